@@ -1,0 +1,230 @@
+// Reports how fast the engine builds a large depth map, how fast tiefbild-build runs end to end
+// compared with aa3d on the same map and output width, and the peak memory of tiefbild-build on a
+// map and on one four times larger (it streams, so the two should be about equal).
+//
+// Usage: tiefbild-bench [--runs N] [--rows N] [--aa3d PATH] [--build PATH]
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/builder.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace engine = tiefbild::engine;
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double Milliseconds(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// Rows of 64 random digits; lineEnd separates and ends the lines, as the program saves them.
+std::string RandomDigitMap(std::size_t rows, std::string_view lineEnd, std::uint64_t seed) {
+    engine::SeededRandom random(seed);
+    std::string map;
+    map.reserve(rows * (engine::kRowCells + lineEnd.size()));
+    for (std::size_t r = 0; r < rows; ++r) {
+        for (int c = 0; c < engine::kRowCells; ++c) {
+            map += static_cast<char>('0' + static_cast<int>(random.Next() * 10));
+        }
+        map += lineEnd;
+    }
+    return map;
+}
+
+struct EngineFigure {
+    double ms;
+    std::size_t outputBytes;
+};
+
+EngineFigure TimeEngine(const std::string& map, std::string_view word, int runs) {
+    std::vector<double> times;
+    std::size_t bytes = 0;
+    for (int i = 0; i < runs; ++i) {
+        engine::SeededRandom random(static_cast<std::uint64_t>(i) + 1);
+        const auto start = Clock::now();
+        const std::string out = engine::BuildStereogram(map, word, random);
+        times.push_back(Milliseconds(Clock::now() - start));
+        bytes = out.size();
+    }
+    return {Median(times), bytes};
+}
+
+struct ProcessFigure {
+    bool ok = false;
+    double ms = 0;
+    long peakKiB = 0;
+};
+
+// Runs argv with standard input from inputPath and standard output to /dev/null.
+bool RunOnce(const std::vector<std::string>& argv, const std::string& inputPath, double& ms,
+             long& peakKiB) {
+    const auto start = Clock::now();
+    const pid_t pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        const int in = open(inputPath.c_str(), O_RDONLY);
+        const int out = open("/dev/null", O_WRONLY);
+        if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0) _exit(127);
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid) return false;
+    ms = Milliseconds(Clock::now() - start);
+    peakKiB = usage.ru_maxrss;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+ProcessFigure TimeProcess(const std::vector<std::string>& argv, const std::string& inputPath,
+                          int runs) {
+    ProcessFigure figure;
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        double ms = 0;
+        long peak = 0;
+        if (!RunOnce(argv, inputPath, ms, peak)) return figure;
+        times.push_back(ms);
+        figure.peakKiB = std::max(figure.peakKiB, peak);
+    }
+    figure.ok = true;
+    figure.ms = Median(times);
+    return figure;
+}
+
+// Written line by line, so that the benchmark itself stays small until the processes have run:
+// a forked child starts with a copy of the parent's heap, and that would count in its peak RSS.
+void WriteMapFile(const std::filesystem::path& path, std::size_t rows, std::uint64_t seed) {
+    engine::SeededRandom random(seed);
+    std::ofstream file(path, std::ios::binary);
+    char line[engine::kRowCells + 1];
+    for (std::size_t r = 0; r < rows; ++r) {
+        for (int c = 0; c < engine::kRowCells; ++c) {
+            line[c] = static_cast<char>('0' + static_cast<int>(random.Next() * 10));
+        }
+        line[engine::kRowCells] = '\n';
+        file.write(line, sizeof line);
+    }
+}
+
+void PrintProcessRow(const char* command, const char* map, const ProcessFigure& f) {
+    if (!f.ok) {
+        std::printf("  %-28s %-9s %12s\n", command, map, "failed");
+        return;
+    }
+    std::printf("  %-28s %-9s %12.1f %14ld\n", command, map, f.ms, f.peakKiB);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int runs = 7;
+    std::size_t rows = 50'000;
+    std::string aa3d = "/usr/bin/aa3d";
+    std::string build = TIEFBILD_BUILD_EXE;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string_view option = argv[i];
+        if (option == "--runs") {
+            runs = std::max(1, std::atoi(argv[i + 1]));
+        } else if (option == "--rows") {
+            rows = static_cast<std::size_t>(std::max(1L, std::atol(argv[i + 1])));
+        } else if (option == "--aa3d") {
+            aa3d = argv[i + 1];
+        } else if (option == "--build") {
+            build = argv[i + 1];
+        } else {
+            std::fprintf(
+                stderr,
+                "usage: tiefbild-bench [--runs N] [--rows N] [--aa3d PATH] [--build PATH]\n");
+            return 2;
+        }
+    }
+
+    // The processes run first, while this process is still small (see WriteMapFile). The files
+    // use LF line ends, which both programs read as lines; both get the map on standard input.
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tiefbild-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path small = dir / "map.txt";
+    const std::filesystem::path large = dir / "map-4x.txt";
+    WriteMapFile(small, rows, 1);
+    WriteMapFile(large, rows * 4, 2);
+
+    const std::vector<std::string> buildArgs = {build, "--seed", "1"};
+    const std::vector<std::string> aaArgs = {aa3d, "-w", "80"};
+    const bool haveAa3d = access(aa3d.c_str(), X_OK) == 0;
+    const ProcessFigure floor = TimeProcess({"/bin/true"}, small, runs);
+    const ProcessFigure buildSmall = TimeProcess(buildArgs, small, runs);
+    const ProcessFigure buildLarge = TimeProcess(buildArgs, large, runs);
+    ProcessFigure aaSmall, aaLarge;
+    if (haveAa3d) {
+        aaSmall = TimeProcess(aaArgs, small, runs);
+        aaLarge = TimeProcess(aaArgs, large, runs);
+    }
+
+    const std::string crlfMap = RandomDigitMap(rows, "\r\n", 1);
+    std::printf("Tiefbild benchmark, median of %d runs\n", runs);
+    std::printf(
+        "map: %zu rows x 64 random digits (%.2f MB with CR LF line ends); 4x map: %zu rows\n\n",
+        rows, static_cast<double>(crlfMap.size()) / 1e6, rows * 4);
+
+    std::printf("(a) engine, BuildStereogram on the map in memory\n");
+    std::printf("  %-28s %12s %12s %14s\n", "mode", "time ms", "map MB/s", "rows/s");
+    for (const auto& [mode, word] :
+         {std::pair<const char*, std::string_view>{"random characters", ""},
+          {"word of 12 characters", "ABCDEFGHIJKL"}}) {
+        const EngineFigure f = TimeEngine(crlfMap, word, runs);
+        std::printf("  %-28s %12.2f %12.1f %14.0f\n", mode, f.ms,
+                    static_cast<double>(crlfMap.size()) / 1e3 / f.ms,
+                    static_cast<double>(rows) / f.ms * 1e3);
+    }
+
+    std::printf("\n(b) end to end, map (LF line ends) on standard input, output to /dev/null\n");
+    std::printf("  %-28s %-9s %12s %14s\n", "command", "map", "wall ms", "peak RSS KiB");
+    PrintProcessRow("/bin/true (floor)", "1x", floor);
+    PrintProcessRow("tiefbild-build --seed 1", "1x", buildSmall);
+    PrintProcessRow("tiefbild-build --seed 1", "4x", buildLarge);
+    if (haveAa3d) {
+        PrintProcessRow("aa3d -w 80", "1x", aaSmall);
+        PrintProcessRow("aa3d -w 80", "4x", aaLarge);
+    } else {
+        std::printf("  %s not found; install the Debian package aa3d to compare\n", aa3d.c_str());
+    }
+
+    std::printf("\n");
+    if (buildSmall.ok && aaSmall.ok) {
+        std::printf(
+            "tiefbild-build is %.1f times as fast as aa3d on the 1x map, %.1f times on the 4x map"
+            " (goal: at least 5)\n",
+            aaSmall.ms / buildSmall.ms, aaLarge.ok ? aaLarge.ms / buildLarge.ms : 0.0);
+    }
+    if (buildSmall.ok && buildLarge.ok) {
+        std::printf(
+            "peak RSS of tiefbild-build, 4x map / 1x map: %.2f (streaming keeps it flat)\n",
+            static_cast<double>(buildLarge.peakKiB) / static_cast<double>(buildSmall.peakKiB));
+    }
+    std::filesystem::remove_all(dir);
+    return buildSmall.ok && buildLarge.ok ? 0 : 1;
+}

@@ -1,0 +1,42 @@
+#include "document/recent.h"
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+namespace tiefbild::document {
+namespace {
+
+constexpr const char* kSection = "Recent";
+
+std::string Key(int entry) { return std::to_string(entry); }
+
+QString Upper(const std::string& s) { return QString::fromStdString(s).toUpper(); }
+
+}  // namespace
+
+std::array<std::string, kRecentCount> ReadRecent(const Settings& settings) {
+    std::array<std::string, kRecentCount> entries;
+    for (int i = 1; i <= kRecentCount; ++i) {
+        entries[i - 1] = settings.ReadSetting(kSection, Key(i), "");
+    }
+    return entries;
+}
+
+void RememberRecent(Settings& settings, const std::string& path) {
+    // The writer would refuse the path itself, but only after the shift had been written.
+    if (path.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) return;
+
+    const auto entries = ReadRecent(settings);
+    const QString wanted = Upper(path);
+    int position = kRecentCount;
+    for (int i = 1; i <= kRecentCount; ++i) {
+        if (Upper(entries[i - 1]) == wanted) position = i;
+    }
+    for (int k = position - 1; k >= 1; --k) {
+        settings.WriteSetting(kSection, Key(k + 1), entries[k - 1]);
+    }
+    settings.WriteSetting(kSection, Key(1), path);
+}
+
+}  // namespace tiefbild::document

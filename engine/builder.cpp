@@ -1,0 +1,152 @@
+#include "engine/builder.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace tiefbild::engine {
+
+namespace {
+
+constexpr std::array<unsigned char, kRandomCodeCount> MakeRandomCodes() {
+    std::array<unsigned char, kRandomCodeCount> codes{};
+    std::size_t n = 0;
+    for (int code = 39; code <= 254; ++code) {
+        switch (code) {
+            case 127:
+            case 129:
+            case 141:
+            case 143:
+            case 144:
+            case 157:
+            case 173:
+                continue;
+            default:
+                codes[n++] = static_cast<unsigned char>(code);
+        }
+    }
+    return codes;
+}
+
+constexpr std::array<unsigned char, kRandomCodeCount> kRandomCodes = MakeRandomCodes();
+static_assert(kRandomCodes[kRandomCodeCount - 1] == 254, "209 codes from 39 to 254");
+
+constexpr std::array<unsigned char, 256> MakeDepths() {
+    std::array<unsigned char, 256> depths{};
+    for (int d = 0; d <= 9; ++d) depths['0' + d] = static_cast<unsigned char>(d);
+    return depths;
+}
+
+constexpr std::array<unsigned char, 256> kDepths = MakeDepths();
+
+}  // namespace
+
+SeededRandom::SeededRandom(std::uint64_t seed) {
+    m_state[0] = seed;
+    for (std::size_t i = 1; i < kStateWords; ++i) {
+        const std::uint64_t previous = m_state[i - 1];
+        m_state[i] = 6364136223846793005ull * (previous ^ (previous >> 62)) + i;
+    }
+    m_index = kStateWords;
+}
+
+void SeededRandom::Twist() {
+    constexpr std::size_t kShift = 156;
+    constexpr std::uint64_t kMatrix = 0xB5026F5AA96619E9ull;
+    constexpr std::uint64_t kUpper = ~0ull << 31;
+    constexpr std::uint64_t kLower = ~kUpper;
+    auto mix = [&](std::size_t k, std::size_t next, std::size_t far) {
+        const std::uint64_t y = (m_state[k] & kUpper) | (m_state[next] & kLower);
+        m_state[k] = m_state[far] ^ (y >> 1) ^ ((0 - (y & 1)) & kMatrix);
+    };
+    std::size_t k = 0;
+    for (; k < kStateWords - kShift; ++k) mix(k, k + 1, k + kShift);
+    for (; k < kStateWords - 1; ++k) mix(k, k + 1, k + kShift - kStateWords);
+    mix(kStateWords - 1, 0, kShift - 1);
+    m_index = 0;
+}
+
+std::uint64_t SeededRandom::NextWord() {
+    if (m_index >= kStateWords) Twist();
+    std::uint64_t y = m_state[m_index++];
+    y ^= (y >> 29) & 0x5555555555555555ull;
+    y ^= (y << 17) & 0x71D67FFFEDA60000ull;
+    y ^= (y << 37) & 0xFFF7EEE000000000ull;
+    return y ^ (y >> 43);
+}
+
+// 53 random bits scaled by 2^-53: never reaches 1, unlike generate_canonical on some libraries.
+double SeededRandom::Next() { return static_cast<double>(NextWord() >> 11) * 0x1.0p-53; }
+
+void SeededRandom::Fill(double* draws, int count) {
+    for (int i = 0; i < count; ++i) draws[i] = static_cast<double>(NextWord() >> 11) * 0x1.0p-53;
+}
+
+std::uint64_t TimeOfDaySeed() {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
+}
+
+const std::array<unsigned char, kRandomCodeCount>& RandomCodes() { return kRandomCodes; }
+
+LineBuilder::LineBuilder(std::string_view word, RandomSource& random)
+    : m_word(word.substr(0, kMaxLine - 1)), m_random(random) {
+    m_width = m_word.empty() ? 16 : static_cast<int>(m_word.size()) + 1;
+    m_lineLength = std::min(m_width + kRowCells, kMaxLine);
+    m_pattern.fill(' ');
+}
+
+std::string LineBuilder::BuildLine(const std::array<char, kRowCells>& row) {
+    std::string line(static_cast<std::size_t>(m_lineLength), ' ');
+    BuildLine(row, line.data());
+    return line;
+}
+
+int LineBuilder::BuildLine(const std::array<char, kRowCells>& row, char* out) {
+    const int w = m_width;
+    char* const cells = m_pattern.data();
+    if (m_word.empty()) {
+        std::array<double, kMaxLine> draws;
+        m_random.Fill(draws.data(), w);
+        for (int i = 1; i <= w; ++i) {
+            auto index =
+                static_cast<std::size_t>(draws[static_cast<std::size_t>(i - 1)] * kRandomCodeCount);
+            // A source that slips to 1 must not read past the table.
+            index = std::min(index, kRandomCodeCount - 1);
+            cells[i] = static_cast<char>(kRandomCodes[index]);
+        }
+    } else {
+        std::copy(m_word.begin(), m_word.end(), cells + 1);
+    }
+    // Cell w copies cell 1 (depth cell 0 is always flat), so what was seeded there is lost;
+    // then depth cell k drives cell k + w, and the cells past depth cell 64 are flat again.
+    cells[w] = cells[1];
+    const int lastDeep = std::min(kMaxLine - w, kRowCells);
+    for (int k = 1; k <= lastDeep; ++k) {
+        const int depth = kDepths[static_cast<unsigned char>(row[static_cast<std::size_t>(k - 1)])];
+        cells[k + w] = cells[k + 1 + depth];
+    }
+    for (int i = lastDeep + w + 1; i <= kMaxLine; ++i) cells[i] = cells[i - w + 1];
+    std::copy(cells + 1, cells + 1 + m_lineLength, out);
+    return m_lineLength;
+}
+
+std::string BuildStereogram(std::string_view depthMap, std::string_view word,
+                            RandomSource& random) {
+    LineBuilder builder(word, random);
+    std::string result;
+    const std::size_t lineBytes = static_cast<std::size_t>(builder.LineLength()) + 2;
+    // Ordinary maps have one row per 66 characters (64 digits and CR LF).
+    result.reserve((depthMap.size() / 66 + 1) * lineBytes);
+    char line[kMaxLine];
+    for (std::size_t start = 1; start <= depthMap.size();) {
+        const DepthRow row = ReadDepthRow(depthMap, start);
+        const int length = builder.BuildLine(row.cells, line);
+        result.append(line, static_cast<std::size_t>(length));
+        result.append("\r\n");
+        start = row.next;
+    }
+    return result;
+}
+
+}  // namespace tiefbild::engine

@@ -1,0 +1,90 @@
+// The stereogram builder: turns each depth row into one line that repeats a short pattern, either
+// random characters or a code word, with the repeat distance shortened by the depth under it.
+// The pattern width W is 16 in random mode and the word's length plus one in word mode; a line is
+// min(W + 64, 80) characters long, and for every line index j >= W - 1 (0-based) the character
+// at j equals the one at j - W + 1 + d, where d is the depth of depth cell j - W + 1 (cell 0 and
+// cells past 64 having depth 0). With all depths 0 a line is the seed repeated with period W - 1:
+// a 12-letter word "ABCDEFGHIJKL" gives "ABCDEFGHIJKLABCDEFGHIJKL...ABCDE" (77 characters).
+// Random cells are drawn uniformly from RandomCodes(), the Windows-1252 codes 39..254 that print
+// as exactly one visible cell (127, 129, 141, 143, 144, 157 and the soft hyphen 173 are left out
+// because they would shift the columns). Text is single bytes of Windows-1252; lines in the built
+// text end in CR LF.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/depthmap.h"
+
+namespace tiefbild::engine {
+
+inline constexpr std::size_t kMinWord = 12, kMaxWord = 18;
+inline constexpr std::size_t kRandomCodeCount = 209;
+inline constexpr int kMaxLine = 80;
+
+// Uniform draws in [0, 1).
+class RandomSource {
+public:
+    virtual ~RandomSource() = default;
+    virtual double Next() = 0;
+    // count draws in a row, the same as count calls of Next(); sources may do it faster.
+    virtual void Fill(double* draws, int count) {
+        for (int i = 0; i < count; ++i) draws[i] = Next();
+    }
+};
+
+// The draws of std::mt19937_64 with this seed, each the top 53 bits of one output scaled to
+// [0, 1). The generator is our own copy of the same algorithm, free of the data-dependent branch
+// that makes the library's twist slow on every other word.
+class SeededRandom : public RandomSource {
+public:
+    explicit SeededRandom(std::uint64_t seed);
+    double Next() override;
+    void Fill(double* draws, int count) override;
+
+private:
+    static constexpr std::size_t kStateWords = 312;
+
+    std::uint64_t NextWord();
+    void Twist();
+
+    std::array<std::uint64_t, kStateWords> m_state;
+    std::size_t m_index;
+};
+
+// A seed that differs from build to build, taken from the clock.
+std::uint64_t TimeOfDaySeed();
+
+const std::array<unsigned char, kRandomCodeCount>& RandomCodes();
+
+// Builds one line per depth row. The pattern cells are kept from row to row, as a cell that is
+// read before it is written in a row (possible only for words shorter than 10 characters, which
+// the program never passes) takes what the previous row left there. A word longer than 79
+// characters is cut to 79.
+class LineBuilder {
+public:
+    // An empty word means random mode.
+    LineBuilder(std::string_view word, RandomSource& random);
+
+    int Width() const { return m_width; }
+    int LineLength() const { return m_lineLength; }
+
+    std::string BuildLine(const std::array<char, kRowCells>& row);
+    // The same, written into a buffer of at least LineLength() characters; returns the length.
+    int BuildLine(const std::array<char, kRowCells>& row, char* out);
+
+private:
+    std::string m_word;
+    RandomSource& m_random;
+    int m_width;
+    int m_lineLength;
+    std::array<char, kMaxLine + 1> m_pattern;  // index 0 unused
+};
+
+// All lines of the depth map, each followed by CR LF; the empty map gives the empty text.
+std::string BuildStereogram(std::string_view depthMap, std::string_view word, RandomSource& random);
+
+}  // namespace tiefbild::engine

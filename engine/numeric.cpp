@@ -1,0 +1,166 @@
+#include "engine/numeric.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace tiefbild::engine {
+
+namespace {
+
+// Enough significant digits for strtod to round exactly: any decimal number needs at most
+// 767 significant digits to decide its nearest double; one sticky digit stands for the rest.
+constexpr std::size_t kMaxSignificant = 800;
+
+bool IsSkipped(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+class Scanner {
+public:
+    explicit Scanner(std::string_view text) : m_text(text) {}
+
+    // The next character that is not skipped, or '\0' at the end; a NUL in the text stops the
+    // number like any other character that cannot continue it.
+    char Peek() {
+        while (m_pos < m_text.size() && IsSkipped(m_text[m_pos])) ++m_pos;
+        return m_pos < m_text.size() ? m_text[m_pos] : '\0';
+    }
+    void Take() { ++m_pos; }
+
+private:
+    std::string_view m_text;
+    std::size_t m_pos = 0;
+};
+
+int DigitValue(char c, int base) {
+    int v = -1;
+    if (c >= '0' && c <= '9') {
+        v = c - '0';
+    } else if (c >= 'a' && c <= 'f') {
+        v = c - 'a' + 10;
+    } else if (c >= 'A' && c <= 'F') {
+        v = c - 'A' + 10;
+    }
+    return v < base ? v : -1;
+}
+
+LeadingNumber ParseRadix(Scanner& in, int base) {
+    std::uint64_t value = 0;
+    bool overflow = false;
+    for (int d = DigitValue(in.Peek(), base); d >= 0; d = DigitValue(in.Peek(), base)) {
+        in.Take();
+        if (!overflow) {
+            value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(d);
+            if (value > 0xFFFFFFFFull) overflow = true;
+        }
+    }
+    if (overflow) return {0, true};
+    double result;
+    if (value <= 0xFFFFull) {
+        result = static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
+    } else {
+        result = static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+    }
+    return {result, false};
+}
+
+}  // namespace
+
+LeadingNumber ParseLeadingNumber(std::string_view text) {
+    Scanner in(text);
+    if (in.Peek() == '&') {
+        in.Take();
+        const char kind = in.Peek();
+        if (kind == 'H' || kind == 'h') {
+            in.Take();
+            return ParseRadix(in, 16);
+        }
+        if (kind == 'O' || kind == 'o') {
+            in.Take();
+            return ParseRadix(in, 8);
+        }
+        return {};
+    }
+
+    // The number is rebuilt in a compact form for strtod: sign, at most kMaxSignificant
+    // significant digits as an integer, and a decimal exponent that absorbs the decimal point
+    // and the dropped digits. Digits beyond the limit are kept only as a sticky non-zero digit.
+    std::string mantissa;
+    bool negative = false;
+    bool sticky = false;
+    std::int64_t scale = 0;  // power of ten to apply to the digits in mantissa
+
+    const char sign = in.Peek();
+    if (sign == '+' || sign == '-') {
+        negative = sign == '-';
+        in.Take();
+    }
+    auto takeDigit = [&](char c, bool afterPoint) {
+        if (mantissa.empty() && c == '0') {
+            if (afterPoint) --scale;
+            return;
+        }
+        if (mantissa.size() < kMaxSignificant) {
+            mantissa.push_back(c);
+            if (afterPoint) --scale;
+        } else {
+            if (c != '0') sticky = true;
+            if (!afterPoint) ++scale;
+        }
+    };
+    for (char c = in.Peek(); c >= '0' && c <= '9'; c = in.Peek()) {
+        takeDigit(c, false);
+        in.Take();
+    }
+    if (in.Peek() == '.') {
+        in.Take();
+        for (char c = in.Peek(); c >= '0' && c <= '9'; c = in.Peek()) {
+            takeDigit(c, true);
+            in.Take();
+        }
+    }
+    std::int64_t exponent = 0;
+    const char e = in.Peek();
+    if (e == 'E' || e == 'e' || e == 'D' || e == 'd') {
+        in.Take();
+        bool negativeExponent = false;
+        const char s = in.Peek();
+        if (s == '+' || s == '-') {
+            negativeExponent = s == '-';
+            in.Take();
+        }
+        for (char c = in.Peek(); c >= '0' && c <= '9'; c = in.Peek()) {
+            // Saturate far beyond any double; the sum with scale stays in range.
+            if (exponent < 1'000'000'000) exponent = exponent * 10 + (c - '0');
+            in.Take();
+        }
+        if (negativeExponent) exponent = -exponent;
+    }
+    if (mantissa.empty()) return {};  // no digits, or zero
+    if (sticky) {
+        mantissa.push_back('1');
+        --scale;
+    }
+    std::string compact = negative ? "-" : "";
+    compact += mantissa;
+    compact += 'e';
+    compact += std::to_string(exponent + scale);
+    const double value = std::strtod(compact.c_str(), nullptr);
+    if (std::isinf(value)) return {0, true};
+    return {value, false};
+}
+
+std::optional<std::int16_t> RoundToInt16(double v) {
+    if (!(v >= -32768.5 && v <= 32767.5)) return std::nullopt;
+    const double floor = std::floor(v);
+    const double fraction = v - floor;
+    double rounded = floor;
+    if (fraction > 0.5) {
+        rounded = floor + 1;
+    } else if (fraction == 0.5 && std::fmod(floor, 2.0) != 0) {
+        rounded = floor + 1;
+    }
+    if (rounded < -32768 || rounded > 32767) return std::nullopt;
+    return static_cast<std::int16_t>(rounded);
+}
+
+}  // namespace tiefbild::engine

@@ -1,0 +1,70 @@
+// The platform on Qt Widgets: Qt's message box, input, file, print and page set-up dialogs
+// (Qt's own file dialog, so it speaks the program's language), the system clipboard, the
+// program's HTML help viewer, the desktop's URL handler and fontconfig's font matching.
+//
+// Clipboard text is CR LF inside the program and LF on the desktop; both conversions touch
+// line breaks only. Adding to the clipboard keeps every format already there and replaces
+// only the one being added: plain text, or the program's link entry under kLinkMimeType.
+//
+// Help commands open pages next to the help file: Contents the help file itself, HelpOnHelp
+// "usinghelp.html", Context the page of a topic number as listed in "topics.txt" ("2
+// mainwindow.html" per line) or, for topics not listed there, in a built-in table.
+#pragma once
+
+#include <QStringList>
+#include <memory>
+
+#include "platform/platform.h"
+
+class QPrinter;
+
+namespace tiefbild::platform {
+
+class HelpViewer;
+
+class QtPlatform : public Platform {
+public:
+    static constexpr char kLinkMimeType[] = "application/x-tiefbild-link";
+
+    QtPlatform();
+    ~QtPlatform() override;
+
+    QtPlatform(const QtPlatform&) = delete;
+    QtPlatform& operator=(const QtPlatform&) = delete;
+
+    MessageAnswer MessageBox(QWidget* parent, const QString& text, const QString& title,
+                             MessageIcon icon, MessageButtons buttons) override;
+    std::optional<QString> InputBox(QWidget* parent, const QString& prompt, const QString& title,
+                                    const QString& initial) override;
+    std::optional<QString> FileDialog(QWidget* parent, const FileDialogOptions& options) override;
+    std::optional<PrintJob> PrintDialog(QWidget* parent) override;
+    void PrintSetupDialog(QWidget* parent) override;
+
+    bool ClipboardHasText() override;
+    QString ClipboardText() override;
+    void AddClipboardText(const QString& text) override;
+    void AddClipboardLink(const QString& link) override;
+
+    void Help(QWidget* owner, const QString& helpFile, HelpCommand command, int topic) override;
+    bool ShellOpen(QWidget* owner, const QString& target) override;
+    ResolvedFont ResolveFont(const QString& family) override;
+    void EndProgram() override;
+
+    // The help viewer once a help command has created it, else null.
+    HelpViewer* Viewer() const { return m_help.get(); }
+
+    // Desktop -> program: each LF not preceded by CR becomes CR LF.
+    static QString ToProgramLineEnds(const QString& text);
+    // Program -> desktop: each CR LF becomes LF; lone CRs and LFs stay.
+    static QString ToDesktopLineEnds(const QString& text);
+    // "Text-Files|*.txt|All Files|*.*" -> {"Text-Files (*.txt)", "All Files (*.*)"}.
+    static QStringList NameFilters(const QString& filter);
+    // The page shown for a context-help topic.
+    static QString HelpTopicFile(const QString& helpFile, int topic);
+
+private:
+    std::unique_ptr<QPrinter> m_setupPrinter;  // page settings shared by every print job
+    std::unique_ptr<HelpViewer> m_help;
+};
+
+}  // namespace tiefbild::platform

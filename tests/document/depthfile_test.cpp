@@ -1,0 +1,257 @@
+#include "document/depthfile.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tiefbild::document {
+namespace {
+
+QByteArray ReadBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return "<unreadable>";
+    return file.readAll();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QByteArray Bytes(std::string_view s) {
+    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+TEST(JoinFileLines, EndsLinesAtCrLfCrOrLfAndDropsTheLastLineEnd) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string file;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"12", "12"},
+        {"12\r\n34\r\n", "12\r\n34"},
+        {"12\r\n34", "12\r\n34"},
+        {"12\r\n34\r\n\r\n", "12\r\n34\r\n"},  // one trailing line break survives
+        {"12\n34\n", "12\r\n34"},
+        {"12\r34\r", "12\r\n34"},
+        {"12\n\n34", "12\r\n\r\n34"},
+        {"1\r2\n3\r\n4", "1\r\n2\r\n3\r\n4"},
+        {"\r\n", ""},
+        {"\n", ""},
+        {"\n\r", "\r\n"},    // LF, then CR: two empty lines
+        {"\r\r\n", "\r\n"},  // CR, then CR LF
+        {"\r\n\r\n", "\r\n"},
+        {"a\0b\x1A\xFF\r\n"s, "a\0b\x1A\xFF"s},  // any other byte is kept
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(JoinFileLines(c.file), c.text) << testing::PrintToString(c.file);
+    }
+}
+
+class DepthFile : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    QString Path(const QString& name) const { return m_dir.filePath(name); }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(DepthFile, SavedTextReadsBackAndFileHoldsItWithCrLf) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string text;
+        std::string readBack;
+    };
+    std::string everyByte;
+    for (int b = 0; b < 256; ++b) {
+        if (b != '\r' && b != '\n') everyByte += static_cast<char>(b);
+    }
+    const std::string longest = "0123456789\r\n" + std::string(5000, '5') + "\r\n\r\n9";
+    const Case cases[] = {
+        {longest, longest},   {"12\r\n34", "12\r\n34"}, {"", ""},
+        {"12\r\n", "12\r\n"}, {"\r\n\r\n", "\r\n\r\n"}, {everyByte, everyByte},
+        {"1\r2", "1\r\n2"},  // a lone CR comes back as a line break
+        {"1\n2", "1\r\n2"},
+    };
+    // All into the same file: a longer earlier content must not shine through.
+    const QString path = Path("map.txt");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text.substr(0, 40)));
+        ASSERT_EQ(WriteDepthFile(path, c.text), std::nullopt);
+        EXPECT_EQ(ReadBytes(path), Bytes(c.text + "\r\n"));
+        const LoadResult loaded = ReadDepthFile(path);
+        EXPECT_FALSE(loaded.error.has_value());
+        EXPECT_EQ(loaded.text, c.readBack);
+    }
+}
+
+TEST_F(DepthFile, ReadsFilesOfOtherProgramsByTheirLines) {
+    struct Case {
+        const char* file;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"12\n34\n", "12\r\n34"},
+        {"12\r34\r", "12\r\n34"},
+        {"12\r\n34\r\n", "12\r\n34"},
+        {"12\n34", "12\r\n34"},
+    };
+    for (const Case& c : cases) {
+        WriteBytes(Path("in.txt"), c.file);
+        const LoadResult loaded = ReadDepthFile(Path("in.txt"));
+        EXPECT_FALSE(loaded.error.has_value()) << c.file;
+        EXPECT_EQ(loaded.text, c.text) << testing::PrintToString(c.file);
+    }
+}
+
+TEST_F(DepthFile, LoadsUpTo16MiBAndRefusesMore) {
+    const QString path = Path("big.txt");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(static_cast<qint64>(kMaxDepthFileSize)));
+    file.close();
+    LoadResult loaded = ReadDepthFile(path);
+    EXPECT_FALSE(loaded.error.has_value());
+    EXPECT_EQ(loaded.text.size(), kMaxDepthFileSize);
+
+    ASSERT_TRUE(QFile::resize(path, static_cast<qint64>(kMaxDepthFileSize) + 1));
+    loaded = ReadDepthFile(path);
+    ASSERT_TRUE(loaded.error.has_value());
+    EXPECT_EQ(loaded.error->number, kErrFileTooLarge);
+    EXPECT_FALSE(loaded.error->description.empty());
+    EXPECT_TRUE(loaded.text.empty());
+}
+
+TEST_F(DepthFile, RefusesWhatCannotBeRead) {
+    WriteBytes(Path("plain.txt"), "12");
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("folder.txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path("fifo.txt")).constData(), 0600), 0);
+    struct Case {
+        QString path;
+        int number;
+    };
+    std::vector<Case> cases = {
+        {Path("missing.txt"), kErrFileNotFound}, {Path("plain.txt/inner.txt"), kErrFileNotFound},
+        {QString(), kErrFileNotFound},           {Path("folder.txt"), kErrPathFileAccess},
+        {Path("fifo.txt"), kErrPathFileAccess},  // must not wait for a writer
+    };
+    if (::geteuid() != 0) {  // root reads through permission bits
+        WriteBytes(Path("secret.txt"), "12");
+        ASSERT_TRUE(QFile::setPermissions(Path("secret.txt"), QFileDevice::WriteOwner));
+        cases.push_back({Path("secret.txt"), kErrPermissionDenied});
+    }
+    for (const Case& c : cases) {
+        const LoadResult loaded = ReadDepthFile(c.path);
+        ASSERT_TRUE(loaded.error.has_value()) << c.path.toStdString();
+        EXPECT_EQ(loaded.error->number, c.number) << c.path.toStdString();
+        EXPECT_FALSE(loaded.error->description.empty());
+        EXPECT_TRUE(loaded.text.empty());
+    }
+}
+
+TEST_F(DepthFile, FailedSaveReportsAndCreatesNothing) {
+    WriteBytes(Path("plain.txt"), "keep\r\n");
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath("gone"));
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("folder.txt"));
+    const QString inGone = Path("gone/map.txt");
+    ASSERT_TRUE(QDir(Path("gone")).removeRecursively());  // the directory vanished
+
+    for (const QString& path : {inGone, Path("plain.txt/map.txt"), Path("folder.txt")}) {
+        const auto error = WriteDepthFile(path, "12\r\n34");
+        ASSERT_TRUE(error.has_value()) << path.toStdString();
+        EXPECT_EQ(error->number, kErrPathFileAccess) << path.toStdString();
+        EXPECT_FALSE(error->description.empty());
+    }
+    EXPECT_FALSE(QFile::exists(inGone));
+    EXPECT_EQ(ReadBytes(Path("plain.txt")), "keep\r\n");
+    EXPECT_TRUE(QFileInfo(Path("folder.txt")).isDir());
+}
+
+// Lowers the largest file this process may write, so a write really fails part-way.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = m_old;
+        lowered.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        ::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    sighandler_t m_oldHandler;
+};
+
+TEST_F(DepthFile, FailedSaveKeepsTheOldFile) {
+    const QString path = Path("map.txt");
+    ASSERT_EQ(WriteDepthFile(path, "12\r\n34"), std::nullopt);
+    const std::string longText(256 * 1024, '7');
+    std::optional<FileError> error;
+    {
+        FileSizeLimit limit(4096);
+        error = WriteDepthFile(path, longText);
+    }
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->number, kErrPathFileAccess);
+    EXPECT_EQ(error->description, qt_error_string(EFBIG).toStdString());
+    EXPECT_EQ(ReadBytes(path), "12\r\n34\r\n");
+    // No half-written temporary file is left beside it.
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"map.txt"});
+    // And the next save goes through.
+    ASSERT_EQ(WriteDepthFile(path, longText), std::nullopt);
+    EXPECT_EQ(ReadDepthFile(path).text, longText);
+}
+
+// A real full disk: a 64 KiB file system mounted over the temporary directory in a mount
+// namespace of its own, where this test runs once more. Skipped where such a mount is not
+// allowed.
+TEST_F(DepthFile, FullDiskIsReportedAndKeepsTheOldFile) {
+    constexpr const char* kSmallFs = "TIEFBILD_TEST_SMALL_FS";
+    if (const char* small = std::getenv(kSmallFs)) {
+        const QString path = QDir(QString::fromLocal8Bit(small)).filePath("map.txt");
+        ASSERT_EQ(WriteDepthFile(path, "12\r\n34"), std::nullopt);
+        const auto error = WriteDepthFile(path, std::string(256 * 1024, '7'));
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->number, kErrDiskFull);
+        EXPECT_EQ(ReadBytes(path), "12\r\n34\r\n");
+        EXPECT_EQ(QDir(QString::fromLocal8Bit(small)).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{"map.txt"});
+        return;
+    }
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string dir = m_dir.path().toStdString();
+    const std::string command =
+        "unshare -m sh -c 'mount -t tmpfs -o size=64k tmpfs \"" + dir + "\" || exit 77; " +
+        kSmallFs + "=\"" + dir + "\" \"" + self +
+        "\" --gtest_filter=DepthFile.FullDiskIsReportedAndKeepsTheOldFile || exit 99' "
+        ">/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 99) FAIL() << "fails on a full file system; run " << command;
+    if (WEXITSTATUS(status) != 0) GTEST_SKIP() << "no private mount possible here";
+}
+
+}  // namespace
+}  // namespace tiefbild::document

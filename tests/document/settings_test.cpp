@@ -1,0 +1,332 @@
+#include "document/settings.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "document/recent.h"
+#include "platform/inifile.h"
+
+namespace tiefbild::document {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Slurp(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void Spit(const fs::path& file, std::string_view bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::size_t Count(std::string_view text, std::string_view part) {
+    std::size_t n = 0;
+    for (auto at = text.find(part); at != text.npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+class SettingsFile : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    fs::path Dir() const { return fs::path(m_dir.path().toStdString()); }
+    fs::path File() const { return Dir() / kSettingsFileName; }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(SettingsFile, MissingFileReadsAsDefaults) {
+    const Settings settings(File());
+    EXPECT_EQ(settings.ReadSetting("Tiefbild", "Language", "100"), "100");
+    for (const std::string& entry : ReadRecent(settings)) EXPECT_EQ(entry, "");
+    EXPECT_FALSE(fs::exists(File()));
+}
+
+TEST_F(SettingsFile, MatchesSectionAndKeyWithoutRegardToCase) {
+    Spit(File(), "[tiefbild]\r\nlanguage=0\r\n[RECENT]\r\n1=/home/a.txt\r\n");
+    Settings settings(File());
+    EXPECT_EQ(settings.ReadSetting("Tiefbild", "Language", "100"), "0");
+    EXPECT_EQ(settings.ReadSetting("TIEFBILD", "LANGUAGE", "100"), "0");
+    EXPECT_EQ(settings.ReadSetting("Recent", "1", ""), "/home/a.txt");
+    EXPECT_EQ(settings.ReadSetting("Recent", "2", "none"), "none");
+    EXPECT_EQ(settings.ReadSetting("Other", "1", "none"), "none");
+
+    ASSERT_TRUE(settings.WriteSetting("Tiefbild", "Language", "100"));
+    const std::string written = Slurp(File());
+    EXPECT_EQ(Count(written, "[tiefbild]"), 1u) << written;
+    EXPECT_EQ(Count(written, "language=100\n"), 1u) << written;
+    EXPECT_EQ(Count(written, "anguage"), 1u) << written;
+}
+
+TEST_F(SettingsFile, WritesAClassicIniFile) {
+    Settings settings(File());
+    ASSERT_TRUE(settings.WriteSetting("Tiefbild", "Language", "0"));
+    ASSERT_TRUE(settings.WriteSetting("Recent", "1", "/home/jürgen/tiefe bilder/a=b;c#d.txt"));
+    ASSERT_TRUE(settings.WriteSetting("Tiefbild", "Language", "100"));
+    // Blank lines aside, the file is exactly these lines.
+    std::vector<std::string> lines;
+    std::istringstream written(Slurp(File()));
+    for (std::string line; std::getline(written, line);) {
+        if (!line.empty()) lines.push_back(line);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"[Tiefbild]", "Language=100", "[Recent]",
+                                               "1=/home/jürgen/tiefe bilder/a=b;c#d.txt"}));
+    EXPECT_EQ(settings.ReadSetting("Recent", "1", ""), "/home/jürgen/tiefe bilder/a=b;c#d.txt");
+}
+
+TEST_F(SettingsFile, WriteKeepsCommentsAndOtherSections) {
+    const std::string original =
+        "; written by hand\n"
+        "\n"
+        "[Other]\n"
+        "; about x\n"
+        "x = 1\n"
+        "[Tiefbild]\n"
+        "# the language\n"
+        "Language=0\n"
+        "\n"
+        "; last words\n"
+        "; really the last\n";
+    Spit(File(), original);
+    Settings settings(File());
+    ASSERT_TRUE(settings.WriteSetting("Tiefbild", "Language", "100"));
+    ASSERT_TRUE(settings.WriteSetting("Recent", "1", "/a.txt"));
+
+    const std::string written = Slurp(File());
+    for (const char* line : {"; written by hand\n", "; about x\n", "# the language\n",
+                             "; last words\n", "; really the last\n", "Language=100\n"}) {
+        EXPECT_EQ(Count(written, line), 1u) << line << "in:\n" << written;
+    }
+    EXPECT_NE(written.substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_EQ(platform::ReadIniValue(File(), "Other", "x"), "1");
+    EXPECT_EQ(settings.ReadSetting("Recent", "1", ""), "/a.txt");
+    EXPECT_EQ(settings.ReadSetting("Tiefbild", "Language", ""), "100");
+}
+
+TEST_F(SettingsFile, ReadsLikeThe512CharacterBuffer) {
+    const std::string umlaut = "\xC3\xA4";  // one character, two bytes
+    auto repeat = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    struct Case {
+        std::string value;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {repeat("a", 511), repeat("a", 511)},
+        {repeat("a", 512), repeat("a", 511)},
+        {repeat("a", 3000), repeat("a", 511)},
+        {repeat(umlaut, 511), repeat(umlaut, 511)},
+        {repeat(umlaut, 600), repeat(umlaut, 511)},
+        {repeat("a", 510) + umlaut + "b", repeat("a", 510) + umlaut},
+    };
+    Settings settings(File());
+    for (const Case& c : cases) {
+        ASSERT_TRUE(settings.WriteSetting("Recent", "1", c.value));
+        EXPECT_EQ(settings.ReadSetting("Recent", "1", ""), c.expected) << c.value.size();
+        // A default goes through the same buffer.
+        EXPECT_EQ(settings.ReadSetting("Recent", "9", c.value), c.expected) << c.value.size();
+    }
+    EXPECT_EQ(settings.ReadSetting("Recent", "9", std::string_view("ab\0cd", 5)), "ab");
+}
+
+TEST(CutAtNull, KeepsWhatPrecedesTheFirstNul) {
+    struct Case {
+        std::string_view in;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"abc", "abc"},
+        {std::string_view("abc\0def", 7), "abc"},
+        {std::string_view("\0abc", 4), ""},
+        {std::string_view("a\0b\0", 4), "a"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CutAtNull(c.in), c.out);
+}
+
+TEST_F(SettingsFile, RefusesWhatWouldBreakTheLinesAndChangesNothing) {
+    const std::string original = "[Tiefbild]\nLanguage=0\n";
+    Spit(File(), original);
+    Settings settings(File());
+    for (std::string_view value : {std::string_view("a\rb"), std::string_view("a\nb"),
+                                   std::string_view("a\r\n[Evil]\r\nk=v"), std::string_view("\n"),
+                                   std::string_view("a\0b", 3)}) {
+        EXPECT_FALSE(settings.WriteSetting("Tiefbild", "Language", value));
+        EXPECT_EQ(Slurp(File()), original);
+    }
+    struct Name {
+        std::string_view section;
+        std::string_view key;
+    };
+    const Name names[] = {{"", "k"},    {"S", ""},     {"a]b", "k"},
+                          {"S", "a=b"}, {"S", "[k"},   {"S", ";k"},
+                          {"S", "#k"},  {"a\nb", "k"}, {"S", "k\r"},
+                          {" S", "k"},  {"S", "k "},   {std::string_view("S\0", 2), "k"}};
+    for (const Name& n : names) {
+        EXPECT_FALSE(platform::WriteIniValue(File(), n.section, n.key, "v"))
+            << n.section << "/" << n.key;
+        EXPECT_EQ(Slurp(File()), original);
+    }
+    // Nothing is created for a refused value either.
+    const fs::path fresh = Dir() / "fresh.ini";
+    EXPECT_FALSE(Settings(fresh).WriteSetting("Recent", "1", "a\nb"));
+    EXPECT_FALSE(fs::exists(fresh));
+}
+
+TEST_F(SettingsFile, GarbageReadsAsDefaultAndCanBeWrittenOver) {
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        std::mt19937 random(seed);
+        std::string garbage(64 * 1024, '\0');
+        // Half of the files without NUL bytes, so the parser sees all of them.
+        const int lowest = seed % 2 ? 0 : 1;
+        std::uniform_int_distribution<int> byte(lowest, 255);
+        for (char& c : garbage) c = static_cast<char>(byte(random));
+        Spit(File(), garbage);
+
+        Settings settings(File());
+        EXPECT_EQ(settings.ReadSetting("Tiefbild", "Language", "100"), "100") << seed;
+        ASSERT_TRUE(settings.WriteSetting("Tiefbild", "Language", "0")) << seed;
+        EXPECT_EQ(settings.ReadSetting("Tiefbild", "Language", "100"), "0") << seed;
+    }
+}
+
+TEST_F(SettingsFile, NoFileInTheWayIsReadOrReplaced) {
+    // A directory, a FIFO (which must not stall the read) and a file beyond the size limit.
+    const fs::path directory = Dir() / "dir.ini";
+    fs::create_directory(directory);
+    const fs::path fifo = Dir() / "fifo.ini";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path huge = Dir() / "huge.ini";
+    {
+        std::string bytes = "[Tiefbild]\nLanguage=0\n";
+        bytes.resize(platform::kMaxIniFileSize + 1, ';');
+        Spit(huge, bytes);
+    }
+    for (const fs::path& file : {directory, fifo, huge}) {
+        Settings settings(file);
+        EXPECT_EQ(settings.ReadSetting("Tiefbild", "Language", "100"), "100") << file;
+        EXPECT_FALSE(settings.WriteSetting("Tiefbild", "Language", "5")) << file;
+    }
+    EXPECT_TRUE(fs::is_directory(directory));
+    EXPECT_EQ(fs::file_size(huge), platform::kMaxIniFileSize + 1);
+}
+
+TEST_F(SettingsFile, HandlesTenThousandSections) {
+    std::string bytes;
+    for (int i = 0; i < 10000; ++i) {
+        bytes += "[S" + std::to_string(i) + "]\nkey=" + std::to_string(i) + "\n";
+    }
+    Spit(File(), bytes);
+    Settings settings(File());
+    EXPECT_EQ(settings.ReadSetting("s9999", "KEY", ""), "9999");
+    ASSERT_TRUE(settings.WriteSetting("S5000", "key", "changed"));
+    ASSERT_TRUE(settings.WriteSetting("Recent", "1", "/a.txt"));
+    for (int i : {0, 4999, 5001, 9999}) {
+        EXPECT_EQ(settings.ReadSetting("S" + std::to_string(i), "key", ""), std::to_string(i));
+    }
+    EXPECT_EQ(settings.ReadSetting("S5000", "key", ""), "changed");
+    EXPECT_EQ(settings.ReadSetting("Recent", "1", ""), "/a.txt");
+}
+
+TEST_F(SettingsFile, LivesInTheProgramDirectoryWhenItCanBeWrittenThere) {
+    const fs::path user = Dir() / "config";
+    EXPECT_EQ(SettingsFileFor(Dir(), user), Dir() / "tiefbild.ini");
+
+    // An existing settings file there must be writable too: here it is a directory.
+    const fs::path blocked = Dir() / "blocked";
+    fs::create_directories(blocked / "tiefbild.ini");
+    Spit(Dir() / "plain.txt", "x");
+    std::vector<fs::path> unusable = {Dir() / "vanished", Dir() / "plain.txt" / "sub", blocked};
+    if (::geteuid() != 0) {  // root writes through permission bits
+        const fs::path readOnly = Dir() / "readonly";
+        fs::create_directory(readOnly);
+        fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec);
+        unusable.push_back(readOnly);
+    }
+    for (const fs::path& programDir : unusable) {
+        EXPECT_EQ(SettingsFileFor(programDir, user), user / "tiefbild" / "tiefbild.ini")
+            << programDir;
+    }
+
+    fs::path asked;
+    const auto refuse = [&asked](const fs::path& dir) {
+        asked = dir;
+        return false;
+    };
+    EXPECT_EQ(SettingsFileFor(Dir(), user, refuse), user / "tiefbild" / "tiefbild.ini");
+    EXPECT_EQ(asked, Dir());
+    // The probe leaves nothing behind.
+    for (const auto& entry : fs::directory_iterator(Dir())) {
+        EXPECT_EQ(entry.path().filename().string().find(".tiefbild"), std::string::npos);
+    }
+}
+
+TEST_F(SettingsFile, FallbackFileIsCreatedWithItsDirectory) {
+    const fs::path user = Dir() / "home" / ".config";
+    const fs::path file = SettingsFileFor(Dir() / "vanished", user);
+    Settings settings(file);
+    EXPECT_EQ(settings.ReadSetting("Tiefbild", "Language", "100"), "100");
+    ASSERT_TRUE(settings.WriteSetting("Tiefbild", "Language", "0"));
+    EXPECT_TRUE(fs::is_regular_file(user / "tiefbild" / "tiefbild.ini"));
+    EXPECT_EQ(Settings(file).ReadSetting("Tiefbild", "Language", "100"), "0");
+}
+
+// Sets an environment variable for one scope.
+class EnvGuard {
+public:
+    EnvGuard(const char* name, const char* value) : m_name(name) {
+        if (const char* old = std::getenv(name)) m_old = old;
+        if (value) {
+            ::setenv(name, value, 1);
+        } else {
+            ::unsetenv(name);
+        }
+    }
+    ~EnvGuard() {
+        if (m_old) {
+            ::setenv(m_name, m_old->c_str(), 1);
+        } else {
+            ::unsetenv(m_name);
+        }
+    }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+TEST(UserConfigDir, FollowsXdgConfigHomeElseHome) {
+    EnvGuard home("HOME", "/home/tester");
+    struct Case {
+        const char* xdg;
+        fs::path expected;
+    };
+    const Case cases[] = {
+        {"/xdg/config", "/xdg/config"},
+        {nullptr, "/home/tester/.config"},
+        {"", "/home/tester/.config"},
+        {"relative/config", "/home/tester/.config"},
+    };
+    for (const Case& c : cases) {
+        EnvGuard xdg("XDG_CONFIG_HOME", c.xdg);
+        EXPECT_EQ(UserConfigDir(), c.expected) << (c.xdg ? c.xdg : "(unset)");
+    }
+}
+
+}  // namespace
+}  // namespace tiefbild::document

@@ -1,0 +1,178 @@
+#include "engine/builder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tiefbild::engine {
+namespace {
+
+// Hands out draws that pick the random codes in order, so every seed character differs.
+class CountingRandom : public RandomSource {
+public:
+    double Next() override {
+        return (static_cast<double>(m_n++ % kRandomCodeCount) + 0.5) / kRandomCodeCount;
+    }
+
+private:
+    int m_n = 0;
+};
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t end = text.find("\r\n", pos);
+        EXPECT_NE(end, std::string::npos) << "every line ends in CR LF";
+        if (end == std::string::npos) break;
+        lines.push_back(text.substr(pos, end - pos));
+        pos = end + 2;
+    }
+    return lines;
+}
+
+std::string Line(std::string_view row, std::string_view word, RandomSource& random) {
+    std::array<char, kRowCells> cells;
+    cells.fill(' ');
+    std::copy(row.begin(), row.end(), cells.begin());
+    return LineBuilder(word, random).BuildLine(cells);
+}
+
+std::string RandomMap(std::mt19937& gen, int rows) {
+    std::uniform_int_distribution<int> length(0, 64), digit(0, 11);
+    std::string map;
+    for (int r = 0; r < rows; ++r) {
+        const int n = length(gen);
+        for (int c = 0; c < n; ++c) {
+            const int d = digit(gen);
+            map += d < 10 ? static_cast<char>('0' + d) : (d == 10 ? ' ' : 'x');
+        }
+        if (r + 1 < rows) map += "\r\n";
+    }
+    return map;
+}
+
+TEST(SeededRandom, DrawsTheSequenceOfStdMt19937_64) {
+    for (std::uint64_t seed : {0ull, 5489ull, 1234567890123ull, ~0ull}) {
+        SeededRandom random(seed);
+        std::mt19937_64 reference(seed);
+        std::array<double, 7> filled;
+        for (int i = 0; i < 2000; ++i) {  // several twists of the 312-word state
+            const double expected = static_cast<double>(reference() >> 11) * 0x1.0p-53;
+            if (i % 100 == 50) {
+                random.Fill(filled.data(), 1);
+                ASSERT_EQ(filled[0], expected) << "seed " << seed << " draw " << i;
+            } else {
+                ASSERT_EQ(random.Next(), expected) << "seed " << seed << " draw " << i;
+            }
+            ASSERT_GE(expected, 0.0);
+            ASSERT_LT(expected, 1.0);
+        }
+    }
+}
+
+TEST(Builder, EveryColumnCopiesFromItsDepthShortenedDistance) {
+    std::mt19937 gen(11);
+    for (const std::string word : {"", "ABCDEFGHIJKL", "abcdefghijklmno", "ABCDEFGHIJKLMNOPQR"}) {
+        SCOPED_TRACE("word: " + word);
+        const std::string map = RandomMap(gen, 200);
+        SeededRandom random(5);
+        const std::vector<std::string> lines = SplitLines(BuildStereogram(map, word, random));
+        const int w = word.empty() ? 16 : static_cast<int>(word.size()) + 1;
+        std::size_t start = 1;
+        for (const std::string& line : lines) {
+            ASSERT_LE(start, map.size());
+            const DepthRow row = ReadDepthRow(map, start);
+            start = row.next;
+            ASSERT_EQ(line.size(), static_cast<std::size_t>(std::min(w + 64, 80)));
+            for (int j = w - 1; j < static_cast<int>(line.size()); ++j) {
+                const int cell = j - w + 1;  // 1-based depth column driving this output column
+                const int d = cell >= 1 && cell <= kRowCells ? DepthOf(row.cells[cell - 1]) : 0;
+                ASSERT_EQ(line[j], line[j - w + 1 + d]) << "column " << j + 1;
+            }
+        }
+        EXPECT_GT(start, map.size()) << "one line per row";
+    }
+}
+
+TEST(Builder, FlatMapRepeatsTheWord) {
+    CountingRandom random;
+    const std::string line = Line("0000000000", "ABCDEFGHIJKL", random);
+    std::string expected;
+    while (expected.size() < 77) expected += "ABCDEFGHIJKL";
+    expected.resize(77);
+    EXPECT_EQ(line, expected);
+    EXPECT_EQ(line.find(' '), std::string::npos);
+}
+
+TEST(Builder, FlatMapRepeatsTheRandomSeedEveryFifteenColumns) {
+    SeededRandom random(3);
+    const std::string line = Line(std::string(64, '0'), "", random);
+    ASSERT_EQ(line.size(), 80u);
+    for (std::size_t j = 15; j < line.size(); ++j) EXPECT_EQ(line[j], line[j - 15]) << j;
+    const auto& codes = RandomCodes();
+    for (std::size_t j = 0; j < 15; ++j) {
+        EXPECT_TRUE(
+            std::binary_search(codes.begin(), codes.end(), static_cast<unsigned char>(line[j])));
+    }
+}
+
+TEST(Builder, DigitInColumnOneShiftsFromColumnSeventeen) {
+    CountingRandom flatRandom, shiftedRandom;
+    const std::string flat = Line(std::string(64, '0'), "", flatRandom);
+    const std::string shifted = Line("5" + std::string(63, '0'), "", shiftedRandom);
+    EXPECT_EQ(shifted.substr(0, 16), flat.substr(0, 16));
+    EXPECT_EQ(shifted[16], shifted[6]) << "column 17 copies column 7";
+    EXPECT_NE(shifted[16], flat[16]);
+    for (std::size_t j = 17; j < shifted.size(); ++j) EXPECT_EQ(shifted[j], shifted[j - 15]) << j;
+}
+
+TEST(Builder, EighteenCharacterWordUsesColumnsUpTo61) {
+    const std::string word = "ABCDEFGHIJKLMNOPQR";
+    CountingRandom random;
+    const std::string flat = Line(std::string(64, '0'), word, random);
+    EXPECT_EQ(flat.size(), 80u);
+    std::string deep = std::string(61, '0') + "999";
+    EXPECT_EQ(Line(deep, word, random), flat) << "columns 62 to 64 have no effect";
+    deep[60] = '9';
+    EXPECT_NE(Line(deep, word, random), flat) << "column 61 has";
+}
+
+TEST(Builder, RandomCodesArePrintableSingleCells) {
+    const auto& codes = RandomCodes();
+    const std::set<int> excluded = {127, 129, 141, 143, 144, 157, 173};
+    EXPECT_EQ(codes.front(), 39);
+    EXPECT_EQ(codes.back(), 254);
+    EXPECT_TRUE(std::is_sorted(codes.begin(), codes.end()));
+    EXPECT_EQ(std::set<unsigned char>(codes.begin(), codes.end()).size(), kRandomCodeCount);
+    for (unsigned char c : codes) EXPECT_EQ(excluded.count(c), 0u) << int(c);
+
+    // Many builds draw every allowed code and never an excluded one.
+    SeededRandom random(99);
+    std::string map;
+    for (int r = 0; r < 3000; ++r) map += std::string(64, '0') + "\r\n";
+    const std::string text = BuildStereogram(map, "", random);
+    std::set<int> seen;
+    for (char c : text) {
+        if (c != '\r' && c != '\n') seen.insert(static_cast<unsigned char>(c));
+    }
+    EXPECT_EQ(seen, std::set<int>(codes.begin(), codes.end()));
+}
+
+TEST(Builder, StereogramHasOneLinePerRow) {
+    SeededRandom random(1);
+    EXPECT_EQ(BuildStereogram("", "", random), "");
+    const std::string breaksOnly = BuildStereogram("\r\n\r\n", "ABCDEFGHIJKL", random);
+    EXPECT_EQ(SplitLines(breaksOnly).size(), 3u);
+    SeededRandom a(42), b(42), c(43);
+    const std::string map = "0123456789\r\n9876543210";
+    EXPECT_EQ(BuildStereogram(map, "", a), BuildStereogram(map, "", b));
+    EXPECT_NE(BuildStereogram(map, "", a), BuildStereogram(map, "", c));
+}
+
+}  // namespace
+}  // namespace tiefbild::engine

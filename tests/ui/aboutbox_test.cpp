@@ -1,0 +1,261 @@
+#include "ui/aboutbox.h"
+
+#include "platform/platform.h"
+#include "text/strings.h"
+#include "ui/layout.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QGroupBox>
+#include <QIcon>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace tiefbild::ui {
+namespace {
+
+// Records the shell calls; everything else does nothing.
+class ScriptedPlatform : public platform::Platform {
+public:
+    struct Opened {
+        QWidget* owner;
+        QString target;
+    };
+    std::vector<Opened> opened;
+    int messages = 0;
+
+    platform::MessageAnswer MessageBox(QWidget*, const QString&, const QString&,
+                                       platform::MessageIcon, platform::MessageButtons) override {
+        ++messages;
+        return platform::MessageAnswer::Ok;
+    }
+    std::optional<QString> InputBox(QWidget*, const QString&, const QString&,
+                                    const QString&) override {
+        return std::nullopt;
+    }
+    std::optional<QString> FileDialog(QWidget*, const platform::FileDialogOptions&) override {
+        return std::nullopt;
+    }
+    std::optional<platform::PrintJob> PrintDialog(QWidget*) override { return std::nullopt; }
+    void PrintSetupDialog(QWidget*) override {}
+    bool ClipboardHasText() override { return false; }
+    QString ClipboardText() override { return {}; }
+    void AddClipboardText(const QString&) override {}
+    void AddClipboardLink(const QString&) override {}
+    void Help(QWidget*, const QString&, platform::HelpCommand, int) override {}
+    // A failing shell must not disturb the box.
+    bool ShellOpen(QWidget* owner, const QString& target) override {
+        opened.push_back({owner, target});
+        return false;
+    }
+    platform::ResolvedFont ResolveFont(const QString& family) override { return {family, false}; }
+    void EndProgram() override {}
+};
+
+QString T(int n) { return QString::fromStdString(text::Text(n)); }
+
+class AboutBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_savedBase = text::LanguageBase();
+        box = std::make_unique<AboutBox>(nullptr, platform);
+    }
+    void TearDown() override {
+        box.reset();
+        text::SetLanguageBase(m_savedBase);
+    }
+
+    void Open() {
+        box->show();
+        box->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == box.get(); }));
+    }
+
+    template <class W>
+    W* Child(const char* name) const {
+        auto* widget = box->findChild<W*>(QString::fromUtf8(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    QString LabelText(const char* name) const { return Child<QLabel>(name)->text(); }
+    int Px(int twips) const { return TwipsToPixels(twips, box->logicalDpiX()); }
+
+    ScriptedPlatform platform;
+    std::unique_ptr<AboutBox> box;
+
+private:
+    int m_savedBase = text::kEnglishBase;
+};
+
+TEST(AboutBox, VersionLineJoinsMinorAndRevision) {
+    struct Case {
+        int major, minor, revision;
+        const char* line;
+    };
+    const Case cases[] = {
+        {5, 0, 1, "Version 5.01"},
+        {5, 1, 12, "Version 5.112"},
+        {10, 0, 0, "Version 10.00"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(VersionLine(c.major, c.minor, c.revision), QString::fromUtf8(c.line));
+}
+
+TEST_F(AboutBoxTest, ShowsNameVersionAddressAndLinks) {
+    EXPECT_EQ(box->objectName(), QStringLiteral("InfoForm"));
+    EXPECT_EQ(LabelText("Titel"), QStringLiteral("Tiefbild"));
+    EXPECT_TRUE(LabelText("Version").startsWith(QStringLiteral("Version ")));
+    EXPECT_EQ(LabelText("MyName").split(QLatin1Char('\n')).size(), 4);
+    EXPECT_TRUE(Child<QLabel>("MyName")->wordWrap());
+    EXPECT_TRUE(Child<QLabel>("Info")->wordWrap());
+    EXPECT_TRUE(LabelText("email").contains(QLatin1Char('@')));
+    EXPECT_TRUE(LabelText("Homepage").startsWith(QStringLiteral("https://")));
+}
+
+TEST_F(AboutBoxTest, CaptionsFollowTheLanguageAndFixedOnesDoNot) {
+    for (int base : {text::kGermanBase, text::kEnglishBase}) {
+        text::SetLanguageBase(base);
+        box->ApplyCaptions();
+        EXPECT_EQ(box->windowTitle(), T(77));
+        EXPECT_EQ(LabelText("Beschreibung"), T(78));
+        EXPECT_EQ(LabelText("Info"), T(text::kTextFreeSoftware));
+        EXPECT_FALSE(T(text::kTextFreeSoftware).isEmpty());
+        EXPECT_EQ(Child<QGroupBox>("Internet")->title(), QStringLiteral("Internet"));
+        EXPECT_EQ(LabelText("LAB_email"), QStringLiteral("E-Mail:"));
+        EXPECT_EQ(LabelText("LAB_Homepage"), QStringLiteral("Homepage:"));
+        EXPECT_EQ(Child<QPushButton>("OK")->text(), QStringLiteral("OK"));
+    }
+}
+
+TEST_F(AboutBoxTest, ControlsSitWhereTheTableSays) {
+    EXPECT_EQ(box->size(), QSize(Px(5115), Px(6285)));
+    EXPECT_EQ(box->minimumSize(), box->maximumSize());
+    EXPECT_EQ(box->windowFlags() & Qt::WindowType_Mask, Qt::Tool);
+    struct Placed {
+        const char* name;
+        int left, top, width, height;
+    };
+    const Placed table[] = {
+        {"Titel", 900, 240, 3915, 255},     {"Beschreibung", 1620, 600, 2355, 615},
+        {"Version", 900, 1260, 3915, 255},  {"Rahmen", 60, 2040, 4995, 2835},
+        {"Info", 120, 720, 4845, 1215},     {"MyName", 900, 1920, 2055, 855},
+        {"Internet", 60, 4920, 4995, 915},  {"OK", 1920, 5880, 1335, 375},
+    };
+    for (const Placed& p : table) {
+        const QWidget* widget = Child<QWidget>(p.name);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->geometry(), QRect(Px(p.left), Px(p.top), Px(p.width), Px(p.height)))
+            << p.name;
+    }
+    // Pictures keep their pixel size; auto-sized labels only their position.
+    EXPECT_EQ(Child<QWidget>("Image1")->geometry(), QRect(Px(180), Px(180), 176, 32));
+    EXPECT_EQ(Child<QWidget>("IconBild")->geometry(), QRect(Px(300), Px(180), 32, 32));
+    EXPECT_EQ(Child<QWidget>("Info")->parentWidget(), Child<QWidget>("Rahmen"));
+    EXPECT_EQ(Child<QWidget>("Homepage")->parentWidget(), Child<QWidget>("Internet"));
+    // Auto-sized labels; the links keep their row and column unless the labels before them
+    // have grown into it.
+    const struct {
+        const char* label;
+        const char* link;
+        int top;
+    } rows[] = {{"LAB_email", "email", 300}, {"LAB_Homepage", "Homepage", 600}};
+    for (const auto& row : rows) {
+        const QLabel* label = Child<QLabel>(row.label);
+        const QLabel* link = Child<QLabel>(row.link);
+        EXPECT_EQ(label->pos(), QPoint(Px(180), Px(row.top))) << row.label;
+        EXPECT_EQ(label->size(), label->sizeHint()) << row.label;
+        EXPECT_EQ(link->size(), link->sizeHint()) << row.link;
+        EXPECT_EQ(link->y(), Px(row.top)) << row.link;
+        EXPECT_GE(link->x(), Px(1200)) << row.link;
+        EXPECT_GT(link->x(), label->geometry().right()) << row.link;
+    }
+    EXPECT_EQ(Child<QLabel>("email")->x(), Child<QLabel>("Homepage")->x());
+    EXPECT_TRUE(Child<QPushButton>("OK")->isDefault());
+}
+
+TEST_F(AboutBoxTest, PicturesAreThirtyTwoPixelsHighIcons) {
+    QPixmap square(64, 64);
+    square.fill(Qt::darkGreen);
+    box->SetIcon(QIcon(square));
+    const QPixmap shown = Child<QLabel>("IconBild")->pixmap();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.deviceIndependentSize().toSize(), QSize(32, 32));
+
+    if (!QFile::exists(QStringLiteral(":/logo.svg"))) GTEST_SKIP() << "logo resource not built in";
+    const QPixmap logo = Child<QLabel>("Image1")->pixmap();
+    ASSERT_FALSE(logo.isNull()) << "SVG image plugin missing?";
+    EXPECT_EQ(logo.deviceIndependentSize().toSize(), QSize(176, 32));
+}
+
+struct LinkCase {
+    const char* label;
+    Qt::MouseButton button;
+    const char* target;
+};
+
+class AboutBoxLinks : public AboutBoxTest, public ::testing::WithParamInterface<LinkCase> {};
+
+// Red while held, blue again and the target opened on release, even when the pointer has left
+// the label by then.
+TEST_P(AboutBoxLinks, OpenOnReleaseOfAnyButton) {
+    const LinkCase& c = GetParam();
+    Open();
+    QLabel* link = Child<QLabel>(c.label);
+    EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    EXPECT_TRUE(link->font().underline());
+    EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
+
+    QTest::mousePress(link, c.button, Qt::NoModifier, QPoint(3, 3));
+    EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_TRUE(platform.opened.empty());
+
+    QTest::mouseRelease(link, c.button, Qt::NoModifier, QPoint(-40, link->height() + 40));
+    EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    ASSERT_EQ(platform.opened.size(), 1u);
+    EXPECT_EQ(platform.opened.front().owner, box.get());
+    EXPECT_EQ(platform.opened.front().target, QString::fromUtf8(c.target));
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(platform.messages, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AboutBox, AboutBoxLinks,
+    ::testing::Values(
+        LinkCase{"email", Qt::LeftButton, "mailto:tiefbild@example.org?Subject=Tiefbild"},
+        LinkCase{"email", Qt::RightButton, "mailto:tiefbild@example.org?Subject=Tiefbild"},
+        LinkCase{"Homepage", Qt::LeftButton, "https://tiefbild.example.org"},
+        LinkCase{"Homepage", Qt::RightButton, "https://tiefbild.example.org"},
+        LinkCase{"Homepage", Qt::MiddleButton, "https://tiefbild.example.org"}));
+
+TEST_F(AboutBoxTest, EnterAndOkAndCloseBoxHideEscDoesNothing) {
+    text::SetLanguageBase(text::kEnglishBase);
+    box->ApplyCaptions();
+    Open();
+    QTest::keyClick(box.get(), Qt::Key_Escape);
+    EXPECT_TRUE(box->isVisible());
+
+    QTest::keyClick(box.get(), Qt::Key_Return);
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_EQ(box->result(), QDialog::Accepted);
+
+    Open();
+    QTest::mouseClick(Child<QPushButton>("OK"), Qt::LeftButton);
+    EXPECT_FALSE(box->isVisible());
+
+    Open();
+    box->close();
+    EXPECT_FALSE(box->isVisible());
+    // Hidden, not rebuilt: the texts set at start-up are still there.
+    EXPECT_EQ(box->windowTitle(), T(77));
+    EXPECT_EQ(LabelText("Info"), T(text::kTextFreeSoftware));
+}
+
+}  // namespace
+}  // namespace tiefbild::ui

@@ -1,0 +1,73 @@
+// A real main window over a scripted platform and a settings file in a temporary directory,
+// started as the program starts it.
+#pragma once
+
+#include "document/settings.h"
+#include "tests/ui/fakeplatform.h"
+#include "ui/changeleveldialog.h"
+#include "ui/mainwindow.h"
+#include "ui/textbox.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace tiefbild::test {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { Start({}); }
+
+    void Start(const QStringList& arguments, bool expectRunning = true) {
+        ASSERT_TRUE(m_dir.isValid());
+        window.reset();
+        settings = std::make_unique<document::Settings>(Path("tiefbild.ini").toStdString());
+        if (!m_language.empty()) settings->WriteSetting("Tiefbild", "Language", m_language);
+        window = std::make_unique<ui::MainWindow>(platform, *settings, m_dir.path());
+        window->SetSeedSource([] { return 42; });
+        EXPECT_EQ(window->StartUp(arguments), expectRunning);
+        if (expectRunning) {
+            window->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+            window->InBox().setFocus();
+        }
+    }
+    void SetLanguageSetting(std::string value) { m_language = std::move(value); }
+
+    QString Path(const QString& name) const { return m_dir.filePath(name); }
+
+    ui::TextBox& In() { return window->InBox(); }
+    ui::TextBox& Out() { return window->OutBox(); }
+    QAction& Item(const char* name) { return *window->Item(QString::fromUtf8(name)); }
+    QToolButton& Button(const char* key) { return *window->ToolbarButton(QString::fromUtf8(key)); }
+
+    void Type(const QString& keys) { QTest::keyClicks(&In(), keys); }
+    void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(&In(), key, mods);
+    }
+    // A clean, empty document whatever came before (unsaved changes are discarded).
+    void Renew() {
+        platform.messageAnswers.push_front(platform::MessageAnswer::No);
+        window->NewDocument();
+        platform.messageAnswers.clear();
+        platform.messages.clear();
+    }
+    void Build() { QTest::mouseClick(&window->Bild(), Qt::LeftButton); }
+
+    FakePlatform platform;
+    std::unique_ptr<document::Settings> settings;
+    std::unique_ptr<ui::MainWindow> window;
+
+private:
+    QTemporaryDir m_dir;
+    std::string m_language;
+};
+
+}  // namespace tiefbild::test

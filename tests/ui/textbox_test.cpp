@@ -1,0 +1,103 @@
+#include "ui/textbox.h"
+
+#include <QTest>
+#include <QTextBlock>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using tiefbild::ui::TextBox;
+
+namespace {
+
+std::string AllBytes() {
+    std::string s;
+    for (int c = 0; c < 256; ++c) s += static_cast<char>(c);
+    return s;
+}
+
+}  // namespace
+
+TEST(TextBox, TextRoundTripsExactly) {
+    const std::string cases[] = {
+        "",
+        "12\r\n34",
+        "12\r\n34\r\n",
+        "1\r2\n3",            // lone CR and lone LF stay on one screen line
+        "\n\r\r\n\n\r",       // breaks and lone halves mixed
+        std::string("a\0b", 3),
+        "\xA0\x80\x81\x8D\x8F\x90\x9D\xFF",  // nbsp, euro, the undefined codes
+        AllBytes(),
+    };
+    TextBox box(QStringLiteral("InBox"));
+    for (const std::string& text : cases) {
+        box.SetText(text);
+        EXPECT_EQ(box.Text(), text);
+        // The document itself, not a cached copy, must give the text back.
+        EXPECT_EQ(TextBox::FromDisplay(box.document()->toRawText()), text);
+    }
+}
+
+TEST(TextBox, LoneBreaksAreShownAsSymbolsNotLines) {
+    TextBox box(QStringLiteral("InBox"));
+    box.SetText("1\r2\n3\r\n4");
+    EXPECT_EQ(box.document()->blockCount(), 2);
+    EXPECT_EQ(box.document()->firstBlock().text(), QStringLiteral("1\u240D2\u240A3"));
+}
+
+TEST(TextBox, PositionsCountLineBreaksAsTwo) {
+    TextBox box(QStringLiteral("InBox"));
+    box.SetText("12\r\n345\r\n\r\n6");
+    // model position -> the character found there
+    for (std::size_t pos : {0u, 1u, 4u, 6u, 9u, 11u, 12u}) {
+        box.SetSelStart(pos);
+        EXPECT_EQ(box.SelStart(), pos);
+        EXPECT_EQ(box.ToModel(box.ToWidget(pos)), pos);
+    }
+    box.SetSelStart(4);
+    box.SetSelLength(5);  // "345" and the line break
+    EXPECT_EQ(box.SelText(), "345\r\n");
+    EXPECT_EQ(box.SelLength(), 5u);
+    // A position between CR and LF falls back to the end of its line.
+    box.SetSelStart(3);
+    EXPECT_EQ(box.SelStart(), 2u);
+}
+
+TEST(TextBox, ReplaceRangeCanSplitALineBreak) {
+    TextBox box(QStringLiteral("InBox"));
+    box.SetText("ab\r\ncd");
+    box.ReplaceRange(2, 1, "X");  // only the CR: the LF is left alone
+    EXPECT_EQ(box.Text(), "abX\ncd");
+    box.SetText("ab\r\ncd");
+    box.ReplaceRange(2, 2, "12");  // the whole break: the lines join
+    EXPECT_EQ(box.Text(), "ab12cd");
+    EXPECT_EQ(box.SelStart(), 4u);
+}
+
+TEST(TextBox, PositionsBeyondSixteenBitsAreKeptExactly) {
+    TextBox box(QStringLiteral("OutBox"));
+    std::string text;
+    for (int i = 0; i < 2000; ++i) text += std::string(77, 'x') + "\r\n";
+    box.SetText(text);
+    const std::size_t pos = 150'001;
+    box.SetSelStart(pos);
+    EXPECT_EQ(box.SelStart(), pos);
+}
+
+TEST(TextBox, FilteredBoxTypesOnlyWhatTheFilterLets) {
+    TextBox box(QStringLiteral("InBox"));
+    std::vector<int> seen;
+    box.SetKeyFilter([&](int code) {
+        seen.push_back(code);
+        return code == 'x' ? 0 : code;
+    });
+    QTest::keyClicks(&box, QStringLiteral("1x2"));
+    QTest::keyClick(&box, Qt::Key_Return);
+    QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(&box, Qt::Key_3);
+    QTest::keyClick(&box, Qt::Key_Backspace);
+    EXPECT_EQ(box.Text(), "12\r\n\x03");
+    EXPECT_EQ(seen, (std::vector<int>{'1', 'x', '2', 13, 3, '3', 8}));
+}

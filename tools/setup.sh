@@ -1,0 +1,36 @@
+# Shared by ./run and ./test: install what is missing, then configure and build in build/.
+# Sourced, not run; expects to be in the project root.
+
+tiefbild_packages=(
+  cmake make g++ pkg-config
+  qt6-base-dev qt6-qpa-plugins libqt6svg6 qt6-translations-l10n
+  libsimpleini-dev libgtest-dev googletest
+  fonts-liberation2 poppler-utils
+)
+
+tiefbild_install_missing() {
+  local missing=()
+  local p
+  for p in "${tiefbild_packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing missing packages: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+tiefbild_build() {
+  local jobs
+  jobs=$(nproc 2>/dev/null || echo 2)
+  if [ ! -f build/CMakeCache.txt ]; then
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  fi
+  cmake --build build -j "$jobs"
+}
+
+tiefbild_install_missing
+tiefbild_build

@@ -1,0 +1,217 @@
+#include "ui/aboutbox.h"
+
+#include "platform/platform.h"
+#include "text/strings.h"
+#include "ui/layout.h"
+
+#include <QFile>
+#include <QGroupBox>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QStringList>
+
+#include <algorithm>
+
+#if !defined(TIEFBILD_VERSION_MAJOR) || !defined(TIEFBILD_VERSION_MINOR) || \
+    !defined(TIEFBILD_VERSION_PATCH)
+#error "The build must define TIEFBILD_VERSION_MAJOR, _MINOR and _PATCH"
+#endif
+
+namespace tiefbild::ui {
+namespace {
+
+QString T(int n) { return QString::fromStdString(text::Text(n)); }
+
+const QColor kLinkBlue(0x00, 0x00, 0xFF);
+const QColor kLinkPressed(0xFF, 0x00, 0x00);
+
+const char* const kAddressLines[] = {"Tiefbild-Projekt", "Lindenweg 7", "79098 Freiburg",
+                                     "Deutschland"};
+const char kMailAddress[] = "tiefbild@example.org";
+const char kWebAddress[] = "https://tiefbild.example.org";
+
+}  // namespace
+
+QString VersionLine(int major, int minor, int revision) {
+    return QStringLiteral("Version ") + QString::number(major) + QLatin1Char('.') +
+           QString::number(minor) + QString::number(revision);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+LinkLabel::LinkLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+    QFont underlined = font();
+    underlined.setUnderline(true);
+    setFont(underlined);
+    setCursor(Qt::PointingHandCursor);
+    SetColour(kLinkBlue);
+}
+
+void LinkLabel::SetColour(const QColor& colour) {
+    QPalette look = palette();
+    look.setColor(QPalette::WindowText, colour);
+    setPalette(look);
+}
+
+void LinkLabel::mousePressEvent(QMouseEvent* event) {
+    SetColour(kLinkPressed);
+    event->accept();
+}
+
+void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
+    SetColour(kLinkBlue);
+    // The shell may take a while to start the browser; the label must not stay red meanwhile.
+    repaint();
+    event->accept();
+    emit Released();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+AboutBox::AboutBox(QWidget* parent, platform::Platform& platform)
+    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::CustomizeWindowHint),
+      m_platform(platform) {
+    setObjectName(QStringLiteral("InfoForm"));
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(8.25);
+    font.setBold(true);
+    setFont(font);
+    setWindowTitle(QString::fromStdString(text::Entry(77)));
+    if (QFile::exists(QStringLiteral(":/tiefbild.svg")))
+        setWindowIcon(QIcon(QStringLiteral(":/tiefbild.svg")));
+    setFixedSize(Px(5115), Px(6285));
+
+    m_IconBild = new QLabel(this);
+    m_IconBild->setObjectName(QStringLiteral("IconBild"));
+    m_IconBild->setGeometry(Px(300), Px(180), 32, 32);
+
+    const auto centred = Qt::AlignHCenter | Qt::AlignTop;
+    m_Titel = AddLabel("Titel", this, 900, 240, 3915, 255);
+    m_Titel->setAlignment(centred);
+    m_Titel->setText(QString::fromLatin1(kProductName));
+
+    m_Beschreibung = AddLabel("Beschreibung", this, 1620, 600, 2355, 615);
+    m_Beschreibung->setAlignment(centred);
+    m_Beschreibung->setWordWrap(true);
+    m_Beschreibung->setText(QString::fromStdString(text::Entry(78)));
+
+    m_Version = AddLabel("Version", this, 900, 1260, 3915, 255);
+    m_Version->setAlignment(centred);
+    m_Version->setText(
+        VersionLine(TIEFBILD_VERSION_MAJOR, TIEFBILD_VERSION_MINOR, TIEFBILD_VERSION_PATCH));
+
+    m_Rahmen = new QGroupBox(this);
+    m_Rahmen->setObjectName(QStringLiteral("Rahmen"));
+    PlaceAt(m_Rahmen, 60, 2040, 4995, 2835);
+
+    // The logo is a picture of fixed pixel size, whatever the screen's resolution.
+    m_Image1 = new QLabel(m_Rahmen);
+    m_Image1->setObjectName(QStringLiteral("Image1"));
+    m_Image1->setGeometry(Px(180), Px(180), 176, 32);
+    const QPixmap logo = QIcon(QStringLiteral(":/logo.svg")).pixmap(QSize(176, 32));
+    if (!logo.isNull()) m_Image1->setPixmap(logo);
+
+    m_Info = AddLabel("Info", m_Rahmen, 120, 720, 4845, 1215);
+    m_Info->setWordWrap(true);
+    m_Info->setText(QString::fromStdString(text::Entry(text::kTextFreeSoftware)));
+
+    m_MyName = AddLabel("MyName", m_Rahmen, 900, 1920, 2055, 855);
+    m_MyName->setWordWrap(true);
+    QStringList address;
+    for (const char* line : kAddressLines) address << QString::fromUtf8(line);
+    m_MyName->setText(address.join(QLatin1Char('\n')));
+
+    m_Internet = new QGroupBox(QStringLiteral("Internet"), this);
+    m_Internet->setObjectName(QStringLiteral("Internet"));
+    PlaceAt(m_Internet, 60, 4920, 4995, 915);
+
+    m_LAB_email = AddAutoSized(new QLabel(QStringLiteral("E-Mail:"), m_Internet), "LAB_email",
+                               180, 300);
+    m_email = new LinkLabel(QString::fromLatin1(kMailAddress), m_Internet);
+    AddAutoSized(m_email, "email", 1200, 300);
+    m_LAB_Homepage = AddAutoSized(new QLabel(QStringLiteral("Homepage:"), m_Internet),
+                                  "LAB_Homepage", 180, 600);
+    m_Homepage = new LinkLabel(QString::fromLatin1(kWebAddress), m_Internet);
+    AddAutoSized(m_Homepage, "Homepage", 1200, 600);
+    // In a face wider than the table was drawn for, the links move right to stay clear of
+    // their labels, both to the same column.
+    const int labelsEnd = std::max(m_LAB_email->geometry().right(),
+                                   m_LAB_Homepage->geometry().right()) + 1;
+    const int linkLeft = std::max(Px(1200), labelsEnd + Px(60));
+    m_email->move(linkLeft, m_email->y());
+    m_Homepage->move(linkLeft, m_Homepage->y());
+
+    m_OK = new QPushButton(QStringLiteral("OK"), this);
+    m_OK->setObjectName(QStringLiteral("OK"));
+    PlaceAt(m_OK, 1920, 5880, 1335, 375);
+    m_OK->setDefault(true);
+    m_OK->setFocus();
+
+    connect(m_OK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_email, &LinkLabel::Released, this, [this] {
+        OpenLink(QStringLiteral("mailto:") + m_email->text() + QStringLiteral("?Subject=") +
+                 QString::fromLatin1(kProductName));
+    });
+    connect(m_Homepage, &LinkLabel::Released, this, [this] { OpenLink(m_Homepage->text()); });
+}
+
+int AboutBox::Px(int twips) const { return TwipsToPixels(twips, logicalDpiX()); }
+
+void AboutBox::PlaceAt(QWidget* widget, int left, int top, int width, int height) const {
+    widget->setGeometry(Px(left), Px(top), Px(width), Px(height));
+}
+
+QLabel* AboutBox::AddLabel(const char* name, QWidget* parent, int left, int top, int width,
+                           int height) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromUtf8(name));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    PlaceAt(label, left, top, width, height);
+    return label;
+}
+
+QLabel* AboutBox::AddAutoSized(QLabel* label, const char* name, int left, int top) {
+    label->setObjectName(QString::fromUtf8(name));
+    label->move(Px(left), Px(top));
+    label->adjustSize();
+    return label;
+}
+
+void AboutBox::ApplyCaptions() {
+    setWindowTitle(T(77));
+    m_Beschreibung->setText(T(78));
+    m_Info->setText(T(text::kTextFreeSoftware));
+}
+
+void AboutBox::SetIcon(const QIcon& icon) { m_IconBild->setPixmap(icon.pixmap(QSize(32, 32))); }
+
+void AboutBox::OpenLink(const QString& target) {
+    // Whether a browser or mail program started is not our concern.
+    m_platform.ShellOpen(this, target);
+}
+
+void AboutBox::showEvent(QShowEvent* event) {
+    if (!m_centred) {
+        if (const QScreen* shown = screen()) {
+            const QRect area = shown->availableGeometry();
+            move(area.center() - QPoint(width() / 2, height() / 2));
+        }
+        m_centred = true;
+    }
+    QDialog::showEvent(event);
+}
+
+void AboutBox::keyPressEvent(QKeyEvent* event) {
+    // There is no cancel button, so Esc has nothing to press.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+}  // namespace tiefbild::ui

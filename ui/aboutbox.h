@@ -1,0 +1,90 @@
+// The About box (InfoForm): the program's icon, name, version line, description, a note on its
+// free distribution, the maker's address and two links, one to the maker's web site and one that
+// writes the maker a mail about Tiefbild. It is created once at start-up and only ever hidden:
+// OK (also Enter) and the close box hide it, Esc does nothing, and its texts stay as set.
+//
+// A link label is blue and underlined, turns red while a mouse button holds it down and opens
+// its target through the platform's shell when the button comes up, wherever the pointer is then
+// and whichever button it was: the web address as it stands, the mail address as
+// "mailto:tiefbild@example.org?Subject=Tiefbild".
+//
+// VersionLine writes the minor version and the revision side by side: 5.0.1 is "Version 5.01".
+#pragma once
+
+#include <QDialog>
+#include <QLabel>
+
+class QGroupBox;
+class QIcon;
+class QPushButton;
+
+namespace tiefbild::platform {
+class Platform;
+}
+
+namespace tiefbild::ui {
+
+// The product name, the same in both languages.
+inline constexpr char kProductName[] = "Tiefbild";
+
+QString VersionLine(int major, int minor, int revision);
+
+// A label that works as a link: blue, red while pressed; Released() fires on the release of any
+// mouse button that was pressed on it.
+class LinkLabel : public QLabel {
+    Q_OBJECT
+public:
+    LinkLabel(const QString& text, QWidget* parent);
+
+signals:
+    void Released();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void SetColour(const QColor& colour);
+};
+
+class AboutBox : public QDialog {
+    Q_OBJECT
+public:
+    AboutBox(QWidget* parent, platform::Platform& platform);
+
+    // Window title, description and distribution note from the string table.
+    void ApplyCaptions();
+    // The main window's icon, shown at 32 x 32 pixels.
+    void SetIcon(const QIcon& icon);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    int Px(int twips) const;
+    void PlaceAt(QWidget* widget, int left, int top, int width, int height) const;
+    QLabel* AddLabel(const char* name, QWidget* parent, int left, int top, int width, int height);
+    QLabel* AddAutoSized(QLabel* label, const char* name, int left, int top);
+    void OpenLink(const QString& target);
+
+    platform::Platform& m_platform;
+    bool m_centred = false;
+
+    QLabel* m_IconBild;
+    QLabel* m_Titel;
+    QLabel* m_Beschreibung;
+    QLabel* m_Version;
+    QGroupBox* m_Rahmen;
+    QLabel* m_Image1;
+    QLabel* m_Info;
+    QLabel* m_MyName;
+    QGroupBox* m_Internet;
+    QLabel* m_LAB_email;
+    LinkLabel* m_email;
+    QLabel* m_LAB_Homepage;
+    LinkLabel* m_Homepage;
+    QPushButton* m_OK;
+};
+
+}  // namespace tiefbild::ui

@@ -1,0 +1,496 @@
+#include "ui/changeleveldialog.h"
+
+#include "platform/platform.h"
+#include "text/strings.h"
+#include "ui/layout.h"
+
+#include <QButtonGroup>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QShortcutEvent>
+#include <QValidator>
+
+#include <algorithm>
+#include <array>
+
+namespace tiefbild::ui {
+namespace {
+
+QString T(int n) { return QString::fromStdString(text::Text(n)); }
+
+bool IsOneDigit(const QString& text) {
+    return text.size() == 1 && text.at(0) >= QLatin1Char('0') && text.at(0) <= QLatin1Char('9');
+}
+
+QString LTrim(const QString& text) {
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i) == QLatin1Char(' ')) ++i;
+    return text.mid(i);
+}
+
+// The last line of defence: whatever way content reaches a level box that the box does not
+// handle itself (an input method, a middle-click paste), it never holds more than one digit.
+class OneDigitValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        return input.isEmpty() || IsOneDigit(input) ? Acceptable : Invalid;
+    }
+};
+
+// Qt 6.4 leaves the standard menu's actions unnamed; later versions call Paste "edit-paste".
+bool IsPasteAction(const QAction& action) {
+    if (action.objectName() == QLatin1String("edit-paste")) return true;
+    const QString paste = QLineEdit::tr("&Paste");
+    const QString text = action.text();
+    return text == paste || text.startsWith(paste + QLatin1Char('\t'));
+}
+
+QString AccessKeyText(const QWidget* widget) {
+    if (const auto* label = qobject_cast<const QLabel*>(widget)) return label->text();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) return button->text();
+    if (const auto* box = qobject_cast<const QGroupBox*>(widget)) return box->title();
+    return {};
+}
+
+// Where the focus goes when a control's access key is pressed.
+QWidget* AccessKeyTarget(QWidget* widget) {
+    if (auto* label = qobject_cast<QLabel*>(widget)) return label->buddy();
+    if (auto* box = qobject_cast<QGroupBox*>(widget)) {
+        const auto options = box->findChildren<QRadioButton*>();
+        for (QRadioButton* option : options)
+            if (option->isChecked()) return option;
+        return options.isEmpty() ? nullptr : options.first();
+    }
+    return widget;
+}
+
+}  // namespace
+
+std::optional<ShiftCall> MultiLevelShift(Direction direction, Place place, int z) {
+    if (direction == Direction::Raise && place == Place::Above) return ShiftCall{8, z, -1};
+    if (direction == Direction::Raise && place == Place::Below) return ShiftCall{z - 1, 0, -1};
+    if (direction == Direction::Deepen && place == Place::Above) return ShiftCall{z + 1, 9, 1};
+    if (direction == Direction::Deepen && place == Place::Below) return ShiftCall{1, z, 1};
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+LevelBox::LevelBox(QWidget* parent) : QLineEdit(parent) {
+    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setValidator(new OneDigitValidator(this));
+}
+
+bool LevelBox::Offer(const QString& text) {
+    if (!IsOneDigit(text)) return false;
+    setText(text);
+    return true;
+}
+
+void LevelBox::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Paste)) {
+        Offer(QGuiApplication::clipboard()->text());
+        emit Edited();
+        event->accept();
+        return;
+    }
+    const auto held = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (event->key() == Qt::Key_Backspace && !held) {
+        setText(QStringLiteral("0"));
+        emit Edited();
+        event->accept();
+        return;
+    }
+    const QString typed = event->text();
+    if (!held && !typed.isEmpty() && typed.at(0).isPrint()) {
+        if (IsOneDigit(typed)) setText(typed);
+        emit Edited();
+        event->accept();
+        return;
+    }
+    // Ctrl+letter types a control character in the classic sense; copy, cut, select all and
+    // undo keep working, but the key still counts as typing into this box.
+    if (held == Qt::ControlModifier && event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z)
+        emit Edited();
+    // Delete, navigation, Enter and Esc: Enter and Esc travel on to the dialog's buttons.
+    QLineEdit::keyPressEvent(event);
+}
+
+std::unique_ptr<QMenu> LevelBox::CreateContextMenu() {
+    std::unique_ptr<QMenu> menu(createStandardContextMenu());
+    const QString offered = QGuiApplication::clipboard()->text();
+    for (QAction* action : menu->actions()) {
+        if (!IsPasteAction(*action)) continue;
+        disconnect(action, &QAction::triggered, nullptr, nullptr);
+        action->setEnabled(!isReadOnly() && IsOneDigit(offered));
+        connect(action, &QAction::triggered, this, [this] {
+            if (Offer(QGuiApplication::clipboard()->text())) emit Edited();
+        });
+    }
+    return menu;
+}
+
+void LevelBox::contextMenuEvent(QContextMenuEvent* event) {
+    const auto menu = CreateContextMenu();
+    menu->exec(event->globalPos());
+    event->accept();
+}
+
+void LevelBox::mouseReleaseEvent(QMouseEvent* event) {
+    // The X11 selection paste would insert beside the digit already there.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (event->button() == Qt::MiddleButton && clipboard->supportsSelection()) {
+        if (Offer(clipboard->text(QClipboard::Selection))) emit Edited();
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void LevelBox::dragEnterEvent(QDragEnterEvent* event) {
+    if (!isReadOnly() && IsOneDigit(event->mimeData()->text())) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void LevelBox::dragMoveEvent(QDragMoveEvent* event) {
+    if (!isReadOnly() && IsOneDigit(event->mimeData()->text())) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void LevelBox::dropEvent(QDropEvent* event) {
+    // Copy, never move: a digit dragged out of the depth map must stay there.
+    if (!isReadOnly() && Offer(event->mimeData()->text())) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        emit Edited();
+    } else {
+        event->ignore();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+ChangeLevelDialog::ChangeLevelDialog(QWidget* parent, platform::Platform& platform)
+    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::CustomizeWindowHint),
+      m_platform(platform) {
+    setObjectName(QStringLiteral("Change"));
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(8.25);
+    font.setBold(true);
+    setFont(font);
+    setWindowTitle(QStringLiteral("Ebene ändern"));
+    setFixedSize(Px(5280), Px(1485));
+
+    const auto named = [](QWidget* widget, const char* name) {
+        widget->setObjectName(QString::fromUtf8(name));
+        return widget;
+    };
+
+    m_Einzeln = new QRadioButton(this);
+    named(m_Einzeln, "Einzeln");
+    PlaceAt(m_Einzeln, 120, 120, 255, 255);
+
+    m_Beschriftung0 = new QLabel(QStringLiteral("&Ebene"), this);
+    named(m_Beschriftung0, "Beschriftung0");
+    PlaceAutoSized(m_Beschriftung0, 420, 120);
+
+    m_Ebene1 = new LevelBox(this);
+    named(m_Ebene1, "Ebene1");
+    PlaceAt(m_Ebene1, 1080, 60, 255, 285);
+
+    m_Beschriftung1 = new QLabel(QStringLiteral("ändern in &Ebene"), this);
+    named(m_Beschriftung1, "Beschriftung1");
+    PlaceAutoSized(m_Beschriftung1, 1440, 120);
+
+    m_Ebene2 = new LevelBox(this);
+    named(m_Ebene2, "Ebene2");
+    PlaceAt(m_Ebene2, 2880, 60, 255, 285);
+
+    m_Mehrere = new QRadioButton(this);
+    named(m_Mehrere, "Mehrere");
+    PlaceAt(m_Mehrere, 120, 960, 255, 255);
+
+    m_Richtung = new QGroupBox(QStringLiteral("&Richtung?"), this);
+    named(m_Richtung, "Richtung");
+    PlaceAt(m_Richtung, 420, 600, 1335, 795);
+
+    m_Höher = new QRadioButton(QStringLiteral("Er&höhen"), m_Richtung);
+    named(m_Höher, "Höher");
+    PlaceAt(m_Höher, 120, 240, 1095, 255);
+
+    m_Tiefer = new QRadioButton(QStringLiteral("Ver&tiefen"), m_Richtung);
+    named(m_Tiefer, "Tiefer");
+    PlaceAt(m_Tiefer, 120, 480, 1095, 255);
+
+    m_Von = new QGroupBox(QStringLiteral("&Wo?"), this);
+    named(m_Von, "Von");
+    PlaceAt(m_Von, 1860, 600, 1035, 795);
+
+    m_über = new QRadioButton(QStringLiteral("ü&ber"), m_Von);
+    named(m_über, "über");
+    PlaceAt(m_über, 120, 240, 855, 255);
+
+    m_unter = new QRadioButton(QStringLiteral("u&nter"), m_Von);
+    named(m_unter, "unter");
+    PlaceAt(m_unter, 120, 480, 840, 255);
+
+    m_und = new QLabel(QStringLiteral("und mit"), this);
+    named(m_und, "und");
+    PlaceAutoSized(m_und, 3000, 780);
+
+    m_Beschriftung2 = new QLabel(QStringLiteral("&Ebene"), this);
+    named(m_Beschriftung2, "Beschriftung2");
+    m_Beschriftung2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    PlaceAt(m_Beschriftung2, 3000, 1020, 615, 255);
+
+    m_Ebene3 = new LevelBox(this);
+    named(m_Ebene3, "Ebene3");
+    PlaceAt(m_Ebene3, 3600, 960, 255, 285);
+
+    m_OK = new QPushButton(QStringLiteral("&OK"), this);
+    named(m_OK, "OK");
+    PlaceAt(m_OK, 4080, 120, 1095, 375);
+    m_OK->setDefault(true);
+
+    m_Abbrechen = new QPushButton(QStringLiteral("Abbre&chen"), this);
+    named(m_Abbrechen, "Abbrechen");
+    PlaceAt(m_Abbrechen, 4080, 600, 1095, 375);
+
+    WidenOptionsToText();
+
+    m_Beschriftung0->setBuddy(m_Ebene1);
+    m_Beschriftung1->setBuddy(m_Ebene2);
+    m_Beschriftung2->setBuddy(m_Ebene3);
+
+    m_mode = new QButtonGroup(this);
+    m_mode->addButton(m_Einzeln);
+    m_mode->addButton(m_Mehrere);
+
+    m_focusOrder = {m_Beschriftung0, m_Ebene1, m_Beschriftung1, m_Ebene2, m_Mehrere,
+                    m_Richtung,      m_Höher,  m_Tiefer,        m_Von,    m_über,
+                    m_unter,         m_Beschriftung2, m_Ebene3, m_OK,     m_Abbrechen,
+                    m_Einzeln,       m_und};
+    QWidget* previous = nullptr;
+    for (QWidget* widget : m_focusOrder) {
+        widget->installEventFilter(this);
+        if (widget->focusPolicy() == Qt::NoFocus) continue;
+        if (previous) setTabOrder(previous, widget);
+        previous = widget;
+    }
+
+    // Tab stops at the selected option of each group, not at every option.
+    for (QRadioButton* option : Options())
+        connect(option, &QRadioButton::toggled, this, [option](bool on) {
+            option->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus);
+        });
+    connect(m_Ebene1, &LevelBox::Edited, this, [this] { m_Einzeln->setChecked(true); });
+    connect(m_Ebene2, &LevelBox::Edited, this, [this] { m_Einzeln->setChecked(true); });
+    connect(m_Ebene3, &LevelBox::Edited, this, [this] { m_Mehrere->setChecked(true); });
+    connect(m_Höher, &QRadioButton::clicked, this, &ChangeLevelDialog::OnRaiseOrAbove);
+    connect(m_über, &QRadioButton::clicked, this, &ChangeLevelDialog::OnRaiseOrAbove);
+    connect(m_Tiefer, &QRadioButton::clicked, this, &ChangeLevelDialog::OnDeepenOrBelow);
+    connect(m_unter, &QRadioButton::clicked, this, &ChangeLevelDialog::OnDeepenOrBelow);
+    connect(m_OK, &QPushButton::clicked, this, &ChangeLevelDialog::OnOk);
+    connect(m_Abbrechen, &QPushButton::clicked, this, &ChangeLevelDialog::OnCancel);
+
+    ResetToDesign();
+    for (QRadioButton* option : Options())
+        option->setFocusPolicy(option->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+std::array<QRadioButton*, 6> ChangeLevelDialog::Options() const {
+    return {m_Einzeln, m_Mehrere, m_Höher, m_Tiefer, m_über, m_unter};
+}
+
+int ChangeLevelDialog::Px(int twips) const { return TwipsToPixels(twips, logicalDpiX()); }
+
+void ChangeLevelDialog::PlaceAt(QWidget* widget, int left, int top, int width, int height) const {
+    widget->setGeometry(Px(left), Px(top), Px(width), Px(height));
+}
+
+void ChangeLevelDialog::PlaceAutoSized(QLabel* label, int left, int top) const {
+    label->move(Px(left), Px(top));
+    label->adjustSize();
+}
+
+void ChangeLevelDialog::ApplyCaptions() {
+    setWindowTitle(T(63));
+    m_Beschriftung0->setText(T(64));
+    m_Beschriftung0->adjustSize();
+    m_Beschriftung1->setText(T(65));
+    m_Beschriftung1->adjustSize();
+    m_Richtung->setTitle(T(66));
+    m_Höher->setText(T(67));
+    m_Tiefer->setText(T(68));
+    m_Von->setTitle(T(69));
+    m_über->setText(T(70));
+    m_unter->setText(T(71));
+    m_und->setText(T(72));
+    m_und->adjustSize();
+    m_Beschriftung2->setText(T(73));
+    m_OK->setText(T(74));
+    m_Abbrechen->setText(T(75));
+    WidenOptionsToText();
+    RelayoutSingleRow();
+}
+
+void ChangeLevelDialog::WidenOptionsToText() {
+    // A face wider than the one the table was drawn for must not cut an option's caption;
+    // positions stay, and a frame still clips what would run past its edge.
+    for (QRadioButton* option : {m_Höher, m_Tiefer, m_über, m_unter}) {
+        const int wanted = option->sizeHint().width();
+        if (wanted > option->width()) option->resize(wanted, option->height());
+    }
+}
+
+void ChangeLevelDialog::RelayoutSingleRow() {
+    m_Ebene1->move(m_Beschriftung0->x() + m_Beschriftung0->width(), m_Ebene1->y());
+    m_Beschriftung1->move(m_Ebene1->x() + m_Ebene1->width(), m_Beschriftung1->y());
+    m_Ebene2->move(m_Beschriftung1->x() + m_Beschriftung1->width(), m_Ebene2->y());
+}
+
+bool ChangeLevelDialog::SingleMode() const { return m_Einzeln->isChecked(); }
+bool ChangeLevelDialog::MultipleMode() const { return m_Mehrere->isChecked(); }
+QString ChangeLevelDialog::Level1Text() const { return m_Ebene1->text(); }
+QString ChangeLevelDialog::Level2Text() const { return m_Ebene2->text(); }
+QString ChangeLevelDialog::Level3Text() const { return m_Ebene3->text(); }
+
+Direction ChangeLevelDialog::DirectionChoice() const {
+    if (m_Höher->isChecked()) return Direction::Raise;
+    if (m_Tiefer->isChecked()) return Direction::Deepen;
+    return Direction::None;
+}
+
+Place ChangeLevelDialog::PlaceChoice() const {
+    if (m_über->isChecked()) return Place::Above;
+    if (m_unter->isChecked()) return Place::Below;
+    return Place::None;
+}
+
+void ChangeLevelDialog::OnRaiseOrAbove() {
+    m_und->setVisible(m_Höher->isChecked() && m_über->isChecked());
+    m_Mehrere->setChecked(true);
+}
+
+void ChangeLevelDialog::OnDeepenOrBelow() {
+    m_und->setVisible(m_Tiefer->isChecked() && m_unter->isChecked());
+    m_Mehrere->setChecked(true);
+}
+
+void ChangeLevelDialog::OnOk() {
+    if (m_Einzeln->isChecked() && !LTrim(m_Ebene1->text()).isEmpty() &&
+        !LTrim(m_Ebene2->text()).isEmpty()) {
+        m_outcome = Outcome::Single;
+        accept();
+        return;
+    }
+    if (m_Mehrere->isChecked() && !LTrim(m_Ebene3->text()).isEmpty()) {
+        m_outcome = Outcome::Multiple;
+        accept();
+        return;
+    }
+    m_platform.MessageBox(this, T(76), T(63), platform::MessageIcon::Critical,
+                          platform::MessageButtons::Ok);
+}
+
+void ChangeLevelDialog::OnCancel() {
+    m_Ebene1->setFocus();
+    m_outcome = Outcome::Cancelled;
+    reject();
+    m_Einzeln->setChecked(true);
+}
+
+void ChangeLevelDialog::ResetToDesign() {
+    m_Einzeln->setChecked(true);
+    m_Höher->setChecked(true);
+    m_über->setChecked(true);
+    m_Ebene1->clear();
+    m_Ebene2->clear();
+    m_Ebene3->clear();
+    // Raise above is the design choice, and it includes the given level.
+    m_und->setVisible(true);
+    m_Ebene1->setFocus();
+    m_centred = false;
+}
+
+void ChangeLevelDialog::showEvent(QShowEvent* event) {
+    m_outcome = Outcome::Cancelled;
+    // Centred on the screen when first shown; later openings keep where the user put it.
+    if (!m_centred) {
+        if (const QScreen* shown = screen()) {
+            const QRect area = shown->availableGeometry();
+            move(area.center() - QPoint(width() / 2, height() / 2));
+        }
+        m_centred = true;
+    }
+    QDialog::showEvent(event);
+}
+
+void ChangeLevelDialog::keyPressEvent(QKeyEvent* event) {
+    // Esc presses the cancel button, with everything the button does.
+    if (event->key() == Qt::Key_Escape &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (m_Abbrechen->isEnabled()) m_Abbrechen->click();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void ChangeLevelDialog::closeEvent(QCloseEvent* event) {
+    // Only the close box gets here (OK and Cancel hide the dialog without closing it): the
+    // depth map stays as it was and the dialog starts over.
+    ResetToDesign();
+    m_outcome = Outcome::Cancelled;
+    QDialog::closeEvent(event);
+}
+
+bool ChangeLevelDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Shortcut) {
+        const auto* shortcut = static_cast<QShortcutEvent*>(event);
+        if (shortcut->isAmbiguous() && MoveToNextWithAccessKey(shortcut->key())) return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool ChangeLevelDialog::MoveToNextWithAccessKey(const QKeySequence& key) {
+    const auto n = m_focusOrder.size();
+    const auto current = std::find(m_focusOrder.begin(), m_focusOrder.end(), focusWidget());
+    const std::size_t start = current == m_focusOrder.end()
+                                  ? n - 1
+                                  : static_cast<std::size_t>(current - m_focusOrder.begin());
+    for (std::size_t i = 1; i <= n; ++i) {
+        QWidget* widget = m_focusOrder[(start + i) % n];
+        if (!widget->isVisible() || !widget->isEnabled()) continue;
+        if (QKeySequence::mnemonic(AccessKeyText(widget)) != key) continue;
+        QWidget* target = AccessKeyTarget(widget);
+        if (!target || !target->isEnabled()) continue;
+        target->setFocus(Qt::ShortcutFocusReason);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace tiefbild::ui

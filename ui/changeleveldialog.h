@@ -1,0 +1,152 @@
+// The change-level dialog: one level turned into another (single mode), or every level above or
+// below a given level raised or deepened by one (multiple mode). The dialog only collects the
+// choice: OK and Cancel hide it, and the main window reads the outcome and the fields and changes
+// the depth map itself. It is created once and only ever hidden, so its fields keep their values
+// from one opening to the next; only the window's close box puts it back to its design values
+// (single mode, raise, above, empty level boxes).
+//
+// Each level box holds one digit or nothing: a typed digit replaces what is there, Backspace
+// leaves "0", other characters are dropped, and pasted or dropped content is taken only when it
+// is a single digit. Typing into the first two boxes selects single mode, into the third multiple
+// mode.
+//
+// MultiLevelShift turns a multiple change into the level passes of engine::ShiftLevels:
+// raise above 5 is (8, 5, -1), so "4567" becomes "4678"; deepen below 5 is (1, 5, 1), so "4567"
+// becomes "3467".
+#pragma once
+
+#include <QDialog>
+#include <QLineEdit>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+
+namespace tiefbild::platform {
+class Platform;
+}
+
+namespace tiefbild::ui {
+
+enum class Direction { None, Raise, Deepen };
+enum class Place { None, Above, Below };
+
+// The passes from `from` to `to` (inclusive) in steps of `step`, each turning level v into
+// v - step.
+struct ShiftCall {
+    int from = 0;
+    int to = 0;
+    int step = 0;
+    bool operator==(const ShiftCall&) const = default;
+};
+
+// The passes that move the levels of a multiple change around the given level z; nullopt when
+// no direction or no place is chosen.
+std::optional<ShiftCall> MultiLevelShift(Direction direction, Place place, int z);
+
+// A box for one level digit. Edited() reports every key that types a character (Backspace and
+// Ctrl+letter included), whether or not it changed the box, and every paste or drop it takes.
+class LevelBox : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit LevelBox(QWidget* parent = nullptr);
+
+    // Takes `text` as the box's whole content when it is a single digit; false when refused.
+    bool Offer(const QString& text);
+
+    // The box's context menu, its Paste going through Offer().
+    std::unique_ptr<QMenu> CreateContextMenu();
+
+signals:
+    void Edited();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+};
+
+class ChangeLevelDialog : public QDialog {
+    Q_OBJECT
+public:
+    using Direction = ui::Direction;
+    using Place = ui::Place;
+    enum class Outcome { Cancelled, Single, Multiple };
+
+    ChangeLevelDialog(QWidget* parent, platform::Platform& platform);
+
+    // Window title and captions from the string table, then RelayoutSingleRow().
+    void ApplyCaptions();
+    // Lines up the single-mode row behind its auto-sized labels, whose width follows the language.
+    void RelayoutSingleRow();
+
+    // How the dialog was last closed: OK in single or multiple mode, or anything else.
+    Outcome LastOutcome() const { return m_outcome; }
+    bool SingleMode() const;
+    bool MultipleMode() const;
+    QString Level1Text() const;
+    QString Level2Text() const;
+    QString Level3Text() const;
+    Direction DirectionChoice() const;
+    Place PlaceChoice() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void OnOk();
+    void OnCancel();
+    void OnRaiseOrAbove();
+    void OnDeepenOrBelow();
+    void ResetToDesign();
+    void WidenOptionsToText();
+    std::array<QRadioButton*, 6> Options() const;
+    // The access key pressed when several controls share it: the next control after the focus,
+    // in focus order, that carries the key gets the focus (a label hands it to its level box).
+    bool MoveToNextWithAccessKey(const QKeySequence& key);
+    int Px(int twips) const;
+    void PlaceAt(QWidget* widget, int left, int top, int width, int height) const;
+    void PlaceAutoSized(QLabel* label, int left, int top) const;
+
+    platform::Platform& m_platform;
+    Outcome m_outcome = Outcome::Cancelled;
+    bool m_centred = false;
+
+    QRadioButton* m_Einzeln;
+    QLabel* m_Beschriftung0;
+    LevelBox* m_Ebene1;
+    QLabel* m_Beschriftung1;
+    LevelBox* m_Ebene2;
+    QRadioButton* m_Mehrere;
+    QGroupBox* m_Richtung;
+    QRadioButton* m_Höher;
+    QRadioButton* m_Tiefer;
+    QGroupBox* m_Von;
+    QRadioButton* m_über;
+    QRadioButton* m_unter;
+    QLabel* m_und;
+    QLabel* m_Beschriftung2;
+    LevelBox* m_Ebene3;
+    QPushButton* m_OK;
+    QPushButton* m_Abbrechen;
+    QButtonGroup* m_mode;
+
+    // Every control in focus order, labels and frames included.
+    std::vector<QWidget*> m_focusOrder;
+};
+
+}  // namespace tiefbild::ui

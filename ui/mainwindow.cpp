@@ -1,0 +1,385 @@
+#include "ui/mainwindow.h"
+
+#include "engine/builder.h"
+#include "engine/depthmap.h"
+#include "platform/codec.h"
+#include "text/strings.h"
+#include "ui/aboutbox.h"
+#include "ui/changeleveldialog.h"
+#include "ui/textbox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace tiefbild::ui {
+
+namespace {
+
+// The client area: it paints the two thin figures around the boxes and passes right-button
+// releases on its own surface (not on a control) to the zoom rule.
+class ClientArea : public QWidget {
+public:
+    ClientArea(MainWindow& window, const WindowGeometry& geometry)
+        : QWidget(&window), m_window(window), m_geometry(geometry) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const double dpi = logicalDpiY();
+        for (const Rect& r : {m_geometry.LineAboveInput(), m_geometry.LineBelowOutput()}) {
+            painter.fillRect(TwipsToPixels(r.left, dpi), TwipsToPixels(r.top, dpi),
+                             TwipsToPixels(r.width, dpi), std::max(1, TwipsToPixels(r.height, dpi)),
+                             Qt::black);
+        }
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        m_window.ToggleZoom(e->button() == Qt::RightButton,
+                            PixelsToTwips(static_cast<int>(e->position().y()), logicalDpiY()));
+    }
+
+private:
+    MainWindow& m_window;
+    const WindowGeometry& m_geometry;
+};
+
+bool IsBlank(const std::string& text) {
+    return text.find_first_not_of(' ') == std::string::npos;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(platform::Platform& platform, document::Settings& settings,
+                       QString programDir, QWidget* parent)
+    : QMainWindow(parent),
+      m_platform(platform),
+      m_settings(settings),
+      m_programDir(std::move(programDir)),
+      m_runModal([](QDialog& d) { d.exec(); }),
+      m_seed([] { return engine::TimeOfDaySeed(); }) {
+    setWindowTitle(QStringLiteral("Tiefbild"));
+    setWindowIcon(QIcon(QStringLiteral(":/tiefbild.svg")));
+    QFont font(QStringLiteral("Courier New"));
+    font.setPointSizeF(9.75);
+    font.setBold(true);
+    setFont(font);
+    CreateWindowControls();
+    CreateActions();
+    CreateToolbar();
+    m_change = new ChangeLevelDialog(this, m_platform);
+    m_about = new AboutBox(this, m_platform);
+    m_change->installEventFilter(this);
+    m_about->installEventFilter(this);
+    ApplyGeometry();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::CreateWindowControls() {
+    auto* client = new ClientArea(*this, m_geometry);
+    m_client = client;
+    client->setAutoFillBackground(true);
+    QPalette pal = client->palette();
+    pal.setColor(QPalette::Window, pal.color(QPalette::Mid));
+    pal.setColor(QPalette::WindowText, QColor(0, 255, 0));
+    client->setPalette(pal);
+    setCentralWidget(client);
+
+    m_inBox = new TextBox(QStringLiteral("InBox"), client);
+    m_inBox->setObjectName(QStringLiteral("InBox"));
+    m_inBox->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_inBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_inBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_inBox->SetKeyFilter([this](int code) { return OnInputKey(code); });
+    m_inBox->SetShortcutOwner([this](const QKeyEvent& k) { return OwnsShortcut(k); });
+    connect(m_inBox, &TextBox::Changed, this, &MainWindow::OnInputChanged);
+    connect(m_inBox, &TextBox::EditedByKey, this, [this] { m_dirty = true; });
+    connect(m_inBox, &TextBox::ContextMenuWanted, this, [this](const QPoint& at) {
+        Menu(QStringLiteral("MNU_edit"))->exec(at);
+    });
+
+    m_bild = new QPushButton(client);
+    m_bild->setObjectName(QStringLiteral("Bild"));
+    QFont buttonFont(QStringLiteral("Times New Roman"));
+    buttonFont.setPointSize(24);
+    buttonFont.setBold(true);
+    m_bild->setFont(buttonFont);
+    m_bild->setText(QString::fromUtf8(text::Entry(41)));
+    m_bild->setEnabled(false);
+    m_bild->setAutoDefault(false);
+    connect(m_bild, &QPushButton::clicked, this, [this] { RunGuarded([this] { BuildStereogram(); }); });
+
+    m_outBox = new TextBox(QStringLiteral("OutBox"), client);
+    m_outBox->setObjectName(QStringLiteral("OutBox"));
+    m_outBox->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_outBox->SetShortcutOwner([this](const QKeyEvent& k) { return OwnsShortcut(k); });
+    connect(m_outBox, &TextBox::Changed, this, &MainWindow::OnOutputChanged);
+
+    // Insert toggles overwrite mode wherever the focus is in the window.
+    for (QWidget* w : std::initializer_list<QWidget*>{m_inBox, m_outBox, m_bild, this}) {
+        w->installEventFilter(this);
+    }
+    setTabOrder(m_inBox, m_bild);
+    setTabOrder(m_bild, m_outBox);
+    m_inBox->setFocus();
+}
+
+QString MainWindow::CurrentPath() const {
+    const QString caption = windowTitle();
+    return caption.size() > 11 ? caption.mid(11) : QString();
+}
+
+// ---- Layout and zoom ------------------------------------------------------------------------
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    LayOut();
+}
+
+void MainWindow::LayOut() {
+    if (!m_client) return;
+    const double dpi = m_client->logicalDpiY();
+    m_geometry.SetWindowSize(PixelsToTwips(m_client->width(), dpi) + kNonClientWidth,
+                             PixelsToTwips(m_client->height(), dpi) + kNonClientHeight);
+    const double before = m_geometry.WindowWidth() + m_geometry.WindowHeight();
+    m_geometry.LayOut(isMinimized());
+    if (m_geometry.WindowWidth() + m_geometry.WindowHeight() > before + 1) {
+        // The resize rule snapped the window back to its smallest size.
+        const int w = TwipsToPixels(m_geometry.WindowWidth() - kNonClientWidth, dpi);
+        const int h = TwipsToPixels(m_geometry.WindowHeight() - kNonClientHeight, dpi);
+        resize(std::max(width(), width() - m_client->width() + w),
+               std::max(height(), height() - m_client->height() + h));
+    }
+    ApplyGeometry();
+}
+
+void MainWindow::ToggleZoom(bool rightButton, double yTwips) {
+    m_geometry.ToggleZoom(rightButton, yTwips);
+    ApplyGeometry();
+}
+
+void MainWindow::ApplyGeometry() {
+    const double dpi = m_client ? m_client->logicalDpiY() : 96;
+    auto place = [dpi](QWidget* w, const Rect& r) {
+        w->setGeometry(TwipsToPixels(r.left, dpi), TwipsToPixels(r.top, dpi),
+                       TwipsToPixels(r.width, dpi), std::max(0, TwipsToPixels(r.height, dpi)));
+    };
+    place(m_inBox, m_geometry.Input());
+    place(m_bild, m_geometry.Button());
+    place(m_outBox, m_geometry.Output());
+    m_inBox->setVisible(m_geometry.InputVisible());
+    m_bild->setVisible(m_geometry.ButtonVisible());
+    m_outBox->setVisible(m_geometry.OutputVisible());
+    if (m_toolbar) {
+        m_toolbar->setGeometry(0, 0, m_client->width(), TwipsToPixels(420, dpi));
+    }
+    m_client->update();
+}
+
+// ---- Building -------------------------------------------------------------------------------
+
+void MainWindow::BuildStereogram() {
+    const bool wordMode = Item(QStringLiteral("SUB_Wort"))->isChecked();
+    const std::string word = wordMode ? platform::ToCp1252(m_codeWord) : std::string();
+    m_outBox->SetText({});
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const std::size_t caret = m_inBox->SelStart();
+    struct CursorRestore {
+        ~CursorRestore() { QApplication::restoreOverrideCursor(); }
+    } restore;
+
+    engine::SeededRandom random(m_seed());
+    m_outBox->SetText(engine::BuildStereogram(m_inBox->Text(), word, random));
+
+    m_inBox->SetSelStart(caret);
+    m_outSnapshot = m_outBox->Text();
+}
+
+// ---- Command state --------------------------------------------------------------------------
+
+void MainWindow::OnInputChanged() {
+    const std::string& input = m_inBox->Text();
+    const bool blank = IsBlank(input);
+    QAction* prStep = Item(QStringLiteral("SUB_Pr_Step"));
+    if (!blank) {
+        m_bild->setEnabled(true);
+        prStep->setEnabled(true);
+        SetButtonEnabled(QStringLiteral("steps"), true);
+    } else {
+        m_bild->setEnabled(false);
+        prStep->setEnabled(false);
+        SetChecked(prStep, false);
+        SetButtonEnabled(QStringLiteral("steps"), false);
+        const bool print = prStep->isChecked() || Item(QStringLiteral("SUB_Pr_3d"))->isChecked();
+        Item(QStringLiteral("SUB_Druck"))->setEnabled(print);
+        SetButtonEnabled(QStringLiteral("print"), print);
+    }
+    const bool levels = engine::HasLevels(input);
+    for (const char* name : {"SUB_Ändern", "SUB_Deeper", "SUB_Higher"}) {
+        Item(QString::fromUtf8(name))->setEnabled(levels);
+    }
+    for (const char* key : {"ebene", "down", "up"}) SetButtonEnabled(QString::fromUtf8(key), levels);
+    if (!levels) {
+        Item(QStringLiteral("SUB_Wiederholen"))->setEnabled(false);
+        SetButtonEnabled(QStringLiteral("redo"), false);
+    }
+}
+
+void MainWindow::OnOutputChanged() {
+    if (m_afterUndo) {
+        m_outSnapshot = m_outBox->Text();
+        m_afterUndo = false;
+    }
+    QAction* pr3d = Item(QStringLiteral("SUB_Pr_3d"));
+    if (!IsBlank(m_outBox->Text())) {
+        pr3d->setEnabled(true);
+        SetButtonEnabled(QStringLiteral("tiefbild"), true);
+    } else {
+        pr3d->setEnabled(false);
+        SetChecked(pr3d, false);
+        SetButtonEnabled(QStringLiteral("tiefbild"), false);
+        const bool print = Item(QStringLiteral("SUB_Pr_Step"))->isChecked() || pr3d->isChecked();
+        Item(QStringLiteral("SUB_Druck"))->setEnabled(print);
+        SetButtonEnabled(QStringLiteral("print"), print);
+    }
+}
+
+void MainWindow::SetBothSnapshots() {
+    m_inSnapshot = m_inBox->Text();
+    m_outSnapshot = m_outBox->Text();
+}
+
+// ---- Typing, overwrite and undo -------------------------------------------------------------
+
+int MainWindow::OnInputKey(int keyAscii) {
+    static const std::string kTypeable = "1234567890 ";
+    const bool typeable = keyAscii == 8 || keyAscii == 13 ||
+                          (keyAscii > 0 && keyAscii < 256 &&
+                           kTypeable.find(static_cast<char>(keyAscii)) != std::string::npos);
+    if (!typeable) keyAscii = 0;
+    if (m_afterUndo || keyAscii == 13 || keyAscii == 8) {
+        m_inSnapshot = m_inBox->Text();
+        m_afterUndo = false;
+    }
+    m_dirty = true;
+    if (keyAscii != 0 && keyAscii != 8 && keyAscii != 13 &&
+        Item(QStringLiteral("SUB_Insert"))->isChecked() && m_inBox->SelLength() == 0) {
+        m_inBox->SetSelLength(1);
+    }
+    if (m_inBox->SelLength() == 1 && m_inBox->Text()[m_inBox->SelStart()] == '\r') {
+        // A line break is never overwritten.
+        m_inBox->SetSelStart(m_inBox->SelStart());
+    }
+    return keyAscii;
+}
+
+void MainWindow::ToggleOverwrite() {
+    QAction* item = Item(QStringLiteral("SUB_Insert"));
+    SetChecked(item, !item->isChecked());
+}
+
+TextBox* MainWindow::ActiveBox() const {
+    return qobject_cast<TextBox*>(focusWidget());
+}
+
+void MainWindow::Undo() {
+    QWidget* active = focusWidget();
+    auto* activeBox = qobject_cast<TextBox*>(active);
+    if (!activeBox) return;  // the build button has no text to compare
+    const std::string& activeText = activeBox->Text();
+    TextBox* box = nullptr;
+    std::string* snapshot = nullptr;
+    if (activeText == m_inBox->Text()) {
+        box = m_inBox;
+        snapshot = &m_inSnapshot;
+    } else if (activeText == m_outBox->Text()) {
+        box = m_outBox;
+        snapshot = &m_outSnapshot;
+    } else {
+        return;
+    }
+    const std::size_t caret = box->SelStart();
+    std::string aside = box->Text();
+    box->SetText(*snapshot);
+    *snapshot = std::move(aside);
+    box->SetSelStart(caret);
+    m_afterUndo = true;
+}
+
+// ---- Keys and close -------------------------------------------------------------------------
+
+bool MainWindow::OwnsShortcut(const QKeyEvent& key) const {
+    const QKeySequence pressed(key.keyCombination());
+    for (const char* name : {"SUB_Undo", "SUB_cut", "SUB_Copy", "SUB_Paste", "SUB_Del"}) {
+        QAction* item = Item(QString::fromUtf8(name));
+        if (item && item->isEnabled() && item->shortcut() == pressed) return true;
+    }
+    return false;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (key->key() == Qt::Key_Insert && plain &&
+            (watched == this || watched == m_inBox || watched == m_outBox || watched == m_bild)) {
+            ToggleOverwrite();
+            return true;
+        }
+        if (key->key() == Qt::Key_F1 && plain) {
+            if (watched == m_change) {
+                ShowContextHelp(190);
+                return true;
+            }
+            if (watched == m_about) {
+                ShowContextHelp(200);
+                return true;
+            }
+            if (auto* menu = qobject_cast<QMenu*>(watched)) {
+                const int topic = HelpTopicOf(menu->activeAction());
+                menu->close();
+                ShowContextHelp(topic);
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    CloseHelp();
+    ExitProgram();
+    if (m_ended) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void MainWindow::EndProgram() {
+    m_ended = true;
+    m_platform.EndProgram();
+}
+
+void MainWindow::RunGuarded(const std::function<void()>& command) {
+    // Menu commands have no guard of their own; a failure (in practice, running out of memory
+    // on a huge text) is reported instead of ending the program.
+    try {
+        command();
+    } catch (const std::exception& e) {
+        m_platform.MessageBox(this, QString::fromLocal8Bit(e.what()), QStringLiteral("Tiefbild"),
+                              platform::MessageIcon::Critical, platform::MessageButtons::Ok);
+    }
+}
+
+}  // namespace tiefbild::ui

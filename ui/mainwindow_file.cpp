@@ -1,0 +1,147 @@
+// The File menu: New, Open, Save, Save As, the save question and the recent-files list.
+// A save never loses the user's work: it is atomic, a failure is reported and leaves the
+// document modified, and a save question answered Yes stops the command when nothing was saved.
+#include "ui/mainwindow.h"
+
+#include "document/depthfile.h"
+#include "document/recent.h"
+#include "text/strings.h"
+#include "ui/textbox.h"
+
+#include <QAction>
+
+namespace tiefbild::ui {
+
+namespace {
+
+QString T(int n) { return QString::fromUtf8(text::Text(n)); }
+
+const QString kCaption = QStringLiteral("Tiefbild");
+const QString kCaptionWithFile = QStringLiteral("Tiefbild - ");
+
+}  // namespace
+
+bool MainWindow::AskSaveChanges(const QString& title) {
+    const auto answer =
+        m_platform.MessageBox(this, T(35), title, platform::MessageIcon::Question,
+                              platform::MessageButtons::YesNoCancel);
+    switch (answer) {
+        case platform::MessageAnswer::Yes: {
+            const QString path = CurrentPath();
+            const bool saved = path.isEmpty() ? SaveDocumentAs() : WriteDepthFile(path);
+            // Nothing saved (Save As cancelled, or the write failed): stop as Cancel does.
+            return !saved;
+        }
+        case platform::MessageAnswer::No:
+            return false;
+        default:
+            return true;
+    }
+}
+
+void MainWindow::NewDocument() {
+    if (m_dirty && AskSaveChanges(T(31))) return;
+    m_inBox->SetText({});
+    m_outBox->SetText({});
+    setWindowTitle(kCaption);
+    SetBothSnapshots();
+    m_dirty = false;
+}
+
+void MainWindow::OpenDocument() {
+    if (m_dirty && AskSaveChanges(T(32))) return;
+    platform::FileDialogOptions options;
+    options.title = T(32);
+    options.filter = T(34);
+    options.fileName = m_lastFileName;
+    const auto path = m_platform.FileDialog(this, options);
+    if (!path || path->isEmpty()) return;
+    m_lastFileName = *path;
+    LoadDepthFile(*path);
+    SetBothSnapshots();
+    m_dirty = false;
+}
+
+void MainWindow::SaveDocument() {
+    const QString path = CurrentPath();
+    if (path.isEmpty()) {
+        SaveDocumentAs();
+        return;
+    }
+    if (WriteDepthFile(path)) {
+        SetBothSnapshots();
+        m_dirty = false;
+    }
+}
+
+bool MainWindow::SaveDocumentAs() {
+    platform::FileDialogOptions options;
+    options.title = T(33);
+    options.filter = T(34);
+    options.defaultExtension = QStringLiteral("txt");
+    options.fileName = m_lastFileName;
+    options.save = true;
+    const auto path = m_platform.FileDialog(this, options);
+    if (!path || path->isEmpty()) return false;
+    m_lastFileName = *path;
+    if (!WriteDepthFile(*path)) return false;
+    SetBothSnapshots();
+    m_dirty = false;
+    return true;
+}
+
+bool MainWindow::WriteDepthFile(const QString& path) {
+    if (const auto error = document::WriteDepthFile(path, m_inBox->Text())) {
+        ReportSaveFailure(path, QString::fromStdString(error->description));
+        return false;
+    }
+    // The file system tells upper from lower case, so the caption keeps the path as it is.
+    setWindowTitle(kCaptionWithFile + path);
+    return true;
+}
+
+void MainWindow::ReportSaveFailure(const QString& path, const QString& reason) {
+    m_platform.MessageBox(this, T(text::kTextSaveFailed).arg(path, reason),
+                          T(text::kTextSaveFailedTitle), platform::MessageIcon::Critical,
+                          platform::MessageButtons::Ok);
+}
+
+bool MainWindow::LoadDepthFile(const QString& path) {
+    const document::LoadResult result = document::ReadDepthFile(path);
+    if (result.error) {
+        m_platform.MessageBox(this,
+                              QStringLiteral("Error Nummer %1, %2")
+                                  .arg(result.error->number)
+                                  .arg(QString::fromStdString(result.error->description)),
+                              QStringLiteral("Fehler on Opening"), platform::MessageIcon::Critical,
+                              platform::MessageButtons::Ok);
+        return false;
+    }
+    m_inBox->SetText(result.text);
+    m_outBox->SetText({});
+    setWindowTitle(kCaptionWithFile + path);
+    document::RememberRecent(m_settings, path.toStdString());
+    RefreshRecentMenu();
+    return true;
+}
+
+void MainWindow::RefreshRecentMenu() {
+    const auto entries = document::ReadRecent(m_settings);
+    for (int i = 0; i < document::kRecentCount; ++i) {
+        m_recent[i]->setVisible(false);
+        const QString path = QString::fromStdString(entries[i]).trimmed();
+        if (path.isEmpty()) continue;
+        Item(QStringLiteral("SUB_bar10"))->setVisible(true);
+        m_recent[i]->setVisible(true);
+        m_recent[i]->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(path));
+    }
+}
+
+void MainWindow::OpenRecent(int index) {
+    if (index < 1 || index > document::kRecentCount) return;
+    // Unsaved changes are asked about first, as Open does.
+    if (m_dirty && AskSaveChanges(T(32))) return;
+    LoadDepthFile(m_recent[index - 1]->text().mid(3));
+}
+
+}  // namespace tiefbild::ui

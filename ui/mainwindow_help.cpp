@@ -1,0 +1,186 @@
+// Start-up and shut-down, help and the About box.
+#include "ui/mainwindow.h"
+
+#include "platform/fonts.h"
+#include "text/strings.h"
+#include "ui/aboutbox.h"
+#include "ui/changeleveldialog.h"
+#include "ui/textbox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QLibraryInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTranslator>
+
+#include <stdexcept>
+
+namespace tiefbild::ui {
+
+namespace {
+
+QString T(int n) { return QString::fromUtf8(text::Text(n)); }
+
+// A start-up statement that failed, with the number and description the report shows.
+struct StartUpFailure {
+    int number;
+    QString description;
+};
+
+// Where the help pages are: beside the program when run from the build tree, or in the
+// shared data directory of an installed copy.
+QString HelpRoot(const QString& programDir) {
+    QString dir = programDir.trimmed();
+    if (!dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
+    const QString beside = dir + QStringLiteral("help");
+    if (QFileInfo(beside).isDir()) return beside;
+    const QString installed = QDir::cleanPath(dir + QStringLiteral("../share/tiefbild/help"));
+    if (QFileInfo(installed).isDir()) return installed;
+    return beside;
+}
+
+}  // namespace
+
+bool MainWindow::StartUp(const QStringList& arguments) {
+    auto guarded = [this](const std::function<void()>& statement) {
+        try {
+            statement();
+        } catch (const StartUpFailure& f) {
+            m_platform.MessageBox(this,
+                                  QStringLiteral("Error Number %1, %2").arg(f.number).arg(f.description),
+                                  QStringLiteral("Error on Loading"), platform::MessageIcon::Critical,
+                                  platform::MessageButtons::Ok);
+        } catch (const std::exception& e) {
+            m_platform.MessageBox(this,
+                                  QStringLiteral("Error Number 5, %1").arg(QString::fromLocal8Bit(e.what())),
+                                  QStringLiteral("Error on Loading"), platform::MessageIcon::Critical,
+                                  platform::MessageButtons::Ok);
+        }
+    };
+
+    // 1. Help set-up.
+    guarded([this] { m_helpFile = HelpRoot(m_programDir); });
+    // 2. The settings read buffer lives inside the settings reader.
+    // 3. Language; the base is German until a number that fits says otherwise.
+    text::SetLanguageBase(text::kGermanBase);
+    guarded([this] {
+        if (!ReadLanguage()) throw StartUpFailure{6, QStringLiteral("Overflow")};
+    });
+    guarded([this] {
+        if (text::LanguageBase() != text::kGermanBase) return;
+        auto translator = std::make_unique<QTranslator>(this);
+        if (translator->load(QStringLiteral("qtbase_de"),
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+            QApplication::installTranslator(translator.release());
+        }
+    });
+    // 4. Font check: without Courier New (or a face made to its measure) the columns of a
+    // stereogram do not line up.
+    if (!platform::IsCourierNewCompatible(m_platform.ResolveFont(QStringLiteral("Courier New")))) {
+        m_platform.MessageBox(this, T(29), QStringLiteral("Tiefbild"), platform::MessageIcon::Critical,
+                              platform::MessageButtons::Ok);
+        EndProgram();
+        return false;
+    }
+    // 5. The input box is 67 blanks wide.
+    guarded([this] {
+        const double px = QFontMetricsF(font()).horizontalAdvance(QString(67, QLatin1Char(' ')));
+        m_geometry.SetInputWidth(PixelsToTwips(static_cast<int>(px + 0.5), logicalDpiX()));
+    });
+    // 6. Centre the window at its design size.
+    guarded([this] {
+        const double dpi = logicalDpiY();
+        resize(TwipsToPixels(8070, dpi),
+               TwipsToPixels(4755, dpi) + menuBar()->sizeHint().height());
+        if (const QScreen* s = screen()) {
+            const QRect area = s->availableGeometry();
+            move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+        }
+    });
+    // 7. The toolbar is flat (its buttons are raised only under the mouse) since creation.
+    // 8. Toolbar buttons that need a depth map or a stereogram.
+    guarded([this] {
+        for (const char* key : {"steps", "tiefbild", "print", "ebene", "redo", "down", "up"}) {
+            SetButtonEnabled(QString::fromUtf8(key), false);
+        }
+    });
+    // 9. Show the window.
+    guarded([this] {
+        showMaximized();
+        LayOut();
+    });
+    // 10. Menu items that need a depth map or a stereogram.
+    guarded([this] {
+        for (const char* name : {"SUB_Pr_3d", "SUB_Pr_Step", "SUB_Druck", "SUB_Ändern", "SUB_Deeper",
+                                 "SUB_Higher", "SUB_Wiederholen"}) {
+            Item(QString::fromUtf8(name))->setEnabled(false);
+        }
+    });
+    // 11. The About box shows the window's icon.
+    guarded([this] { m_about->SetIcon(windowIcon()); });
+    // 12. Recent files.
+    guarded([this] { RefreshRecentMenu(); });
+    // 13. Captions.
+    guarded([this] { ApplyCaptions(); });
+    // 14. The change-level dialog's first row follows its labels' new widths.
+    guarded([this] { m_change->RelayoutSingleRow(); });
+    // 15. The file named on the command line, taken as a whole.
+    guarded([this, &arguments] {
+        const QString commandLine = arguments.join(QLatin1Char(' '));
+        if (!commandLine.trimmed().isEmpty()) LoadDepthFile(commandLine);
+    });
+    return true;
+}
+
+QString MainWindow::HelpFile() const {
+    const QString language = text::LanguageBase() == text::kGermanBase ? QStringLiteral("de")
+                                                                        : QStringLiteral("en");
+    return m_helpFile + QLatin1Char('/') + language + QStringLiteral("/index.html");
+}
+
+void MainWindow::ShowHelpContents() {
+    m_platform.Help(this, HelpFile(), platform::HelpCommand::Contents, 0);
+}
+
+void MainWindow::ShowHelpOnHelp() {
+    m_platform.Help(this, HelpFile(), platform::HelpCommand::HelpOnHelp, 0);
+}
+
+void MainWindow::CloseHelp() {
+    m_platform.Help(this, HelpFile(), platform::HelpCommand::Quit, 0);
+}
+
+void MainWindow::ShowContextHelp(int topic) {
+    m_platform.Help(this, HelpFile(), platform::HelpCommand::Context, topic);
+}
+
+int MainWindow::HelpTopicOf(QAction* item) const {
+    if (!item || item->isSeparator()) return 0;
+    const QString name = item->objectName();
+    if (name.startsWith(QLatin1String("SUB_Recent")) || name == QLatin1String("SUB_Deu") ||
+        name == QLatin1String("SUB_Eng") || name == QLatin1String("SUB_UseHelp")) {
+        return 0;
+    }
+    if (item->menu() == Menu(QStringLiteral("SUB_Sprache"))) return 0;
+    if (name == QLatin1String("SUB_Hilfe") || name == QLatin1String("SUB_Info")) return 6;
+    static const std::pair<const char*, int> kMenuTopics[] = {
+        {"MNU_Datei", 3}, {"MNU_edit", 4}, {"MNU_Optionen", 5}};
+    for (const auto& [menu, topic] : kMenuTopics) {
+        if (Menu(QString::fromUtf8(menu))->actions().contains(item)) return topic;
+    }
+    if (item == Menu(QStringLiteral("MNU_Hilfe"))->menuAction()) return 180;
+    return 0;
+}
+
+void MainWindow::ShowAbout() { m_runModal(*m_about); }
+
+void MainWindow::ExitProgram() {
+    if (!m_dirty || !AskSaveChanges(T(30))) EndProgram();
+}
+
+}  // namespace tiefbild::ui

@@ -1,0 +1,284 @@
+#include "textbox.h"
+
+#include "text/cp1252.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include <algorithm>
+
+namespace tiefbild::ui {
+
+namespace {
+
+// Stand-ins for the control characters that would otherwise break or hide a screen line.
+constexpr char16_t kShownCr = u'\u240D';
+constexpr char16_t kShownLf = u'\u240A';
+constexpr char16_t kShownNul = u'\u2400';
+constexpr char16_t kParagraph = u'\u2029';
+
+class EmptyMime : public QMimeData {};
+
+}  // namespace
+
+TextBox::TextBox(const QString& tag, QWidget* parent) : QPlainTextEdit(parent), m_tag(tag) {
+    setTabChangesFocus(true);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        m_textValid = false;
+        emit Changed();
+    });
+}
+
+QString TextBox::ToDisplay(std::string_view model) {
+    QString out;
+    out.reserve(static_cast<qsizetype>(model.size()));
+    for (std::size_t i = 0; i < model.size(); ++i) {
+        const auto c = static_cast<unsigned char>(model[i]);
+        if (c == '\r' && i + 1 < model.size() && model[i + 1] == '\n') {
+            out.append(QChar(u'\n'));
+            ++i;
+        } else if (c == '\r') {
+            out.append(QChar(kShownCr));
+        } else if (c == '\n') {
+            out.append(QChar(kShownLf));
+        } else if (c == 0) {
+            out.append(QChar(kShownNul));
+        } else {
+            out.append(QChar(text::Cp1252ToUnicode(c)));
+        }
+    }
+    return out;
+}
+
+std::string TextBox::FromDisplay(const QString& display) {
+    std::string out;
+    out.reserve(static_cast<std::size_t>(display.size()) + 64);
+    for (const QChar ch : display) {
+        const char16_t u = ch.unicode();
+        switch (u) {
+            case u'\n':
+            case kParagraph:
+                out += "\r\n";
+                break;
+            case kShownCr:
+                out += '\r';
+                break;
+            case kShownLf:
+                out += '\n';
+                break;
+            case kShownNul:
+                out += '\0';
+                break;
+            default: {
+                const auto byte = text::UnicodeToCp1252(u);
+                out += byte ? static_cast<char>(*byte) : '?';
+            }
+        }
+    }
+    return out;
+}
+
+const std::string& TextBox::Text() const {
+    if (!m_textValid) {
+        m_text = FromDisplay(document()->toRawText());
+        m_textValid = true;
+    }
+    return m_text;
+}
+
+void TextBox::SetText(std::string_view text) {
+    // Like a classic text box, assigning the text it already holds is no change.
+    if (text == Text()) return;
+    setPlainText(ToDisplay(text));
+    m_text.assign(text);
+    m_textValid = true;
+}
+
+std::size_t TextBox::ToModel(int widgetPos) const {
+    QTextBlock block = document()->findBlock(widgetPos);
+    if (!block.isValid()) block = document()->lastBlock();
+    return static_cast<std::size_t>(widgetPos) + static_cast<std::size_t>(block.blockNumber());
+}
+
+int TextBox::ToWidget(std::size_t modelPos) const {
+    const QTextDocument* doc = document();
+    // The block whose model start is the last one not after modelPos; a block's model start
+    // is its widget position plus one for every line break before it.
+    int lo = 0;
+    int hi = doc->blockCount() - 1;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo + 1) / 2;
+        const QTextBlock b = doc->findBlockByNumber(mid);
+        const std::size_t start = static_cast<std::size_t>(b.position()) + static_cast<std::size_t>(mid);
+        if (start <= modelPos) {
+            lo = mid;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    const QTextBlock b = doc->findBlockByNumber(lo);
+    const std::size_t start = static_cast<std::size_t>(b.position()) + static_cast<std::size_t>(lo);
+    const std::size_t offset = std::min<std::size_t>(modelPos - std::min(modelPos, start),
+                                                     static_cast<std::size_t>(b.length() - 1));
+    return b.position() + static_cast<int>(offset);
+}
+
+std::size_t TextBox::SelStart() const {
+    const QTextCursor c = textCursor();
+    return ToModel(c.selectionStart());
+}
+
+std::size_t TextBox::SelLength() const {
+    const QTextCursor c = textCursor();
+    return ToModel(c.selectionEnd()) - ToModel(c.selectionStart());
+}
+
+std::string TextBox::SelText() const {
+    const std::size_t start = SelStart();
+    return Text().substr(start, SelLength());
+}
+
+void TextBox::SetSelStart(std::size_t start) {
+    QTextCursor c = textCursor();
+    c.setPosition(ToWidget(std::min(start, TextLength())));
+    setTextCursor(c);
+}
+
+void TextBox::SetSelLength(std::size_t length) {
+    const std::size_t start = SelStart();
+    const std::size_t end = std::min(start + std::min(length, TextLength()), TextLength());
+    QTextCursor c = textCursor();
+    c.setPosition(ToWidget(start));
+    c.setPosition(ToWidget(end), QTextCursor::KeepAnchor);
+    setTextCursor(c);
+}
+
+void TextBox::SetSelText(std::string_view text) {
+    QTextCursor c = textCursor();
+    c.insertText(ToDisplay(text));
+    setTextCursor(c);
+}
+
+void TextBox::ReplaceRange(std::size_t start, std::size_t length, std::string_view text) {
+    const std::size_t size = TextLength();
+    start = std::min(start, size);
+    const std::size_t end = std::min(start + length, size);
+    const int wStart = ToWidget(start);
+    const int wEnd = ToWidget(end);
+    if (ToModel(wStart) == start && ToModel(wEnd) == end) {
+        QTextCursor c = textCursor();
+        c.setPosition(wStart);
+        c.setPosition(wEnd, QTextCursor::KeepAnchor);
+        c.insertText(ToDisplay(text));
+        setTextCursor(c);
+        return;
+    }
+    // A boundary between the CR and the LF of a line break: the screen cannot select half a
+    // break, so rebuild the text from the model.
+    std::string next = Text().substr(0, start);
+    next.append(text);
+    next.append(Text().substr(end));
+    SetText(next);
+    SetSelStart(start + text.size());
+}
+
+void TextBox::SetKeyFilter(KeyFilter filter) {
+    m_filter = std::move(filter);
+    setAcceptDrops(!m_filter);
+    setUndoRedoEnabled(!m_filter);
+}
+
+int TextBox::KeyAscii(const QKeyEvent& e) const {
+    const auto mods = e.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    switch (e.key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return mods == Qt::ControlModifier ? 10 : 13;
+        case Qt::Key_Backspace:
+            return mods ? -1 : 8;
+        case Qt::Key_Escape:
+            return 27;
+        case Qt::Key_Delete:
+        case Qt::Key_Insert:
+            return -1;
+        default:
+            break;
+    }
+    if (mods == Qt::ControlModifier) {
+        if (e.key() >= Qt::Key_A && e.key() <= Qt::Key_Z) return e.key() - Qt::Key_A + 1;
+        return -1;
+    }
+    if (mods) return -1;
+    const QString t = e.text();
+    if (t.size() != 1 || t[0].unicode() < 0x20 || t[0].unicode() == 0x7F) return -1;
+    const auto byte = text::UnicodeToCp1252(t[0].unicode());
+    return byte ? *byte : '?';
+}
+
+bool TextBox::event(QEvent* e) {
+    if (e->type() == QEvent::ShortcutOverride && m_shortcutOwner &&
+        m_shortcutOwner(*static_cast<QKeyEvent*>(e))) {
+        e->ignore();
+        return true;
+    }
+    return QPlainTextEdit::event(e);
+}
+
+void TextBox::keyPressEvent(QKeyEvent* e) {
+    if (!m_filter) {
+        QPlainTextEdit::keyPressEvent(e);
+        return;
+    }
+    const int code = KeyAscii(*e);
+    if (code < 0) {
+        // Movement and the keys that only a menu command may act on.
+        if (e->matches(QKeySequence::Cut) || e->matches(QKeySequence::Copy) ||
+            e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Undo) ||
+            e->matches(QKeySequence::Redo) || e->key() == Qt::Key_Insert) {
+            e->ignore();
+            return;
+        }
+        const int revision = document()->revision();
+        QPlainTextEdit::keyPressEvent(e);
+        // Delete and its relatives change the text without typing a character.
+        if (document()->revision() != revision) emit EditedByKey();
+        return;
+    }
+    e->accept();
+    const int result = m_filter(code);
+    if (result == 0) return;
+    QTextCursor c = textCursor();
+    if (result == 13) {
+        c.insertText(QStringLiteral("\n"));
+    } else if (result == 8) {
+        if (!c.hasSelection()) c.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+    } else {
+        c.insertText(ToDisplay(std::string(1, static_cast<char>(result))));
+    }
+    setTextCursor(c);
+    ensureCursorVisible();
+}
+
+void TextBox::contextMenuEvent(QContextMenuEvent* e) {
+    if (!m_filter) {
+        QPlainTextEdit::contextMenuEvent(e);
+        return;
+    }
+    emit ContextMenuWanted(e->globalPos());
+}
+
+bool TextBox::canInsertFromMimeData(const QMimeData* source) const {
+    return !m_filter && QPlainTextEdit::canInsertFromMimeData(source);
+}
+
+QMimeData* TextBox::createMimeDataFromSelection() const {
+    // Dragging text out of a filtered box would move it without the program's bookkeeping.
+    if (m_filter) return new EmptyMime;
+    return QPlainTextEdit::createMimeDataFromSelection();
+}
+
+}  // namespace tiefbild::ui

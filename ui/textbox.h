@@ -1,0 +1,88 @@
+// A multi-line text box that speaks the program's text model: the text is single bytes of
+// Windows-1252, line breaks are CR LF, and every position, selection start and length counts
+// a CR LF as two characters (positions are 0-based, as a caret: 0 is before the first byte).
+//
+// On screen a CR LF pair is a line break; a lone CR, a lone LF or a NUL (which the model
+// allows, e.g. from a pasted or loaded text) is shown as a visible symbol and comes back
+// unchanged: SetText("1\r2\n3") then Text() gives "1\r2\n3", on one screen line.
+//
+// With a key filter installed the box hands every typed character to it first, as a code
+// (Enter 13, Backspace 8, Esc 27, Ctrl+letter 1-26, a printable key its Windows-1252 code);
+// the filter may change the selection and returns the code to type or 0 to drop the key.
+// Such a box never reaches the clipboard, its own undo, its context menu or drag and drop
+// by itself: those go through the program's commands.
+#pragma once
+
+#include <QPlainTextEdit>
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace tiefbild::ui {
+
+class TextBox : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit TextBox(const QString& tag, QWidget* parent = nullptr);
+
+    const QString& Tag() const { return m_tag; }
+
+    const std::string& Text() const;
+    void SetText(std::string_view text);
+    std::size_t TextLength() const { return Text().size(); }
+    bool IsEmpty() const { return document()->isEmpty(); }
+
+    std::size_t SelStart() const;
+    std::size_t SelLength() const;
+    std::string SelText() const;
+    // Moves the caret to `start` with nothing selected (limited to the text's length).
+    void SetSelStart(std::size_t start);
+    // Selects `length` characters from the selection start (limited to the text's end).
+    void SetSelLength(std::size_t length);
+    // Replaces the selection; the caret ends after the inserted text.
+    void SetSelText(std::string_view text);
+    // Replaces `length` characters at `start` exactly, also when a boundary falls between the
+    // CR and the LF of a line break.
+    void ReplaceRange(std::size_t start, std::size_t length, std::string_view text);
+
+    // Conversions between model positions and the widget's own cursor positions.
+    std::size_t ToModel(int widgetPos) const;
+    int ToWidget(std::size_t modelPos) const;
+
+    using KeyFilter = std::function<int(int)>;
+    void SetKeyFilter(KeyFilter filter);
+    // Keys for which the box gives way to an application shortcut instead of handling them.
+    using ShortcutOwner = std::function<bool(const QKeyEvent&)>;
+    void SetShortcutOwner(ShortcutOwner owner) { m_shortcutOwner = std::move(owner); }
+
+    static QString ToDisplay(std::string_view model);
+    static std::string FromDisplay(const QString& display);
+
+signals:
+    // After every change of the text, typed or set.
+    void Changed();
+    // A filtered box was changed by a key that types no character (Delete).
+    void EditedByKey();
+    // A filtered box asks for the program's edit menu instead of showing its own.
+    void ContextMenuWanted(const QPoint& globalPos);
+
+protected:
+    bool event(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    QMimeData* createMimeDataFromSelection() const override;
+
+private:
+    int KeyAscii(const QKeyEvent& e) const;
+
+    QString m_tag;
+    KeyFilter m_filter;
+    ShortcutOwner m_shortcutOwner;
+    mutable std::string m_text;
+    mutable bool m_textValid = true;
+};
+
+}  // namespace tiefbild::ui
