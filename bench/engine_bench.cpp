@@ -70,13 +70,14 @@ EngineFigure TimeEngine(const std::string& map, std::string_view word, int runs)
 
 struct ProcessFigure {
     bool ok = false;
-    double ms = 0;
+    double ms = 0;     // wall time
+    double cpuMs = 0;  // user and system time, less disturbed by other load on the machine
     long peakKiB = 0;
 };
 
 // Runs argv with standard input from inputPath and standard output to /dev/null.
 bool RunOnce(const std::vector<std::string>& argv, const std::string& inputPath, double& ms,
-             long& peakKiB) {
+             double& cpuMs, long& peakKiB) {
     const auto start = Clock::now();
     const pid_t pid = fork();
     if (pid < 0) return false;
@@ -95,22 +96,28 @@ bool RunOnce(const std::vector<std::string>& argv, const std::string& inputPath,
     if (wait4(pid, &status, 0, &usage) != pid) return false;
     ms = Milliseconds(Clock::now() - start);
     peakKiB = usage.ru_maxrss;
+    auto toMs = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1e3 + t.tv_usec / 1e3;
+    };
+    cpuMs = toMs(usage.ru_utime) + toMs(usage.ru_stime);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 ProcessFigure TimeProcess(const std::vector<std::string>& argv, const std::string& inputPath,
                           int runs) {
     ProcessFigure figure;
-    std::vector<double> times;
+    std::vector<double> times, cpuTimes;
     for (int i = 0; i < runs; ++i) {
-        double ms = 0;
+        double ms = 0, cpuMs = 0;
         long peak = 0;
-        if (!RunOnce(argv, inputPath, ms, peak)) return figure;
+        if (!RunOnce(argv, inputPath, ms, cpuMs, peak)) return figure;
         times.push_back(ms);
+        cpuTimes.push_back(cpuMs);
         figure.peakKiB = std::max(figure.peakKiB, peak);
     }
     figure.ok = true;
     figure.ms = Median(times);
+    figure.cpuMs = Median(cpuTimes);
     return figure;
 }
 
@@ -131,10 +138,10 @@ void WriteMapFile(const std::filesystem::path& path, std::size_t rows, std::uint
 
 void PrintProcessRow(const char* command, const char* map, const ProcessFigure& f) {
     if (!f.ok) {
-        std::printf("  %-28s %-9s %12s\n", command, map, "failed");
+        std::printf("  %-28s %-5s %10s\n", command, map, "failed");
         return;
     }
-    std::printf("  %-28s %-9s %12.1f %14ld\n", command, map, f.ms, f.peakKiB);
+    std::printf("  %-28s %-5s %10.1f %10.1f %14ld\n", command, map, f.ms, f.cpuMs, f.peakKiB);
 }
 
 }  // namespace
@@ -202,7 +209,8 @@ int main(int argc, char** argv) {
     }
 
     std::printf("\n(b) end to end, map (LF line ends) on standard input, output to /dev/null\n");
-    std::printf("  %-28s %-9s %12s %14s\n", "command", "map", "wall ms", "peak RSS KiB");
+    std::printf("  %-28s %-5s %10s %10s %14s\n", "command", "map", "wall ms", "cpu ms",
+                "peak RSS KiB");
     PrintProcessRow("/bin/true (floor)", "1x", floor);
     PrintProcessRow("tiefbild-build --seed 1", "1x", buildSmall);
     PrintProcessRow("tiefbild-build --seed 1", "4x", buildLarge);
@@ -215,10 +223,13 @@ int main(int argc, char** argv) {
 
     std::printf("\n");
     if (buildSmall.ok && aaSmall.ok) {
-        std::printf(
-            "tiefbild-build is %.1f times as fast as aa3d on the 1x map, %.1f times on the 4x map"
-            " (goal: at least 5)\n",
-            aaSmall.ms / buildSmall.ms, aaLarge.ok ? aaLarge.ms / buildLarge.ms : 0.0);
+        std::printf("tiefbild-build against aa3d (goal: at least 5 times as fast)\n");
+        std::printf("  1x map: %.1f times by wall time, %.1f times by cpu time\n",
+                    aaSmall.ms / buildSmall.ms, aaSmall.cpuMs / buildSmall.cpuMs);
+        if (aaLarge.ok && buildLarge.ok) {
+            std::printf("  4x map: %.1f times by wall time, %.1f times by cpu time\n",
+                        aaLarge.ms / buildLarge.ms, aaLarge.cpuMs / buildLarge.cpuMs);
+        }
     }
     if (buildSmall.ok && buildLarge.ok) {
         std::printf(

@@ -111,6 +111,7 @@ public:
     void Write(const char* line, int length) {
         if (m_used + kMaxLineBytes > m_buffer.size()) Flush();
         char* p = m_buffer.data() + m_used;
+#pragma GCC unroll 4
         for (int i = 0; i < length; ++i) {
             // All four bytes are stored; the length byte and any unused ones are overwritten next.
             const std::array<char, 4>& c = m_utf8[static_cast<unsigned char>(line[i])];

@@ -74,11 +74,20 @@ std::uint64_t SeededRandom::NextWord() {
     return y ^ (y >> 43);
 }
 
+namespace {
+
 // 53 random bits scaled by 2^-53: never reaches 1, unlike generate_canonical on some libraries.
-double SeededRandom::Next() { return static_cast<double>(NextWord() >> 11) * 0x1.0p-53; }
+// The bits go through a signed integer, which converts to double in one instruction.
+double UnitDraw(std::uint64_t word) {
+    return static_cast<double>(static_cast<std::int64_t>(word >> 11)) * 0x1.0p-53;
+}
+
+}  // namespace
+
+double SeededRandom::Next() { return UnitDraw(NextWord()); }
 
 void SeededRandom::Fill(double* draws, int count) {
-    for (int i = 0; i < count; ++i) draws[i] = static_cast<double>(NextWord() >> 11) * 0x1.0p-53;
+    for (int i = 0; i < count; ++i) draws[i] = UnitDraw(NextWord());
 }
 
 std::uint64_t TimeOfDaySeed() {
@@ -109,11 +118,12 @@ int LineBuilder::BuildLine(const std::array<char, kRowCells>& row, char* out) {
         std::array<double, kMaxLine> draws;
         m_random.Fill(draws.data(), w);
         for (int i = 1; i <= w; ++i) {
-            auto index =
-                static_cast<std::size_t>(draws[static_cast<std::size_t>(i - 1)] * kRandomCodeCount);
+            constexpr int kLastCode = static_cast<int>(kRandomCodeCount) - 1;
             // A source that slips to 1 must not read past the table.
-            index = std::min(index, kRandomCodeCount - 1);
-            cells[i] = static_cast<char>(kRandomCodes[index]);
+            const int index = std::min(
+                static_cast<int>(draws[static_cast<std::size_t>(i - 1)] * kRandomCodeCount),
+                kLastCode);
+            cells[i] = static_cast<char>(kRandomCodes[static_cast<std::size_t>(index)]);
         }
     } else {
         std::copy(m_word.begin(), m_word.end(), cells + 1);
@@ -122,10 +132,11 @@ int LineBuilder::BuildLine(const std::array<char, kRowCells>& row, char* out) {
     // then depth cell k drives cell k + w, and the cells past depth cell 64 are flat again.
     cells[w] = cells[1];
     const int lastDeep = std::min(kMaxLine - w, kRowCells);
-    for (int k = 1; k <= lastDeep; ++k) {
-        const int depth = kDepths[static_cast<unsigned char>(row[static_cast<std::size_t>(k - 1)])];
-        cells[k + w] = cells[k + 1 + depth];
-    }
+    const auto* const depthCells = reinterpret_cast<const unsigned char*>(row.data());
+    char* const target = cells + w + 1;    // cell k + w for depth cell k = 1
+    const char* const source = cells + 2;  // cell k + 1, before the depth is added
+#pragma GCC unroll 8
+    for (int k = 0; k < lastDeep; ++k) target[k] = source[k + kDepths[depthCells[k]]];
     for (int i = lastDeep + w + 1; i <= kMaxLine; ++i) cells[i] = cells[i - w + 1];
     std::copy(cells + 1, cells + 1 + m_lineLength, out);
     return m_lineLength;

@@ -1,9 +1,14 @@
 #include "engine/depthmap.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/numeric.h"
 
@@ -12,30 +17,46 @@ namespace tiefbild::engine {
 DepthRow ReadDepthRow(std::string_view text, std::size_t start) {
     DepthRow row;
     row.cells.fill(' ');
-    std::size_t rowStart = start;
-    int k = 1;
-    while (k <= kRowCells) {
-        const std::size_t p = rowStart + static_cast<std::size_t>(k) - 1;
-        if (p > text.size()) break;  // every later cell is past the end, and stays blank
-        const char c = text[p - 1];
-        if (c == '\r') {
-            row.next = p + 1;
+    std::size_t rowStart = std::max<std::size_t>(start, 1);  // positions count from 1
+    for (;;) {
+        // Positions past the end give empty cells, which stay blank and end nothing.
+        if (rowStart > text.size()) {
+            row.next = rowStart + kRowCells + 1;
             return row;
         }
-        if (c == '\n') {
-            row.cells.fill(' ');
-            rowStart = p + 1;
-            k = 1;
-            continue;
+        const char* const first = text.data() + (rowStart - 1);
+        const auto available = static_cast<std::ptrdiff_t>(
+            std::min<std::size_t>(kRowCells, text.size() - rowStart + 1));
+        const char* const stop = FindLineBreak(first, first + available);
+        const auto taken = static_cast<std::size_t>(stop - first);
+        if (stop == first + available) {
+            // No CR or LF in the row's 64 cells (those past the end stay blank); the character
+            // after them is passed over unexamined.
+            std::copy(first, stop, row.cells.begin());
+            row.next = rowStart + kRowCells + 1;
+            return row;
         }
-        row.cells[static_cast<std::size_t>(k - 1)] = c;
-        ++k;
+        if (*stop == '\r') {
+            std::copy(first, stop, row.cells.begin());
+            row.next = rowStart + taken + 1;  // the LF that normally follows
+            return row;
+        }
+        rowStart += taken + 1;  // a LF throws away what was read and starts the row again
     }
-    row.next = rowStart + kRowCells + 1;
-    return row;
 }
 
 const char* FindLineBreak(const char* first, const char* last) {
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    while (last - first >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first));
+        const int hits =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
+        if (hits != 0) return first + std::countr_zero(static_cast<unsigned>(hits));
+        first += 16;
+    }
+#endif
     constexpr std::uint64_t kOnes = 0x0101010101010101ull;
     constexpr std::uint64_t kHighs = 0x8080808080808080ull;
     while (last - first >= 8) {

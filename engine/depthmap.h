@@ -23,9 +23,10 @@ struct DepthRow {
     std::size_t next;                   // 1-based start of the following row
 };
 
+// start is 1-based; a start past the end gives a blank row.
 DepthRow ReadDepthRow(std::string_view text, std::size_t start);
 
-// The first CR or LF in [first, last), or last; eight bytes at a time, as lines are long and
+// The first CR or LF in [first, last), or last; many bytes at a time, as lines are long and
 // line breaks rare.
 const char* FindLineBreak(const char* first, const char* last);
 

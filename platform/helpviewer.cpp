@@ -21,10 +21,9 @@ namespace tiefbild::platform {
 namespace {
 
 // "The help file %1 was not found." in the string table.
-constexpr int kTextHelpFileMissing = 88;
 
 QString MissingSentence(const QString& path) {
-    QString sentence = QString::fromStdString(text::Text(kTextHelpFileMissing));
+    QString sentence = QString::fromStdString(text::Text(text::kTextHelpFileMissing));
     if (sentence.isEmpty()) sentence = QStringLiteral("The help file %1 was not found.");
     return sentence.arg(QDir::toNativeSeparators(path));
 }

@@ -122,6 +122,8 @@ constexpr std::array<Pair, kLastText> kTable = {{
     // 86
     {"Die Datei %1 konnte nicht gespeichert werden: %2", "The file %1 could not be saved: %2"},
     {"Fehler beim Speichern", "Error on Saving"},  // 87
+    // 88
+    {"Die Hilfedatei %1 wurde nicht gefunden.", "The help file %1 was not found."},
 }};
 
 int g_base = kEnglishBase;

@@ -1,9 +1,5 @@
 #include "ui/aboutbox.h"
 
-#include "platform/platform.h"
-#include "text/strings.h"
-#include "ui/layout.h"
-
 #include <QFile>
 #include <QGroupBox>
 #include <QIcon>
@@ -12,8 +8,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStringList>
-
 #include <algorithm>
+
+#include "platform/platform.h"
+#include "text/strings.h"
+#include "ui/layout.h"
 
 #if !defined(TIEFBILD_VERSION_MAJOR) || !defined(TIEFBILD_VERSION_MINOR) || \
     !defined(TIEFBILD_VERSION_PATCH)
@@ -72,8 +71,8 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
 // ---------------------------------------------------------------------------------------------
 
 AboutBox::AboutBox(QWidget* parent, platform::Platform& platform)
-    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::CustomizeWindowHint),
+    : QDialog(parent,
+              Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
       m_platform(platform) {
     setObjectName(QStringLiteral("InfoForm"));
     QFont font(QStringLiteral("MS Sans Serif"));
@@ -129,18 +128,18 @@ AboutBox::AboutBox(QWidget* parent, platform::Platform& platform)
     m_Internet->setObjectName(QStringLiteral("Internet"));
     PlaceAt(m_Internet, 60, 4920, 4995, 915);
 
-    m_LAB_email = AddAutoSized(new QLabel(QStringLiteral("E-Mail:"), m_Internet), "LAB_email",
-                               180, 300);
+    m_LAB_email =
+        AddAutoSized(new QLabel(QStringLiteral("E-Mail:"), m_Internet), "LAB_email", 180, 300);
     m_email = new LinkLabel(QString::fromLatin1(kMailAddress), m_Internet);
     AddAutoSized(m_email, "email", 1200, 300);
-    m_LAB_Homepage = AddAutoSized(new QLabel(QStringLiteral("Homepage:"), m_Internet),
-                                  "LAB_Homepage", 180, 600);
+    m_LAB_Homepage =
+        AddAutoSized(new QLabel(QStringLiteral("Homepage:"), m_Internet), "LAB_Homepage", 180, 600);
     m_Homepage = new LinkLabel(QString::fromLatin1(kWebAddress), m_Internet);
     AddAutoSized(m_Homepage, "Homepage", 1200, 600);
     // In a face wider than the table was drawn for, the links move right to stay clear of
     // their labels, both to the same column.
-    const int labelsEnd = std::max(m_LAB_email->geometry().right(),
-                                   m_LAB_Homepage->geometry().right()) + 1;
+    const int labelsEnd =
+        std::max(m_LAB_email->geometry().right(), m_LAB_Homepage->geometry().right()) + 1;
     const int linkLeft = std::max(Px(1200), labelsEnd + Px(60));
     m_email->move(linkLeft, m_email->y());
     m_Homepage->move(linkLeft, m_Homepage->y());

@@ -1,9 +1,5 @@
 #include "ui/changeleveldialog.h"
 
-#include "platform/platform.h"
-#include "text/strings.h"
-#include "ui/layout.h"
-
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -21,9 +17,12 @@
 #include <QScreen>
 #include <QShortcutEvent>
 #include <QValidator>
-
 #include <algorithm>
 #include <array>
+
+#include "platform/platform.h"
+#include "text/strings.h"
+#include "ui/layout.h"
 
 namespace tiefbild::ui {
 namespace {
@@ -89,9 +88,14 @@ std::optional<ShiftCall> MultiLevelShift(Direction direction, Place place, int z
 
 // ---------------------------------------------------------------------------------------------
 
-LevelBox::LevelBox(QWidget* parent) : QLineEdit(parent) {
+LevelBox::LevelBox(platform::Platform& platform, QWidget* parent)
+    : QLineEdit(parent), m_platform(platform) {
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setValidator(new OneDigitValidator(this));
+}
+
+QString LevelBox::ClipboardText() const {
+    return m_platform.ClipboardHasText() ? m_platform.ClipboardText() : QString();
 }
 
 bool LevelBox::Offer(const QString& text) {
@@ -102,12 +106,13 @@ bool LevelBox::Offer(const QString& text) {
 
 void LevelBox::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Paste)) {
-        Offer(QGuiApplication::clipboard()->text());
+        Offer(ClipboardText());
         emit Edited();
         event->accept();
         return;
     }
-    const auto held = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const auto held =
+        event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     if (event->key() == Qt::Key_Backspace && !held) {
         setText(QStringLiteral("0"));
         emit Edited();
@@ -131,13 +136,13 @@ void LevelBox::keyPressEvent(QKeyEvent* event) {
 
 std::unique_ptr<QMenu> LevelBox::CreateContextMenu() {
     std::unique_ptr<QMenu> menu(createStandardContextMenu());
-    const QString offered = QGuiApplication::clipboard()->text();
+    const QString offered = ClipboardText();
     for (QAction* action : menu->actions()) {
         if (!IsPasteAction(*action)) continue;
         disconnect(action, &QAction::triggered, nullptr, nullptr);
         action->setEnabled(!isReadOnly() && IsOneDigit(offered));
         connect(action, &QAction::triggered, this, [this] {
-            if (Offer(QGuiApplication::clipboard()->text())) emit Edited();
+            if (Offer(ClipboardText())) emit Edited();
         });
     }
     return menu;
@@ -150,7 +155,8 @@ void LevelBox::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void LevelBox::mouseReleaseEvent(QMouseEvent* event) {
-    // The X11 selection paste would insert beside the digit already there.
+    // The X11 selection paste would insert beside the digit already there (the selection is
+    // the desktop's own, apart from the program's clipboard).
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (event->button() == Qt::MiddleButton && clipboard->supportsSelection()) {
         if (Offer(clipboard->text(QClipboard::Selection))) emit Edited();
@@ -192,8 +198,8 @@ void LevelBox::dropEvent(QDropEvent* event) {
 // ---------------------------------------------------------------------------------------------
 
 ChangeLevelDialog::ChangeLevelDialog(QWidget* parent, platform::Platform& platform)
-    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::CustomizeWindowHint),
+    : QDialog(parent,
+              Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
       m_platform(platform) {
     setObjectName(QStringLiteral("Change"));
     QFont font(QStringLiteral("MS Sans Serif"));
@@ -205,7 +211,6 @@ ChangeLevelDialog::ChangeLevelDialog(QWidget* parent, platform::Platform& platfo
 
     const auto named = [](QWidget* widget, const char* name) {
         widget->setObjectName(QString::fromUtf8(name));
-        return widget;
     };
 
     m_Einzeln = new QRadioButton(this);
@@ -216,7 +221,7 @@ ChangeLevelDialog::ChangeLevelDialog(QWidget* parent, platform::Platform& platfo
     named(m_Beschriftung0, "Beschriftung0");
     PlaceAutoSized(m_Beschriftung0, 420, 120);
 
-    m_Ebene1 = new LevelBox(this);
+    m_Ebene1 = new LevelBox(m_platform, this);
     named(m_Ebene1, "Ebene1");
     PlaceAt(m_Ebene1, 1080, 60, 255, 285);
 
@@ -224,7 +229,7 @@ ChangeLevelDialog::ChangeLevelDialog(QWidget* parent, platform::Platform& platfo
     named(m_Beschriftung1, "Beschriftung1");
     PlaceAutoSized(m_Beschriftung1, 1440, 120);
 
-    m_Ebene2 = new LevelBox(this);
+    m_Ebene2 = new LevelBox(m_platform, this);
     named(m_Ebene2, "Ebene2");
     PlaceAt(m_Ebene2, 2880, 60, 255, 285);
 
@@ -265,7 +270,7 @@ ChangeLevelDialog::ChangeLevelDialog(QWidget* parent, platform::Platform& platfo
     m_Beschriftung2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     PlaceAt(m_Beschriftung2, 3000, 1020, 615, 255);
 
-    m_Ebene3 = new LevelBox(this);
+    m_Ebene3 = new LevelBox(m_platform, this);
     named(m_Ebene3, "Ebene3");
     PlaceAt(m_Ebene3, 3600, 960, 255, 285);
 
@@ -288,10 +293,10 @@ ChangeLevelDialog::ChangeLevelDialog(QWidget* parent, platform::Platform& platfo
     m_mode->addButton(m_Einzeln);
     m_mode->addButton(m_Mehrere);
 
-    m_focusOrder = {m_Beschriftung0, m_Ebene1, m_Beschriftung1, m_Ebene2, m_Mehrere,
-                    m_Richtung,      m_Höher,  m_Tiefer,        m_Von,    m_über,
-                    m_unter,         m_Beschriftung2, m_Ebene3, m_OK,     m_Abbrechen,
-                    m_Einzeln,       m_und};
+    m_focusOrder = {
+        m_Beschriftung0, m_Ebene1, m_Beschriftung1, m_Ebene2,  m_Mehrere, m_Richtung,
+        m_Höher,         m_Tiefer, m_Von,           m_über,    m_unter,   m_Beschriftung2,
+        m_Ebene3,        m_OK,     m_Abbrechen,     m_Einzeln, m_und};
     QWidget* previous = nullptr;
     for (QWidget* widget : m_focusOrder) {
         widget->installEventFilter(this);

@@ -17,7 +17,6 @@
 
 #include <QDialog>
 #include <QLineEdit>
-
 #include <array>
 #include <memory>
 #include <optional>
@@ -54,10 +53,11 @@ std::optional<ShiftCall> MultiLevelShift(Direction direction, Place place, int z
 
 // A box for one level digit. Edited() reports every key that types a character (Backspace and
 // Ctrl+letter included), whether or not it changed the box, and every paste or drop it takes.
+// Pastes read the program's clipboard through the platform.
 class LevelBox : public QLineEdit {
     Q_OBJECT
 public:
-    explicit LevelBox(QWidget* parent = nullptr);
+    LevelBox(platform::Platform& platform, QWidget* parent);
 
     // Takes `text` as the box's whole content when it is a single digit; false when refused.
     bool Offer(const QString& text);
@@ -75,6 +75,11 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+
+private:
+    QString ClipboardText() const;
+
+    platform::Platform& m_platform;
 };
 
 class ChangeLevelDialog : public QDialog {

@@ -78,8 +78,8 @@ MainWindow::MainWindow(platform::Platform& platform, document::Settings& setting
     CreateToolbar();
     m_change = new ChangeLevelDialog(this, m_platform);
     m_about = new AboutBox(this, m_platform);
-    m_change->installEventFilter(this);
-    m_about->installEventFilter(this);
+    // Insert (overwrite mode) and F1 (context help) are watched for application-wide.
+    qApp->installEventFilter(this);
     ApplyGeometry();
 }
 
@@ -125,10 +125,6 @@ void MainWindow::CreateWindowControls() {
     m_outBox->SetShortcutOwner([this](const QKeyEvent& k) { return OwnsShortcut(k); });
     connect(m_outBox, &TextBox::Changed, this, &MainWindow::OnOutputChanged);
 
-    // Insert toggles overwrite mode wherever the focus is in the window.
-    for (QWidget* w : std::initializer_list<QWidget*>{m_inBox, m_outBox, m_bild, this}) {
-        w->installEventFilter(this);
-    }
     setTabOrder(m_inBox, m_bild);
     setTabOrder(m_bild, m_outBox);
     m_inBox->setFocus();
@@ -336,18 +332,27 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             ToggleOverwrite();
             return true;
         }
+    }
+    // F1 over one of our own windows' controls or an open menu: the help topic of that place.
+    // Claimed at the shortcut stage too, so the main window's F1 (the contents) stays out of it.
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) &&
+        watched->isWidgetType()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
         if (key->key() == Qt::Key_F1 && plain) {
-            if (watched == m_change) {
-                ShowContextHelp(190);
-                return true;
-            }
-            if (watched == m_about) {
-                ShowContextHelp(200);
-                return true;
-            }
-            if (auto* menu = qobject_cast<QMenu*>(watched)) {
-                const int topic = HelpTopicOf(menu->activeAction());
-                menu->close();
+            auto* widget = static_cast<QWidget*>(watched);
+            auto* menu = qobject_cast<QMenu*>(widget);
+            const QWidget* window = widget->window();
+            int topic = -1;
+            if (window == m_change) topic = 190;
+            if (window == m_about) topic = 200;
+            if (menu) topic = HelpTopicOf(menu->activeAction());
+            if (topic >= 0) {
+                if (event->type() == QEvent::ShortcutOverride) {
+                    event->accept();
+                    return true;
+                }
+                if (menu) menu->close();
                 ShowContextHelp(topic);
                 return true;
             }

@@ -129,7 +129,6 @@ void MainWindow::CreateActions() {
     CreateEditActions();
     CreateOptionsActions();
     CreateHelpActions();
-    for (auto& [name, menu] : m_menus) menu->installEventFilter(this);
 }
 
 void MainWindow::CreateFileActions() {

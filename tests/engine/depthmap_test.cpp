@@ -106,7 +106,7 @@ TEST(DepthMap, FindLineBreakFindsTheFirstCrOrLf) {
     // Bytes one bit away from CR and LF, and bytes whose high bit is set, around the breaks.
     const char kNear[] = {'\x0c', '\x0e', '\x0b', '\x09', '\x8a', '\x8d', '\x00', '\xff', '5', ' '};
     std::mt19937 gen(17);
-    std::uniform_int_distribution<int> near(0, sizeof kNear - 1), length(0, 40), breakAt(0, 60);
+    std::uniform_int_distribution<int> near(0, sizeof kNear - 1), length(0, 80), breakAt(0, 100);
     for (int t = 0; t < 2000; ++t) {
         std::string text;
         for (int n = length(gen); n > 0; --n) text += kNear[near(gen)];

@@ -1,8 +1,6 @@
 #include "ui/aboutbox.h"
 
-#include "platform/platform.h"
-#include "text/strings.h"
-#include "ui/layout.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QFile>
@@ -12,11 +10,12 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QTest>
-
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <vector>
+
+#include "platform/platform.h"
+#include "text/strings.h"
+#include "ui/layout.h"
 
 namespace tiefbild::ui {
 namespace {
@@ -143,10 +142,10 @@ TEST_F(AboutBoxTest, ControlsSitWhereTheTableSays) {
         int left, top, width, height;
     };
     const Placed table[] = {
-        {"Titel", 900, 240, 3915, 255},     {"Beschreibung", 1620, 600, 2355, 615},
-        {"Version", 900, 1260, 3915, 255},  {"Rahmen", 60, 2040, 4995, 2835},
-        {"Info", 120, 720, 4845, 1215},     {"MyName", 900, 1920, 2055, 855},
-        {"Internet", 60, 4920, 4995, 915},  {"OK", 1920, 5880, 1335, 375},
+        {"Titel", 900, 240, 3915, 255},    {"Beschreibung", 1620, 600, 2355, 615},
+        {"Version", 900, 1260, 3915, 255}, {"Rahmen", 60, 2040, 4995, 2835},
+        {"Info", 120, 720, 4845, 1215},    {"MyName", 900, 1920, 2055, 855},
+        {"Internet", 60, 4920, 4995, 915}, {"OK", 1920, 5880, 1335, 375},
     };
     for (const Placed& p : table) {
         const QWidget* widget = Child<QWidget>(p.name);

@@ -1,12 +1,8 @@
 #include "ui/changeleveldialog.h"
 
-#include "engine/levels.h"
-#include "platform/platform.h"
-#include "text/strings.h"
-#include "ui/layout.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QClipboard>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -14,13 +10,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/levels.h"
+#include "platform/platform.h"
+#include "text/strings.h"
+#include "ui/layout.h"
 
 namespace tiefbild::ui {
 namespace {
@@ -29,7 +27,7 @@ using platform::MessageAnswer;
 using platform::MessageButtons;
 using platform::MessageIcon;
 
-// Records the message boxes; everything else does nothing.
+// Records the message boxes and holds a clipboard; everything else does nothing.
 class ScriptedPlatform : public platform::Platform {
 public:
     struct Message {
@@ -40,6 +38,7 @@ public:
         MessageButtons buttons;
     };
     std::vector<Message> messages;
+    std::optional<QString> clipboard;
 
     MessageAnswer MessageBox(QWidget* parent, const QString& text, const QString& title,
                              MessageIcon icon, MessageButtons buttons) override {
@@ -55,8 +54,8 @@ public:
     }
     std::optional<platform::PrintJob> PrintDialog(QWidget*) override { return std::nullopt; }
     void PrintSetupDialog(QWidget*) override {}
-    bool ClipboardHasText() override { return false; }
-    QString ClipboardText() override { return {}; }
+    bool ClipboardHasText() override { return clipboard.has_value(); }
+    QString ClipboardText() override { return clipboard.value_or(QString()); }
     void AddClipboardText(const QString&) override {}
     void AddClipboardLink(const QString&) override {}
     void Help(QWidget*, const QString&, platform::HelpCommand, int) override {}
@@ -83,7 +82,8 @@ protected:
     void Open() {
         dialog->show();
         dialog->activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == dialog.get(); }));
+        ASSERT_TRUE(
+            QTest::qWaitFor([this] { return QApplication::activeWindow() == dialog.get(); }));
     }
 
     template <class W>
@@ -117,12 +117,18 @@ TEST_F(ChangeLevelDialogTest, ControlsSitWhereTheTableSaysAndStartInDesignState)
         int left, top, width, height;
     };
     const Placed table[] = {
-        {"Einzeln", 120, 120, 255, 255},     {"Mehrere", 120, 960, 255, 255},
-        {"Richtung", 420, 600, 1335, 795},   {"Höher", 120, 240, 1095, 255},
-        {"Tiefer", 120, 480, 1095, 255},     {"Von", 1860, 600, 1035, 795},
-        {"über", 120, 240, 855, 255},        {"unter", 120, 480, 840, 255},
-        {"Beschriftung2", 3000, 1020, 615, 255}, {"Ebene3", 3600, 960, 255, 285},
-        {"OK", 4080, 120, 1095, 375},        {"Abbrechen", 4080, 600, 1095, 375},
+        {"Einzeln", 120, 120, 255, 255},
+        {"Mehrere", 120, 960, 255, 255},
+        {"Richtung", 420, 600, 1335, 795},
+        {"Höher", 120, 240, 1095, 255},
+        {"Tiefer", 120, 480, 1095, 255},
+        {"Von", 1860, 600, 1035, 795},
+        {"über", 120, 240, 855, 255},
+        {"unter", 120, 480, 840, 255},
+        {"Beschriftung2", 3000, 1020, 615, 255},
+        {"Ebene3", 3600, 960, 255, 285},
+        {"OK", 4080, 120, 1095, 375},
+        {"Abbrechen", 4080, 600, 1095, 375},
     };
     for (const Placed& p : table) {
         const QWidget* widget = Child<QWidget>(p.name);
@@ -131,8 +137,7 @@ TEST_F(ChangeLevelDialogTest, ControlsSitWhereTheTableSaysAndStartInDesignState)
         const int width = qobject_cast<const QRadioButton*>(widget)
                               ? std::max(Px(p.width), widget->sizeHint().width())
                               : Px(p.width);
-        EXPECT_EQ(widget->geometry(), QRect(Px(p.left), Px(p.top), width, Px(p.height)))
-            << p.name;
+        EXPECT_EQ(widget->geometry(), QRect(Px(p.left), Px(p.top), width, Px(p.height))) << p.name;
     }
     EXPECT_EQ(Child<QWidget>("Höher")->parentWidget(), Child<QGroupBox>("Richtung"));
     EXPECT_EQ(Child<QWidget>("unter")->parentWidget(), Child<QGroupBox>("Von"));
@@ -203,8 +208,7 @@ struct KeyCase {
     bool endSingle;
 };
 
-class LevelBoxKeys : public ChangeLevelDialogTest,
-                     public ::testing::WithParamInterface<KeyCase> {};
+class LevelBoxKeys : public ChangeLevelDialogTest, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(LevelBoxKeys, LeaveAtMostOneDigitAndChooseTheMode) {
     const KeyCase& c = GetParam();
@@ -222,22 +226,21 @@ TEST_P(LevelBoxKeys, LeaveAtMostOneDigitAndChooseTheMode) {
 
 INSTANTIATE_TEST_SUITE_P(
     ChangeLevelDialog, LevelBoxKeys,
-    ::testing::Values(
-        KeyCase{"Ebene1", "", {Qt::Key_5}, "5", false, true},
-        KeyCase{"Ebene1", "3", {Qt::Key_7}, "7", false, true},
-        KeyCase{"Ebene2", "3", {Qt::Key_Home, Qt::Key_0}, "0", false, true},
-        KeyCase{"Ebene2", "3", {Qt::Key_Backspace}, "0", false, true},
-        KeyCase{"Ebene2", "", {Qt::Key_Backspace}, "0", false, true},
-        // Dropped, but the mode still follows the box.
-        KeyCase{"Ebene1", "3", {Qt::Key_A}, "3", false, true},
-        KeyCase{"Ebene1", "", {Qt::Key_Space}, "", false, true},
-        KeyCase{"Ebene2", "4", {Qt::Key_Minus, Qt::Key_Period}, "4", false, true},
-        KeyCase{"Ebene3", "", {Qt::Key_9}, "9", true, false},
-        KeyCase{"Ebene3", "4", {Qt::Key_X}, "4", true, false},
-        KeyCase{"Ebene3", "4", {Qt::Key_Backspace}, "0", true, false},
-        // Keys that type nothing leave the mode alone; Delete still empties the box.
-        KeyCase{"Ebene1", "3", {Qt::Key_Home, Qt::Key_Delete}, "", false, false},
-        KeyCase{"Ebene3", "4", {Qt::Key_Left, Qt::Key_Delete}, "", true, true}));
+    ::testing::Values(KeyCase{"Ebene1", "", {Qt::Key_5}, "5", false, true},
+                      KeyCase{"Ebene1", "3", {Qt::Key_7}, "7", false, true},
+                      KeyCase{"Ebene2", "3", {Qt::Key_Home, Qt::Key_0}, "0", false, true},
+                      KeyCase{"Ebene2", "3", {Qt::Key_Backspace}, "0", false, true},
+                      KeyCase{"Ebene2", "", {Qt::Key_Backspace}, "0", false, true},
+                      // Dropped, but the mode still follows the box.
+                      KeyCase{"Ebene1", "3", {Qt::Key_A}, "3", false, true},
+                      KeyCase{"Ebene1", "", {Qt::Key_Space}, "", false, true},
+                      KeyCase{"Ebene2", "4", {Qt::Key_Minus, Qt::Key_Period}, "4", false, true},
+                      KeyCase{"Ebene3", "", {Qt::Key_9}, "9", true, false},
+                      KeyCase{"Ebene3", "4", {Qt::Key_X}, "4", true, false},
+                      KeyCase{"Ebene3", "4", {Qt::Key_Backspace}, "0", true, false},
+                      // Keys that type nothing leave the mode alone; Delete still empties the box.
+                      KeyCase{"Ebene1", "3", {Qt::Key_Home, Qt::Key_Delete}, "", false, false},
+                      KeyCase{"Ebene3", "4", {Qt::Key_Left, Qt::Key_Delete}, "", true, true}));
 
 enum class PasteWay { CtrlV, ShiftIns, ContextMenu, Drop };
 
@@ -257,7 +260,7 @@ TEST_P(LevelBoxPaste, TakesOnlyASingleDigitAndReplacesTheBox) {
     box->setFocus();
     box->setCursorPosition(1);
     const QString offered = QString::fromUtf8(c.offered);
-    QGuiApplication::clipboard()->setText(offered);
+    platform.clipboard = offered;
     switch (way) {
         case PasteWay::CtrlV:
             QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
@@ -282,8 +285,8 @@ TEST_P(LevelBoxPaste, TakesOnlyASingleDigitAndReplacesTheBox) {
                                   Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(box, &enter);
             EXPECT_EQ(enter.isAccepted(), c.taken);
-            QDropEvent drop(QPointF(2, 2), Qt::CopyAction | Qt::MoveAction, &data,
-                            Qt::LeftButton, Qt::NoModifier);
+            QDropEvent drop(QPointF(2, 2), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                            Qt::NoModifier);
             QApplication::sendEvent(box, &drop);
             EXPECT_EQ(drop.isAccepted(), c.taken);
             if (c.taken) {
@@ -295,21 +298,18 @@ TEST_P(LevelBoxPaste, TakesOnlyASingleDigitAndReplacesTheBox) {
     EXPECT_EQ(box->text(), c.taken ? offered : QStringLiteral("3")) << c.offered;
 }
 
-INSTANTIATE_TEST_SUITE_P(ChangeLevelDialog, LevelBoxPaste,
-                         ::testing::Combine(::testing::Values(PasteWay::CtrlV, PasteWay::ShiftIns,
-                                                              PasteWay::ContextMenu,
-                                                              PasteWay::Drop),
-                                            ::testing::Values(PasteCase{"7", true},
-                                                              PasteCase{"0", true},
-                                                              PasteCase{"12", false},
-                                                              PasteCase{"a", false},
-                                                              PasteCase{" 5", false},
-                                                              PasteCase{"5\r\n", false},
-                                                              PasteCase{"", false})));
+INSTANTIATE_TEST_SUITE_P(
+    ChangeLevelDialog, LevelBoxPaste,
+    ::testing::Combine(::testing::Values(PasteWay::CtrlV, PasteWay::ShiftIns, PasteWay::ContextMenu,
+                                         PasteWay::Drop),
+                       ::testing::Values(PasteCase{"7", true}, PasteCase{"0", true},
+                                         PasteCase{"12", false}, PasteCase{"a", false},
+                                         PasteCase{" 5", false}, PasteCase{"5\r\n", false},
+                                         PasteCase{"", false})));
 
 TEST_F(ChangeLevelDialogTest, PastingByKeyChoosesTheBoxMode) {
     Open();
-    QGuiApplication::clipboard()->setText(QStringLiteral("6"));
+    platform.clipboard = QStringLiteral("6");
     LevelBox* box = Box("Ebene3");
     box->setFocus();
     QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
@@ -346,15 +346,15 @@ TEST_P(UndLabel, ShowsExactlyForRaiseAboveAndDeepenBelow) {
     EXPECT_EQ(Child<QLabel>("und")->isVisible(), c.undVisible);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ChangeLevelDialog, UndLabel,
-    ::testing::Values(ClickCase{{}, true}, ClickCase{{"über"}, true},
-                      ClickCase{{"Höher"}, true}, ClickCase{{"Tiefer"}, false},
-                      ClickCase{{"unter"}, false}, ClickCase{{"Tiefer", "unter"}, true},
-                      ClickCase{{"unter", "Tiefer"}, true},
-                      ClickCase{{"Tiefer", "unter", "Höher"}, false},
-                      ClickCase{{"Tiefer", "unter", "über"}, false},
-                      ClickCase{{"Tiefer", "unter", "über", "Höher"}, true}));
+INSTANTIATE_TEST_SUITE_P(ChangeLevelDialog, UndLabel,
+                         ::testing::Values(ClickCase{{}, true}, ClickCase{{"über"}, true},
+                                           ClickCase{{"Höher"}, true}, ClickCase{{"Tiefer"}, false},
+                                           ClickCase{{"unter"}, false},
+                                           ClickCase{{"Tiefer", "unter"}, true},
+                                           ClickCase{{"unter", "Tiefer"}, true},
+                                           ClickCase{{"Tiefer", "unter", "Höher"}, false},
+                                           ClickCase{{"Tiefer", "unter", "über"}, false},
+                                           ClickCase{{"Tiefer", "unter", "über", "Höher"}, true}));
 
 struct OkCase {
     bool single;
@@ -472,7 +472,7 @@ TEST_F(ChangeLevelDialogTest, FirstOpeningFocusesTheFirstBoxAndTabFollowsTheOrde
     Open();
     EXPECT_EQ(QApplication::focusWidget(), Box("Ebene1"));
     // Each option group is one stop, at its selected option.
-    const char* const order[] = {"Ebene2", "Höher", "über",    "Ebene3",
+    const char* const order[] = {"Ebene2", "Höher",     "über",    "Ebene3",
                                  "OK",     "Abbrechen", "Einzeln", "Ebene1"};
     for (const char* name : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

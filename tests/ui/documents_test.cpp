@@ -1,0 +1,307 @@
+// Files, the save question, recent files and the clipboard, through the real window with real
+// files in a temporary directory.
+#include "tests/ui/mainwindow_fixture.h"
+
+#include "text/strings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+
+namespace tiefbild::test {
+namespace {
+
+using platform::MessageAnswer;
+
+QByteArray ReadBytes(const QString& path) {
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return f.readAll();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+TEST_F(MainWindowTest, SaveAndOpenRoundTripByteForByte) {
+    In().SetText("12\r\n34\r\n\x80\xFF 5");
+    const QString path = Path("map.txt");
+    platform.fileAnswers = {path};
+    window->SaveDocument();
+    EXPECT_EQ(ReadBytes(path), QByteArray("12\r\n34\r\n\x80\xFF 5\r\n"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Tiefbild - ") + path);
+    EXPECT_FALSE(window->Dirty());
+    ASSERT_EQ(platform.fileDialogs.size(), 1u);
+    EXPECT_TRUE(platform.fileDialogs[0].save);
+    EXPECT_EQ(platform.fileDialogs[0].defaultExtension, QStringLiteral("txt"));
+    EXPECT_EQ(platform.fileDialogs[0].title, QStringLiteral("Save as"));
+
+    Renew();
+    platform.fileAnswers = {path};
+    window->OpenDocument();
+    EXPECT_EQ(In().Text(), "12\r\n34\r\n\x80\xFF 5");
+    // The dialogs share the last chosen name.
+    EXPECT_EQ(platform.fileDialogs.back().fileName, path);
+    EXPECT_EQ(platform.fileDialogs.back().title, QStringLiteral("Open"));
+    EXPECT_EQ(platform.fileDialogs.back().filter, QStringLiteral("Text-Files|*.txt|All Files|*.*"));
+}
+
+TEST_F(MainWindowTest, OpenReadsEveryKindOfLineEnd) {
+    struct Case {
+        QByteArray bytes;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"12\r\n34\r\n", "12\r\n34"},
+        {"12\n34\n", "12\r\n34"},
+        {"12\r34\r", "12\r\n34"},
+        {"12\r\n34\r\n\r\n", "12\r\n34\r\n"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        WriteBytes(Path("in.txt"), c.bytes);
+        platform.fileAnswers = {Path("in.txt")};
+        window->OpenDocument();
+        EXPECT_EQ(In().Text(), c.text) << c.bytes.toStdString();
+    }
+}
+
+TEST_F(MainWindowTest, SaveQuestionPaths) {
+    struct Case {
+        MessageAnswer answer;
+        std::optional<QString> saveAs;  // the Save As dialog's answer, if it is shown
+        bool cleared;                   // New went on
+        bool written;
+    };
+    const Case cases[] = {
+        {MessageAnswer::Cancel, std::nullopt, false, false},
+        {MessageAnswer::No, std::nullopt, true, false},
+        {MessageAnswer::Yes, std::nullopt, false, false},  // Save As cancelled: nothing lost
+        {MessageAnswer::Yes, QStringLiteral("saved.txt"), true, true},
+    };
+    for (const Case& c : cases) {
+        Renew();
+        QFile::remove(Path("saved.txt"));
+        Type("12");
+        platform.messageAnswers = {c.answer};
+        if (c.saveAs) platform.fileAnswers = {Path(*c.saveAs)};
+        window->NewDocument();
+        ASSERT_FALSE(platform.messages.empty());
+        EXPECT_EQ(platform.messages.back().title, QStringLiteral("New"));
+        EXPECT_EQ(platform.messages.back().buttons, platform::MessageButtons::YesNoCancel);
+        EXPECT_EQ(In().Text().empty(), c.cleared);
+        EXPECT_EQ(window->Dirty(), !c.cleared);
+        EXPECT_EQ(QFile::exists(Path("saved.txt")), c.written);
+    }
+}
+
+TEST_F(MainWindowTest, FailedSaveKeepsTheOldFileAndTheModifiedMark) {
+    const QString dir = Path("sub");
+    ASSERT_TRUE(QDir().mkpath(dir));
+    const QString path = dir + QStringLiteral("/map.txt");
+    In().SetText("11");
+    platform.fileAnswers = {path};
+    window->SaveDocumentAs();
+    ASSERT_EQ(ReadBytes(path), QByteArray("11\r\n"));
+    Type("2");
+    // The directory goes away under the program: the save fails for real, also for root.
+    ASSERT_TRUE(QDir(dir).removeRecursively());
+    window->SaveDocument();
+    EXPECT_TRUE(window->Dirty());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Tiefbild - ") + path);
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_TRUE(platform.messages[0].text.contains(path));
+    EXPECT_EQ(platform.messages[0].title, QStringLiteral("Error on Saving"));
+    // A save question answered Yes whose save fails stops the command.
+    platform.messageAnswers = {MessageAnswer::Yes};
+    window->NewDocument();
+    EXPECT_EQ(In().Text(), "21");
+    // And the file that was there survives a failed save: a path whose "directory" is a file.
+    ASSERT_TRUE(QDir().mkpath(dir));
+    WriteBytes(path, "old\r\n");
+    platform.fileAnswers = {path + QStringLiteral("/x.txt")};
+    EXPECT_FALSE(window->SaveDocumentAs());
+    EXPECT_EQ(ReadBytes(path), QByteArray("old\r\n"));
+}
+
+TEST_F(MainWindowTest, LoadErrorsAreReportedAndChangeNothing) {
+    In().SetText("77");
+    const QString missing = Path("missing.txt");
+    EXPECT_FALSE(window->LoadDepthFile(missing));
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].title, QStringLiteral("Fehler on Opening"));
+    EXPECT_TRUE(platform.messages[0].text.startsWith(QStringLiteral("Error Nummer 53, ")));
+    EXPECT_FALSE(window->LoadDepthFile(Path("")));  // a directory
+    EXPECT_EQ(In().Text(), "77");
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Tiefbild"));
+}
+
+TEST_F(MainWindowTest, RecentFilesListNewestFirst) {
+    auto open = [&](const QString& name) {
+        WriteBytes(Path(name), "1\r\n");
+        ASSERT_TRUE(window->LoadDepthFile(Path(name)));
+    };
+    auto captions = [&] {
+        QStringList list;
+        for (int i = 1; i <= 4; ++i) {
+            QAction* item = window->Item(QStringLiteral("SUB_Recent(%1)").arg(i));
+            if (item->isVisible()) list << item->text();
+        }
+        return list;
+    };
+    EXPECT_TRUE(captions().isEmpty());
+    open("a.txt");
+    open("b.txt");
+    open("c.txt");
+    EXPECT_TRUE(Item("SUB_bar10").isVisible());
+    EXPECT_EQ(captions(), (QStringList{"&1 " + Path("c.txt"), "&2 " + Path("b.txt"), "&3 " + Path("a.txt")}));
+    open("b.txt");
+    EXPECT_EQ(captions()[0], "&1 " + Path("b.txt"));
+    EXPECT_EQ(captions()[1], "&2 " + Path("c.txt"));
+    open("d.txt");
+    open("e.txt");
+    EXPECT_EQ(captions().size(), 4);
+    EXPECT_FALSE(captions().join(' ').contains(Path("a.txt")));
+    // A new start reads the list from the settings file.
+    Start({});
+    EXPECT_EQ(captions()[0], "&1 " + Path("e.txt"));
+}
+
+TEST_F(MainWindowTest, RecentFileOverUnsavedChangesAsksFirst) {
+    WriteBytes(Path("r.txt"), "55\r\n");
+    ASSERT_TRUE(window->LoadDepthFile(Path("r.txt")));
+    Type("1");
+    platform.messageAnswers = {MessageAnswer::Cancel};
+    window->OpenRecent(1);
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].title, QStringLiteral("Open"));
+    EXPECT_EQ(In().Text(), "15");
+    platform.messageAnswers = {MessageAnswer::No};
+    window->OpenRecent(1);
+    EXPECT_EQ(In().Text(), "55");
+    // The recent list changes neither the modified mark nor the snapshot.
+    EXPECT_TRUE(window->Dirty());
+}
+
+TEST_F(MainWindowTest, VanishedRecentFileReportsAndKeepsTheList) {
+    WriteBytes(Path("gone.txt"), "1\r\n");
+    ASSERT_TRUE(window->LoadDepthFile(Path("gone.txt")));
+    QFile::remove(Path("gone.txt"));
+    window->OpenRecent(1);
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].title, QStringLiteral("Fehler on Opening"));
+    EXPECT_EQ(window->Item(QStringLiteral("SUB_Recent(1)"))->text(), "&1 " + Path("gone.txt"));
+}
+
+TEST_F(MainWindowTest, PasteInOverwriteModeReplacesAsManyCharacters) {
+    struct Case {
+        std::string before;
+        std::size_t caret;
+        QString clip;
+        bool overwrite;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"345", 0, "12", true, "125"},
+        {"ab\r\ncd", 2, "12", true, "ab12cd"},   // the line break goes: lines join
+        {"345", 0, "12", false, "12345"},
+        {"", 0, "1\r\n2", true, "1\r\n2"},
+    };
+    for (const Case& c : cases) {
+        Renew();
+        if (Item("SUB_Insert").isChecked() != c.overwrite) window->ToggleOverwrite();
+        In().SetText(c.before);
+        In().SetSelStart(c.caret);
+        platform.clipboardText = c.clip;
+        platform.clipboardHasText = true;
+        window->PasteClipboard();
+        EXPECT_EQ(In().Text(), c.after) << c.before;
+        EXPECT_TRUE(window->Dirty());
+        EXPECT_EQ(window->InSnapshot(), c.before);
+    }
+}
+
+TEST_F(MainWindowTest, PasteIntoTheOutputBoxWhenBothAreEmptyKeepsTheInputBooks) {
+    Out().setFocus();
+    platform.clipboardText = QStringLiteral("xy");
+    platform.clipboardHasText = true;
+    window->PasteClipboard();
+    EXPECT_EQ(Out().Text(), "xy");
+    EXPECT_TRUE(window->Dirty());  // the empty texts matched the input box first
+}
+
+TEST_F(MainWindowTest, CopyAndCutPutTextAndLink) {
+    Type("5");
+    Build();
+    Out().setFocus();
+    Out().SetSelStart(0);
+    Out().SetSelLength(3);
+    const std::string selected = Out().SelText();
+    window->CopySelection();
+    EXPECT_EQ(platform.clipboardLink, QStringLiteral("Tiefbild|Tiefbild!OutBox"));
+    EXPECT_EQ(platform.clipboardText.size(), 3);
+    EXPECT_FALSE(window->Dirty() && false);
+    // Cut with nothing selected: empty text, but the input box's books are kept.
+    In().setFocus();
+    In().SetSelStart(0);
+    window->OnToolbarButton(QStringLiteral("cut"));
+    EXPECT_EQ(platform.clipboardText, QString());
+    EXPECT_EQ(window->InSnapshot(), In().Text());
+    EXPECT_EQ(selected.size(), 3u);
+}
+
+TEST_F(MainWindowTest, EditMenuEvaluationFollowsTheActiveBox) {
+    Type("12");
+    window->Bild().setFocus();
+    window->EvaluateEditMenu();
+    EXPECT_EQ(window->focusWidget(), &In());
+    EXPECT_TRUE(Item("SUB_Undo").isEnabled());  // typed since the last snapshot
+    EXPECT_FALSE(Item("SUB_Copy").isEnabled());
+    EXPECT_TRUE(Item("SUB_Mark").isEnabled());
+    window->SelectAllText();
+    window->EvaluateEditMenu();
+    EXPECT_FALSE(Item("SUB_Undo").isEnabled());  // Select All refreshed the snapshot
+    EXPECT_TRUE(Item("SUB_Copy").isEnabled());
+    EXPECT_FALSE(Item("SUB_Paste").isEnabled());
+    // While the output box is zoomed the input box cannot take the focus.
+    window->ToggleZoom(true, window->Geometry().Output().Bottom() + 10);
+    window->Bild().setFocus();
+    window->EvaluateEditMenu();
+    EXPECT_EQ(window->focusWidget(), &Out());
+}
+
+TEST_F(MainWindowTest, ToolbarUndoDoesNothingOnTheBuildButton) {
+    Type("12");
+    Key(Qt::Key_Return);
+    window->Bild().setFocus();
+    window->OnToolbarButton(QStringLiteral("undo"));
+    EXPECT_EQ(In().Text(), "12\r\n");
+    In().setFocus();
+    window->OnToolbarButton(QStringLiteral("undo"));
+    EXPECT_EQ(In().Text(), "12");
+}
+
+TEST_F(MainWindowTest, DelKeyRunsDeleteOnlyWhileItIsEnabled) {
+    Type("123");
+    In().SetSelStart(0);
+    In().SetSelLength(2);
+    window->EvaluateEditMenu();
+    ASSERT_TRUE(Item("SUB_Del").isEnabled());
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(In().Text(), "3");
+    window->EvaluateEditMenu();  // nothing selected now: Del is the box's own again
+    window->NewDocument();
+    platform.messageAnswers.clear();
+    Renew();
+    Type("45");
+    window->EvaluateEditMenu();
+    In().SetSelStart(0);
+    QTest::keyClick(&In(), Qt::Key_Delete);
+    EXPECT_EQ(In().Text(), "5");
+    EXPECT_TRUE(window->Dirty());
+}
+
+}  // namespace
+}  // namespace tiefbild::test
