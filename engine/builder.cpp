@@ -49,45 +49,48 @@ SeededRandom::SeededRandom(std::uint64_t seed) {
     m_index = kStateWords;
 }
 
-void SeededRandom::Twist() {
+void SeededRandom::Refill() {
     constexpr std::size_t kShift = 156;
     constexpr std::uint64_t kMatrix = 0xB5026F5AA96619E9ull;
     constexpr std::uint64_t kUpper = ~0ull << 31;
     constexpr std::uint64_t kLower = ~kUpper;
-    auto mix = [&](std::size_t k, std::size_t next, std::size_t far) {
+    auto twist = [&](std::size_t k, std::size_t next, std::size_t far) {
         const std::uint64_t y = (m_state[k] & kUpper) | (m_state[next] & kLower);
         m_state[k] = m_state[far] ^ (y >> 1) ^ ((0 - (y & 1)) & kMatrix);
     };
     std::size_t k = 0;
-    for (; k < kStateWords - kShift; ++k) mix(k, k + 1, k + kShift);
-    for (; k < kStateWords - 1; ++k) mix(k, k + 1, k + kShift - kStateWords);
-    mix(kStateWords - 1, 0, kShift - 1);
+    for (; k < kStateWords - kShift; ++k) twist(k, k + 1, k + kShift);
+    for (; k < kStateWords - 1; ++k) twist(k, k + 1, k + kShift - kStateWords);
+    twist(kStateWords - 1, 0, kShift - 1);
+
+    for (std::size_t i = 0; i < kStateWords; ++i) {
+        std::uint64_t y = m_state[i];
+        y ^= (y >> 29) & 0x5555555555555555ull;
+        y ^= (y << 17) & 0x71D67FFFEDA60000ull;
+        y ^= (y << 37) & 0xFFF7EEE000000000ull;
+        y ^= y >> 43;
+        // 53 random bits scaled by 2^-53: never 1, unlike generate_canonical on some libraries.
+        // They go through a signed integer, which converts to double in one instruction.
+        m_draws[i] = static_cast<double>(static_cast<std::int64_t>(y >> 11)) * 0x1.0p-53;
+    }
     m_index = 0;
 }
 
-std::uint64_t SeededRandom::NextWord() {
-    if (m_index >= kStateWords) Twist();
-    std::uint64_t y = m_state[m_index++];
-    y ^= (y >> 29) & 0x5555555555555555ull;
-    y ^= (y << 17) & 0x71D67FFFEDA60000ull;
-    y ^= (y << 37) & 0xFFF7EEE000000000ull;
-    return y ^ (y >> 43);
+double SeededRandom::Next() {
+    if (m_index >= kStateWords) Refill();
+    return m_draws[m_index++];
 }
-
-namespace {
-
-// 53 random bits scaled by 2^-53: never reaches 1, unlike generate_canonical on some libraries.
-// The bits go through a signed integer, which converts to double in one instruction.
-double UnitDraw(std::uint64_t word) {
-    return static_cast<double>(static_cast<std::int64_t>(word >> 11)) * 0x1.0p-53;
-}
-
-}  // namespace
-
-double SeededRandom::Next() { return UnitDraw(NextWord()); }
 
 void SeededRandom::Fill(double* draws, int count) {
-    for (int i = 0; i < count; ++i) draws[i] = UnitDraw(NextWord());
+    auto left = static_cast<std::size_t>(std::max(count, 0));
+    while (left > 0) {
+        if (m_index >= kStateWords) Refill();
+        const std::size_t n = std::min(left, kStateWords - m_index);
+        std::copy_n(m_draws.begin() + static_cast<std::ptrdiff_t>(m_index), n, draws);
+        m_index += n;
+        draws += n;
+        left -= n;
+    }
 }
 
 std::uint64_t TimeOfDaySeed() {

@@ -38,7 +38,8 @@ public:
 
 // The draws of std::mt19937_64 with this seed, each the top 53 bits of one output scaled to
 // [0, 1). The generator is our own copy of the same algorithm, free of the data-dependent branch
-// that makes the library's twist slow on every other word.
+// that makes the library's twist slow on every other word, and it turns each block of 312 words
+// into draws in one pass.
 class SeededRandom : public RandomSource {
 public:
     explicit SeededRandom(std::uint64_t seed);
@@ -48,11 +49,11 @@ public:
 private:
     static constexpr std::size_t kStateWords = 312;
 
-    std::uint64_t NextWord();
-    void Twist();
+    void Refill();
 
     std::array<std::uint64_t, kStateWords> m_state;
-    std::size_t m_index;
+    std::array<double, kStateWords> m_draws;
+    std::size_t m_index;  // next unused entry of m_draws
 };
 
 // A seed that differs from build to build, taken from the clock.

@@ -9,6 +9,7 @@
 #include <QTextCursor>
 
 #include <algorithm>
+#include <array>
 
 namespace tiefbild::ui {
 
@@ -27,29 +28,36 @@ class EmptyMime : public QMimeData {};
 TextBox::TextBox(const QString& tag, QWidget* parent) : QPlainTextEdit(parent), m_tag(tag) {
     setTabChangesFocus(true);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        m_textValid = false;
+        // While SetText assigns, the model text is already known: the change handlers must
+        // not rebuild it from the screen (a whole-text conversion on every assignment).
+        if (!m_assigning) m_textValid = false;
         emit Changed();
     });
 }
 
 QString TextBox::ToDisplay(std::string_view model) {
-    QString out;
-    out.reserve(static_cast<qsizetype>(model.size()));
-    for (std::size_t i = 0; i < model.size(); ++i) {
+    static const std::array<char16_t, 256> kShown = [] {
+        std::array<char16_t, 256> table{};
+        for (int c = 0; c < 256; ++c) table[c] = text::Cp1252ToUnicode(static_cast<unsigned char>(c));
+        table['\r'] = kShownCr;
+        table['\n'] = kShownLf;
+        table[0] = kShownNul;
+        return table;
+    }();
+    QString out(static_cast<qsizetype>(model.size()), Qt::Uninitialized);
+    char16_t* to = reinterpret_cast<char16_t*>(out.data());
+    char16_t* const begin = to;
+    const std::size_t n = model.size();
+    for (std::size_t i = 0; i < n; ++i) {
         const auto c = static_cast<unsigned char>(model[i]);
-        if (c == '\r' && i + 1 < model.size() && model[i + 1] == '\n') {
-            out.append(QChar(u'\n'));
+        if (c == '\r' && i + 1 < n && model[i + 1] == '\n') {
+            *to++ = u'\n';
             ++i;
-        } else if (c == '\r') {
-            out.append(QChar(kShownCr));
-        } else if (c == '\n') {
-            out.append(QChar(kShownLf));
-        } else if (c == 0) {
-            out.append(QChar(kShownNul));
         } else {
-            out.append(QChar(text::Cp1252ToUnicode(c)));
+            *to++ = kShown[c];
         }
     }
+    out.truncate(static_cast<qsizetype>(to - begin));
     return out;
 }
 
@@ -92,9 +100,13 @@ const std::string& TextBox::Text() const {
 void TextBox::SetText(std::string_view text) {
     // Like a classic text box, assigning the text it already holds is no change.
     if (text == Text()) return;
-    setPlainText(ToDisplay(text));
-    m_text.assign(text);
+    std::string next(text);
+    const QString shown = ToDisplay(next);
+    m_text = std::move(next);
     m_textValid = true;
+    m_assigning = true;
+    setPlainText(shown);
+    m_assigning = false;
 }
 
 std::size_t TextBox::ToModel(int widgetPos) const {

@@ -83,6 +83,7 @@ private:
     ShortcutOwner m_shortcutOwner;
     mutable std::string m_text;
     mutable bool m_textValid = true;
+    bool m_assigning = false;
 };
 
 }  // namespace tiefbild::ui

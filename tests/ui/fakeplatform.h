@@ -176,8 +176,10 @@ public:
 private:
     static std::optional<QString> Next(std::deque<std::optional<QString>>& answers) {
         if (answers.empty()) return std::nullopt;
-        std::optional<QString> answer = std::move(answers.front());
+        const bool cancelled = !answers.front().has_value();
+        const QString answer = answers.front().value_or(QString());
         answers.pop_front();
+        if (cancelled) return std::nullopt;
         return answer;
     }
 };

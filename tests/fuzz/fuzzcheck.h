@@ -1,0 +1,43 @@
+// What the fuzz targets share: a check that stops the run with a message naming the broken
+// promise, so libFuzzer saves the input that broke it, and a printable form of short texts for
+// that message. A check never returns when it fails; the input it reports reproduces the fault
+// when passed to the target again.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace tiefbild::fuzz {
+
+// Control characters and bytes above 126 as \xNN, cut after limit bytes.
+inline std::string Printable(std::string_view s, std::size_t limit = 120) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size() && i < limit; ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c >= 32 && c < 127 && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        }
+    }
+    if (s.size() > limit) out += "...(" + std::to_string(s.size()) + " bytes)";
+    return out;
+}
+
+[[noreturn]] inline void Fail(const char* condition, const char* file, int line,
+                              const std::string& detail) {
+    std::fprintf(stderr, "\n%s:%d: broken: %s\n  %s\n", file, line, condition, detail.c_str());
+    std::fflush(stderr);
+    std::abort();
+}
+
+}  // namespace tiefbild::fuzz
+
+#define FUZZ_CHECK(condition, detail)                                              \
+    do {                                                                           \
+        if (!(condition)) ::tiefbild::fuzz::Fail(#condition, __FILE__, __LINE__, (detail)); \
+    } while (0)

@@ -1,0 +1,218 @@
+# Installs the built tree into a staging directory (DESTDIR) under the prefix a distribution
+# package uses and checks the result the way a desktop and a user meet it: the programs in
+# bin, the help pages where the program looks for them from bin, an icon for the name the
+# menu entry asks for, a valid menu entry that starts an installed program, a man page that
+# renders without warnings, and nothing installed beyond these.
+#
+#   cmake -DBUILD_DIR=<build tree> -DSTAGE=<scratch dir> -P check_install.cmake
+#
+# Optional tools (desktop-file-validate, groff) are used when present and skipped otherwise.
+
+cmake_minimum_required(VERSION 3.25)
+
+foreach(var BUILD_DIR STAGE)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "check_install.cmake needs -D${var}=...")
+  endif()
+endforeach()
+
+set(prefix /usr)
+set(root ${STAGE}${prefix})
+set(failures)
+
+macro(fail text)
+  list(APPEND failures "${text}")
+  message(STATUS "FAIL: ${text}")
+endmacro()
+
+file(REMOVE_RECURSE ${STAGE})
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -E env DESTDIR=${STAGE}
+          ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix}
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed (${rc}):\n${out}\n${err}")
+endif()
+
+# --- everything lands where it belongs, and only there
+set(expected
+  bin/tiefbild
+  bin/tiefbild-build
+  share/tiefbild/help/topics.txt
+  share/tiefbild/help/en/index.html
+  share/tiefbild/help/de/index.html
+  share/icons/hicolor/scalable/apps/tiefbild.svg
+  share/icons/hicolor/48x48/apps/tiefbild.png
+  share/icons/hicolor/128x128/apps/tiefbild.png
+  share/applications/tiefbild.desktop
+  share/man/man1/tiefbild-build.1)
+foreach(path IN LISTS expected)
+  if(NOT EXISTS ${root}/${path} OR IS_DIRECTORY ${root}/${path})
+    fail("missing ${prefix}/${path}")
+  endif()
+endforeach()
+foreach(program tiefbild tiefbild-build)
+  if(EXISTS ${root}/bin/${program})
+    file(GET_RUNTIME_DEPENDENCIES EXECUTABLES ${root}/bin/${program}
+         UNRESOLVED_DEPENDENCIES_VAR unresolved RESOLVED_DEPENDENCIES_VAR ignored)
+    if(unresolved)
+      fail("${program} needs libraries the system cannot find: ${unresolved}")
+    endif()
+  endif()
+endforeach()
+
+set(allowed_dirs bin share/tiefbild/help share/icons/hicolor share/applications share/man/man1)
+file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE ${STAGE} ${STAGE}/*)
+foreach(path IN LISTS installed)
+  set(known FALSE)
+  foreach(dir IN LISTS allowed_dirs)
+    string(FIND "${path}" "usr/${dir}/" at)
+    if(at EQUAL 0)
+      set(known TRUE)
+    endif()
+  endforeach()
+  if(NOT known)
+    fail("installed outside the program's places: /${path}")
+  endif()
+endforeach()
+
+# --- the program finds its help from bin: help/ beside it would win over ../share/tiefbild/help
+if(EXISTS ${root}/bin/help)
+  fail("${prefix}/bin/help exists; the program would take it instead of the installed pages")
+endif()
+get_filename_component(help_root ${root}/bin/../share/tiefbild/help ABSOLUTE)
+foreach(language en de)
+  if(NOT EXISTS ${help_root}/${language}/index.html)
+    fail("no ${language}/index.html under <bin>/../share/tiefbild/help")
+  endif()
+endforeach()
+
+# Every page of the topic list and every relative link and picture of the installed pages is
+# there, so nothing the build tree's copy has is missing from the installed one.
+if(EXISTS ${help_root}/topics.txt)
+  file(STRINGS ${help_root}/topics.txt topic_lines)
+  foreach(line IN LISTS topic_lines)
+    if(line MATCHES "^[0-9]+[ \t]+(.+)$")
+      foreach(language en de)
+        if(NOT EXISTS ${help_root}/${language}/${CMAKE_MATCH_1})
+          fail("help topic page ${language}/${CMAKE_MATCH_1} not installed")
+        endif()
+      endforeach()
+    endif()
+  endforeach()
+endif()
+file(GLOB_RECURSE pages ${help_root}/*.html)
+foreach(page IN LISTS pages)
+  file(READ ${page} html)
+  get_filename_component(page_dir ${page} DIRECTORY)
+  string(REGEX MATCHALL "(src|href)=\"[^\"#]*" refs "${html}")
+  foreach(ref IN LISTS refs)
+    string(REGEX REPLACE "^(src|href)=\"" "" target "${ref}")
+    if(target STREQUAL "" OR target MATCHES "^[a-zA-Z][a-zA-Z0-9+.-]*:")
+      continue()  # same-page anchor or an outside address
+    endif()
+    if(NOT EXISTS ${page_dir}/${target})
+      file(RELATIVE_PATH shown ${help_root} ${page})
+      fail("help page ${shown} refers to ${target}, which is not installed")
+    endif()
+  endforeach()
+endforeach()
+
+# --- icons: the right picture under each size (a swapped or mis-sized PNG blurs in menus)
+foreach(size 48 128)
+  set(png ${root}/share/icons/hicolor/${size}x${size}/apps/tiefbild.png)
+  if(EXISTS ${png})
+    file(READ ${png} header LIMIT 24 HEX)
+    string(SUBSTRING "${header}" 32 8 width_hex)
+    string(SUBSTRING "${header}" 40 8 height_hex)
+    math(EXPR width "0x${width_hex}")
+    math(EXPR height "0x${height_hex}")
+    if(NOT header MATCHES "^89504e470d0a1a0a" OR NOT width EQUAL size OR NOT height EQUAL size)
+      fail("${size}x${size}/apps/tiefbild.png is not a ${size}x${size} PNG (${width}x${height})")
+    endif()
+  endif()
+endforeach()
+set(svg ${root}/share/icons/hicolor/scalable/apps/tiefbild.svg)
+if(EXISTS ${svg})
+  file(READ ${svg} svg_text)
+  if(NOT svg_text MATCHES "<svg")
+    fail("scalable/apps/tiefbild.svg holds no SVG")
+  endif()
+endif()
+
+# --- the menu entry: valid, and naming an installed icon and an installed program
+set(desktop ${root}/share/applications/tiefbild.desktop)
+if(EXISTS ${desktop})
+  file(STRINGS ${desktop} entry)
+  set(icon "")
+  set(exec "")
+  foreach(line IN LISTS entry)
+    if(line MATCHES "^Icon=(.*)$")
+      set(icon ${CMAKE_MATCH_1})
+    elseif(line MATCHES "^Exec=([^ ]+)")
+      set(exec ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  if(NOT icon STREQUAL "tiefbild")
+    fail("the menu entry asks for icon '${icon}', installed is 'tiefbild'")
+  endif()
+  if(exec STREQUAL "" OR NOT EXISTS ${root}/bin/${exec})
+    fail("the menu entry starts '${exec}', which is not installed in ${prefix}/bin")
+  endif()
+  find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
+  if(DESKTOP_FILE_VALIDATE)
+    execute_process(COMMAND ${DESKTOP_FILE_VALIDATE} ${desktop}
+                    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0)
+      fail("desktop-file-validate refuses the menu entry:\n${out}${err}")
+    endif()
+  else()
+    message(STATUS "desktop-file-validate not found; menu entry not validated")
+  endif()
+endif()
+
+# --- the man page renders without a single groff warning
+set(man ${root}/share/man/man1/tiefbild-build.1)
+find_program(GROFF groff)
+if(EXISTS ${man} AND GROFF)
+  execute_process(COMMAND ${GROFF} -man -Tutf8 -ww -z ${man}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
+    fail("the man page does not render cleanly:\n${err}")
+  endif()
+  file(READ ${man} man_text)
+  foreach(section NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" EXAMPLES)
+    if(NOT man_text MATCHES "\n\\.SH \"?${section}\"?\n")
+      fail("the man page has no ${section} section")
+    endif()
+  endforeach()
+elseif(NOT GROFF)
+  message(STATUS "groff not found; man page not rendered")
+endif()
+
+# --- the installed builder runs from its new place
+if(EXISTS ${root}/bin/tiefbild-build)
+  execute_process(COMMAND ${root}/bin/tiefbild-build --help
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT out MATCHES "^Usage: tiefbild-build")
+    fail("installed tiefbild-build --help: exit ${rc}\n${out}${err}")
+  endif()
+  # Every option the installed builder offers is in its man page.
+  if(EXISTS ${man})
+    file(READ ${man} man_text)
+    string(REGEX MATCHALL "\n  (--[a-z]+)" offered "${out}")
+    foreach(option IN LISTS offered)
+      string(STRIP "${option}" option)
+      string(REPLACE "-" "\\\\-" roff_option "${option}")
+      if(NOT man_text MATCHES "${roff_option}")
+        fail("option ${option} of tiefbild-build --help is missing from the man page")
+      endif()
+    endforeach()
+  endif()
+endif()
+
+if(failures)
+  list(LENGTH failures count)
+  message(FATAL_ERROR "${count} install check(s) failed")
+endif()
+message(STATUS "staged install in ${STAGE} is complete")
