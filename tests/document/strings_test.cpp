@@ -34,7 +34,7 @@ TEST(StringTable, HoldsEveryTextInBothLanguages) {
         EXPECT_TRUE(Utf8ToCp1252(Entry(n)).has_value());
         EXPECT_TRUE(Utf8ToCp1252(Entry(100 + n)).has_value());
     }
-    for (int entry : {-1, 0, 88, 99, 100, 188, 199, 200, 1000}) {
+    for (int entry : {-1, 0, 89, 99, 100, 189, 199, 200, 1000}) {
         EXPECT_EQ(Entry(entry), "") << entry;
     }
 }
@@ -111,7 +111,8 @@ TEST(LanguageBase, TextReadsTheEntryOfTheCurrentLanguage) {
         {5, 100, 2, "&New"},  // any base but 0 is English
         {-1, 100, 2, "&New"},
         {0, 0, 0, ""},
-        {100, 100, 88, ""},
+        {100, 100, 88, "The help file %1 was not found."},
+        {100, 100, 89, ""},
         {0, 0, 101, ""},  // never reaches into the other language
     };
     for (const Case& c : cases) {
