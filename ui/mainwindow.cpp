@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -74,10 +75,15 @@ MainWindow::MainWindow(platform::Platform& platform, document::Settings& setting
     font.setBold(true);
     setFont(font);
     CreateWindowControls();
+    // The menus keep the desktop's font; the window's monospaced one is for the boxes.
+    menuBar()->setFont(QApplication::font());
     CreateActions();
     CreateToolbar();
     m_change = new ChangeLevelDialog(this, m_platform);
     m_about = new AboutBox(this, m_platform);
+    // Modal for the main window only, so that the help viewer opened from them stays usable.
+    m_change->setWindowModality(Qt::WindowModal);
+    m_about->setWindowModality(Qt::WindowModal);
     // Insert (overwrite mode) and F1 (context help) are watched for application-wide.
     qApp->installEventFilter(this);
     ApplyGeometry();

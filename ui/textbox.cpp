@@ -246,6 +246,12 @@ void TextBox::keyPressEvent(QKeyEvent* e) {
     }
     const int code = KeyAscii(*e);
     if (code < 0) {
+        // A key that would still type something (Alt or AltGr with a letter) types nothing
+        // here; it may be a menu's access key.
+        if (!e->text().isEmpty() && e->text()[0].isPrint()) {
+            e->ignore();
+            return;
+        }
         // Movement and the keys that only a menu command may act on.
         if (e->matches(QKeySequence::Cut) || e->matches(QKeySequence::Copy) ||
             e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Undo) ||

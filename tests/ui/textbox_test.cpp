@@ -101,3 +101,11 @@ TEST(TextBox, FilteredBoxTypesOnlyWhatTheFilterLets) {
     EXPECT_EQ(box.Text(), "12\r\n\x03");
     EXPECT_EQ(seen, (std::vector<int>{'1', 'x', '2', 13, 3, '3', 8}));
 }
+
+TEST(TextBox, AltWithALetterTypesNothingInAFilteredBox) {
+    TextBox box(QStringLiteral("InBox"));
+    box.SetKeyFilter([](int code) { return code; });
+    QTest::keyClick(&box, Qt::Key_O, Qt::AltModifier);
+    QTest::keyClick(&box, Qt::Key_5, Qt::AltModifier);
+    EXPECT_EQ(box.Text(), "");
+}

@@ -1,0 +1,54 @@
+// Reveal: reads stereogram lines back into the depth map that built them. The builder makes every
+// character of a line from depth column k = i - W (i the 1-based position, W the pattern width)
+// a copy of the character at i - W + 1 + d, d being that column's depth, so a depth d "fits" a
+// column when those two characters are equal. A column is forced when exactly one depth fits.
+// Where several fit (the pattern repeats a character, so the line is the same whichever of them
+// was drawn), reveal picks the one that keeps the surface most continuous: it minimises the number
+// of depth changes along each row and between neighbouring rows, using only depths that fit, and
+// writes '?' where that leaves every fitting depth equally good, or where no depth fits at all
+// (lines the builder did not make). A line of length L reveals min(64, L - W) columns: "AB..." of
+// 80 random characters gives 64 digits, a line of an 18-letter word 61. The pattern width is
+// inferred per line (see InferWidth) unless it is given. Lines are Windows-1252 bytes without
+// their line ends; an empty line gives an empty row.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tiefbild::engine {
+
+inline constexpr int kMinRevealWidth = 13;  // a 12-character word
+inline constexpr int kMaxRevealWidth = 19;  // an 18-character word
+inline constexpr int kRandomWidth = 16;
+inline constexpr char kUnknownDepth = '?';
+
+// Bit d is set when depth d fits.
+using DepthSet = std::uint16_t;
+
+// The depth columns that reach a line of this length: min(64, length - width), never negative.
+int RevealableColumns(int lineLength, int width);
+
+// The depths of 1-based depth column `column` that reproduce the line's character there. Column 0
+// stands for the builder's fixed copy of the first character to position W: {0} when the line
+// holds it, else nothing. Columns beyond RevealableColumns() give the empty set.
+DepthSet FittingDepths(std::string_view line, int width, int column);
+
+// The pattern width (kMinRevealWidth..kMaxRevealWidth) that explains the line best: a line's
+// length is W + 64 for W up to 16 and 80 beyond, and with the true width every column has a
+// fitting depth. Of widths that explain it equally well the preferred one wins, then 16, then the
+// smallest (a line that fits W also fits W + 1 with every depth one higher, unless a depth is 9).
+// Returns 0 for a line shorter than kMinRevealWidth + 1.
+int InferWidth(std::string_view line, int preferred = kRandomWidth);
+
+struct RevealedRow {
+    int width = 0;       // the pattern width used, 0 for a line too short to reveal anything
+    std::string depths;  // '0'..'9' or kUnknownDepth per revealable column
+};
+
+// One row per line. width 0 infers each line's width, breaking ties toward the width most lines
+// show unambiguously; otherwise it must lie in kMinRevealWidth..kMaxRevealWidth.
+std::vector<RevealedRow> Reveal(const std::vector<std::string>& lines, int width = 0);
+
+}  // namespace tiefbild::engine
