@@ -5,17 +5,27 @@
 #include "ui/mainwindow.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QIcon>
+
+#include <functional>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tiefbild"));
     QApplication::setApplicationVersion(QStringLiteral(TIEFBILD_VERSION));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/tiefbild.svg")));
+    QGuiApplication::setDesktopFileName(QStringLiteral("tiefbild"));
 
     const QString programDir = QCoreApplication::applicationDirPath();
+    // An installed copy (its help pages under ../share) never writes beside itself, not even
+    // when run as root; a copy in a folder of its own keeps its settings there.
+    const bool installed = !QFileInfo(programDir + QStringLiteral("/help")).isDir() &&
+                           QFileInfo(programDir + QStringLiteral("/../share/tiefbild/help")).isDir();
+    std::function<bool(const std::filesystem::path&)> canKeep = tiefbild::document::CanKeepSettingsIn;
+    if (installed) canKeep = [](const std::filesystem::path&) { return false; };
     tiefbild::document::Settings settings(tiefbild::document::SettingsFileFor(
-        programDir.toStdString(), tiefbild::document::UserConfigDir()));
+        programDir.toStdString(), tiefbild::document::UserConfigDir(), canKeep));
     tiefbild::platform::QtPlatform platform;
     tiefbild::ui::MainWindow window(platform, settings, programDir);
 

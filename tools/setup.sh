@@ -5,7 +5,7 @@ tiefbild_packages=(
   cmake make g++ pkg-config
   qt6-base-dev qt6-qpa-plugins libqt6svg6 qt6-translations-l10n
   libsimpleini-dev libgtest-dev googletest
-  fonts-liberation2 poppler-utils
+  fonts-liberation2 poppler-utils desktop-file-utils
 )
 
 tiefbild_install_missing() {

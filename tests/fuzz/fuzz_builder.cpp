@@ -76,41 +76,41 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int w = wordMode ? static_cast<int>(word.size()) + 1 : 16;
     const int length = std::min(w + kRowCells, kMaxLine);
     const std::size_t lineBytes = static_cast<std::size_t>(length) + 2;
-    const std::string where = " in word '" + Printable(word) + "' map " + Printable(map);
+    const auto where = [&] { return " in word '" + Printable(word) + "' map " + Printable(map); };
     FUZZ_CHECK(built.size() == rows.size() * lineBytes,
                std::to_string(built.size()) + " bytes for " + std::to_string(rows.size()) +
-                   " rows" + where);
+                   " rows" + where());
 
     const auto& codes = RandomCodes();
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const std::string_view line(built.data() + r * lineBytes, static_cast<std::size_t>(length));
-        const std::string at = "line " + std::to_string(r) + " " + Printable(line) + where;
+        const auto at = [&] { return "line " + std::to_string(r) + " " + Printable(line) + where(); };
         FUZZ_CHECK(built.compare(r * lineBytes + static_cast<std::size_t>(length), 2, "\r\n") == 0,
-                   "no CR LF after " + at);
+                   "no CR LF after " + at());
         for (int j = w - 1; j < length; ++j) {
             const int d = DepthOfCell(rows[r], j - w + 1);
             const int source = j - w + 1 + d;
-            FUZZ_CHECK(source < j, "reads ahead at " + std::to_string(j) + " " + at);
+            FUZZ_CHECK(source < j, "reads ahead at " + std::to_string(j) + " " + at());
             FUZZ_CHECK(line[static_cast<std::size_t>(j)] == line[static_cast<std::size_t>(source)],
                        "recurrence broken at " + std::to_string(j) + " depth " +
-                           std::to_string(d) + " " + at);
+                           std::to_string(d) + " " + at());
         }
         if (wordMode) {
-            FUZZ_CHECK(line.substr(0, word.size()) == word, "word not at the start of " + at);
+            FUZZ_CHECK(line.substr(0, word.size()) == word, "word not at the start of " + at());
             for (char c : line) {
-                FUZZ_CHECK(word.find(c) != std::string::npos, "foreign character in " + at);
+                FUZZ_CHECK(word.find(c) != std::string::npos, "foreign character in " + at());
             }
         } else {
             for (char c : line) {
                 FUZZ_CHECK(std::find(codes.begin(), codes.end(), static_cast<unsigned char>(c)) !=
                                codes.end(),
-                           "not a random code in " + at);
+                           "not a random code in " + at());
             }
         }
     }
 
     SeededRandom again(seed);
-    FUZZ_CHECK(BuildStereogram(map, word, again) == built, "another build differs" + where);
-    FUZZ_CHECK(BuildStreamed(map, word, seed) == built, "streamed build differs" + where);
+    FUZZ_CHECK(BuildStereogram(map, word, again) == built, "another build differs" + where());
+    FUZZ_CHECK(BuildStreamed(map, word, seed) == built, "streamed build differs" + where());
     return 0;
 }

@@ -72,17 +72,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const std::string text = JoinFileLines(bytes);
-    const std::string where = Printable(bytes) + " joined " + Printable(text);
+    const auto where = [&] { return Printable(bytes) + " joined " + Printable(text); };
 
-    FUZZ_CHECK(OnlyCrLf(text), "lone line break in " + where);
-    FUZZ_CHECK(WithoutBreaks(text) == WithoutBreaks(bytes), "bytes changed in " + where);
+    FUZZ_CHECK(OnlyCrLf(text), "lone line break in " + where());
+    FUZZ_CHECK(WithoutBreaks(text) == WithoutBreaks(bytes), "bytes changed in " + where());
     const bool endsInBreak = !bytes.empty() && (bytes.back() == '\r' || bytes.back() == '\n');
     FUZZ_CHECK(CrLfs(text) == LineEnds(bytes) - (endsInBreak ? 1 : 0),
-               "line count differs in " + where);
+               "line count differs in " + where());
 
     FUZZ_CHECK(tiefbild::cli::NormaliseDepthFile(bytes) == text,
                "command-line loader gives " +
-                   Printable(tiefbild::cli::NormaliseDepthFile(bytes)) + " for " + where);
+                   Printable(tiefbild::cli::NormaliseDepthFile(bytes)) + " for " + where());
     tiefbild::cli::DepthFileNormaliser pieces;
     std::string streamed;
     for (std::size_t at = 0; at < bytes.size();) {
@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     pieces.Finish();
     FUZZ_CHECK(streamed == text, "in pieces the command-line loader gives " +
-                                     Printable(streamed) + " for " + where);
+                                     Printable(streamed) + " for " + where());
 
     const QString path = QString::fromStdString(g_path);
     for (const std::string_view saved : {bytes, std::string_view(text)}) {
@@ -100,10 +100,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(!written, "save failed: " + written->description);
         const LoadResult loaded = ReadDepthFile(path);
         FUZZ_CHECK(!loaded.error, "reload failed: " + loaded.error->description);
-        const std::string round = "saved " + Printable(saved) + " reloaded " +
-                                  Printable(loaded.text);
-        FUZZ_CHECK(loaded.text == JoinFileLines(std::string(saved) + "\r\n"), round);
-        if (OnlyCrLf(saved)) FUZZ_CHECK(loaded.text == saved, round);
+        const auto round = [&] {
+            return "saved " + Printable(saved) + " reloaded " + Printable(loaded.text);
+        };
+        FUZZ_CHECK(loaded.text == JoinFileLines(std::string(saved) + "\r\n"), round());
+        if (OnlyCrLf(saved)) FUZZ_CHECK(loaded.text == saved, round());
     }
     return 0;
 }

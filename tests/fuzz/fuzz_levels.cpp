@@ -36,12 +36,14 @@ std::string_view Trimmed(std::string_view s) {
 
 void CheckShift(const std::string& text, int from, int to, int step) {
     const std::string shifted = ShiftLevels(text, from, to, step);
-    const std::string call = "ShiftLevels(" + std::to_string(from) + ", " + std::to_string(to) +
-                             ", " + std::to_string(step) + ") of " + Printable(text);
-    FUZZ_CHECK(shifted.size() == text.size(), call);
+    const auto call = [&] {
+        return "ShiftLevels(" + std::to_string(from) + ", " + std::to_string(to) + ", " +
+               std::to_string(step) + ") of " + Printable(text);
+    };
+    FUZZ_CHECK(shifted.size() == text.size(), call());
     const std::string chained = Chained(text, from, to, step);
     FUZZ_CHECK(shifted == chained,
-               call + " gives " + Printable(shifted) + ", its passes " + Printable(chained));
+               call() + " gives " + Printable(shifted) + ", its passes " + Printable(chained));
 
     // Where the passes lead for each digit, when they all swap single digits.
     int target[10];
@@ -57,36 +59,38 @@ void CheckShift(const std::string& text, int from, int to, int step) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         const char want = c >= '0' && c <= '9' ? static_cast<char>('0' + target[c - '0']) : c;
-        FUZZ_CHECK(shifted[i] == want, call + " gives " + Printable(shifted) + " at " +
-                                           std::to_string(i));
+        FUZZ_CHECK(shifted[i] == want,
+                   call() + " gives " + Printable(shifted) + " at " + std::to_string(i));
     }
 }
 
 void CheckReplace(const std::string& text, const std::string& newLevel,
                   const std::string& oldLevel) {
     const std::string replaced = ReplaceLevel(text, newLevel, oldLevel);
-    const std::string call = "ReplaceLevel(" + Printable(text) + ", '" + Printable(newLevel) +
-                             "', '" + Printable(oldLevel) + "') = " + Printable(replaced);
-    FUZZ_CHECK(replaced.size() == text.size(), call);
+    const auto call = [&] {
+        return "ReplaceLevel(" + Printable(text) + ", '" + Printable(newLevel) + "', '" +
+               Printable(oldLevel) + "') = " + Printable(replaced);
+    };
+    FUZZ_CHECK(replaced.size() == text.size(), call());
     const std::string_view wanted = Trimmed(oldLevel);
     const std::string_view replacement = Trimmed(newLevel);
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (replaced[i] != text[i]) {
             FUZZ_CHECK(replacement.find(replaced[i]) != std::string_view::npos,
-                       call + " at " + std::to_string(i));
+                       call() + " at " + std::to_string(i));
         }
     }
     if (replacement.empty() || (!wanted.empty() && text.find(wanted) == std::string::npos)) {
-        FUZZ_CHECK(replaced == text, call);
+        FUZZ_CHECK(replaced == text, call());
     }
     if (wanted.size() == 1 && replacement.size() == 1) {
         for (std::size_t i = 0; i < text.size(); ++i) {
             const char want = text[i] == wanted[0] ? replacement[0] : text[i];
-            FUZZ_CHECK(replaced[i] == want, call + " at " + std::to_string(i));
+            FUZZ_CHECK(replaced[i] == want, call() + " at " + std::to_string(i));
         }
     }
     if (wanted.empty() && replacement.size() == 1) {
-        FUZZ_CHECK(replaced == std::string(text.size(), replacement[0]), call);
+        FUZZ_CHECK(replaced == std::string(text.size(), replacement[0]), call());
     }
 }
 

@@ -92,16 +92,18 @@ std::string CheckedRead(const Settings& settings, const Entry& entry) {
     const auto stored =
         tiefbild::platform::ReadIniValue(settings.File(), entry.first, entry.second);
     const std::string_view source = stored ? std::string_view(*stored) : kDefault;
-    const std::string where = "[" + Printable(entry.first) + "] " + Printable(entry.second) +
-                              " reads " + Printable(value) + " of " + Printable(source);
-    FUZZ_CHECK(value.find('\0') == std::string::npos, where);
-    FUZZ_CHECK(Characters(value) <= kReadBufferSize - 1, where);
-    FUZZ_CHECK(source.substr(0, value.size()) == value, where);
+    const auto where = [&] {
+        return "[" + Printable(entry.first) + "] " + Printable(entry.second) + " reads " +
+               Printable(value) + " of " + Printable(source);
+    };
+    FUZZ_CHECK(value.find('\0') == std::string::npos, where());
+    FUZZ_CHECK(Characters(value) <= kReadBufferSize - 1, where());
+    FUZZ_CHECK(source.substr(0, value.size()) == value, where());
     // Cut at 511 characters or at a NUL, never short of both.
     const bool cutAtNul = value.size() < source.size() && source[value.size()] == '\0';
     FUZZ_CHECK(value.size() == source.size() || cutAtNul ||
                    Characters(value) == kReadBufferSize - 1,
-               where);
+               where());
     return value;
 }
 
@@ -146,10 +148,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (tiefbild::platform::ReadIniValue(file, section, key)) return 0;
 
     const std::string old = FileBytes(file);
-    const std::string where = "[" + Printable(section) + "] " + key + "=" + Printable(value) +
-                              " into " + Printable(bytes);
+    const auto where = [&] {
+        return "[" + Printable(section) + "] " + key + "=" + Printable(value) + " into " +
+               Printable(bytes);
+    };
     if (!settings.WriteSetting(section, key, value)) {
-        FUZZ_CHECK(FileBytes(file) == old, "failed write changed the file: " + where);
+        FUZZ_CHECK(FileBytes(file) == old, "failed write changed the file: " + where());
         return 0;
     }
     const std::string back = CheckedRead(settings, {section, key});
@@ -164,14 +168,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         expected = value.substr(0, i);
     }
-    FUZZ_CHECK(back == expected, "reads back " + Printable(back) + " after " + where);
+    FUZZ_CHECK(back == expected, "reads back " + Printable(back) + " after " + where());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (SameName(entries[i].first, section) && SameName(entries[i].second, key)) continue;
         const std::string after = CheckedRead(settings, entries[i]);
         FUZZ_CHECK(after == before[i], "[" + Printable(entries[i].first) + "] " +
                                            Printable(entries[i].second) + " was " +
                                            Printable(before[i]) + ", is " + Printable(after) +
-                                           " after writing " + where + "; file now " +
+                                           " after writing " + where() + "; file now " +
                                            Printable(FileBytes(file), 400));
     }
     return 0;

@@ -25,25 +25,25 @@ bool Blanks(std::string_view s, std::size_t at, std::size_t count) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const std::string steps = StepsText(input);
-    const std::string where = " in " + Printable(steps) + " from " + Printable(input);
-    FUZZ_CHECK(Blanks(steps, 0, 16), "no indent" + where);
+    const auto where = [&] { return " in " + Printable(steps) + " from " + Printable(input); };
+    FUZZ_CHECK(Blanks(steps, 0, 16), "no indent" + where());
 
     std::string kept;
     std::size_t count = 0;  // characters of the current printed line, a map line end included
     for (std::size_t i = 16; i < steps.size();) {
         const char c = steps[i];
         if (c == '\r' && i + 1 < steps.size() && steps[i + 1] == '\n') {
-            FUZZ_CHECK(count == 65, "break after " + std::to_string(count) + where);
-            FUZZ_CHECK(Blanks(steps, i + 2, 15), "break without indent" + where);
+            FUZZ_CHECK(count == 65, "break after " + std::to_string(count) + where());
+            FUZZ_CHECK(Blanks(steps, i + 2, 15), "break without indent" + where());
             i += 2 + 15;
             count = 0;
             continue;
         }
         kept += c;
         ++count;
-        FUZZ_CHECK(count <= 65, "line longer than 65 at " + std::to_string(i) + where);
+        FUZZ_CHECK(count <= 65, "line longer than 65 at " + std::to_string(i) + where());
         if (c == '\r') {
-            FUZZ_CHECK(Blanks(steps, i + 1, 16), "line end without indent" + where);
+            FUZZ_CHECK(Blanks(steps, i + 1, 16), "line end without indent" + where());
             i += 1 + 16;
             count = 0;
             continue;
@@ -56,6 +56,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         expected += input[i];
         if (input[i] == '\r') ++i;
     }
-    FUZZ_CHECK(kept == expected, "kept " + Printable(kept) + where);
+    FUZZ_CHECK(kept == expected, "kept " + Printable(kept) + where());
     return 0;
 }
