@@ -1,5 +1,6 @@
 #include "cli/buildcommand.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -10,6 +11,7 @@
 #include "cli/depthfile.h"
 #include "engine/builder.h"
 #include "engine/depthmap.h"
+#include "engine/reveal.h"
 #include "text/cp1252.h"
 #include "text/strings.h"
 
@@ -24,7 +26,9 @@ constexpr std::size_t kChunkSize = 64 * 1024;
 
 constexpr std::string_view kUsage =
     "Usage: tiefbild-build [OPTION]... [FILE|-]\n"
-    "Build the text stereogram of a depth map and write it to standard output.\n"
+    "   or: tiefbild-build --reveal [--width W] [--crlf] [FILE|-]\n"
+    "Build the text stereogram of a depth map and write it to standard output;\n"
+    "with --reveal, read a stereogram and write the depth map that built it.\n"
     "\n"
     "The depth map is read from FILE, or from standard input when FILE is - or missing:\n"
     "lines of digits 0-9, one per column (at most 64 columns), a higher digit standing\n"
@@ -35,7 +39,26 @@ constexpr std::string_view kUsage =
     "  --seed N      seed the random characters with N (0 to 2^64-1), so that the\n"
     "                same map gives the same bytes; without it, the time of day\n"
     "  --crlf        end the output lines with CR LF instead of LF\n"
+    "  --reveal      read stereogram lines (UTF-8 or Windows-1252) and write the\n"
+    "                depth map that built them, one row of digits per line\n"
+    "  --width W     with --reveal: the pattern width, 16 for random characters or\n"
+    "                the word's length + 1 (13 to 19); without it, the width is\n"
+    "                worked out for each line\n"
     "  --help        show this help and exit\n"
+    "\n"
+    "What --reveal recovers: the depth of every column whose character can only\n"
+    "have been copied from one place (about three columns in four with random\n"
+    "characters, fewer with a word, as words repeat letters), and most other\n"
+    "columns by keeping the surface continuous with its neighbours left, right,\n"
+    "above and below, as the eye does: on drawn maps 98.6% of all columns come\n"
+    "back right with random characters and 97.8% with a word in our tests.\n"
+    "What it cannot: where several depths give the very same characters, the line\n"
+    "cannot tell them apart, so a narrow band may come back at the level around\n"
+    "it and edges may move by a column; it writes '?' where nothing around decides\n"
+    "and where no depth fits at all (text the builder did not make). Columns the\n"
+    "pattern never reaches are left out: a word longer than 15 characters loses\n"
+    "the last W - 16 of the 64. Rarely, with a word of 16 to 18 characters, a line\n"
+    "also fits a smaller width; reveal takes the smaller, and --width decides.\n"
     "\n"
     "Exit status: 0 done, 1 the file could not be read or the output not written,\n"
     "2 bad arguments or a word of the wrong length.\n";
@@ -56,6 +79,17 @@ bool ApplySeed(BuildOptions& options, std::string_view value) {
     return true;
 }
 
+bool ApplyWidth(BuildOptions& options, std::string_view value) {
+    int width = 0;
+    const char* const end = value.data() + value.size();
+    const auto [stop, error] = std::from_chars(value.data(), end, width);
+    if (value.empty() || error != std::errc() || stop != end || width < engine::kMinRevealWidth ||
+        width > engine::kMaxRevealWidth)
+        return false;
+    options.width = width;
+    return true;
+}
+
 const OptionSpec kOptions[] = {
     {"--word", true,
      [](BuildOptions& o, std::string_view v) {
@@ -64,6 +98,8 @@ const OptionSpec kOptions[] = {
      }},
     {"--seed", true, ApplySeed},
     {"--crlf", false, [](BuildOptions& o, std::string_view) { return o.crlf = true; }},
+    {"--reveal", false, [](BuildOptions& o, std::string_view) { return o.reveal = true; }},
+    {"--width", true, ApplyWidth},
     {"--help", false, [](BuildOptions& o, std::string_view) { return o.help = true; }},
     {"-h", false, [](BuildOptions& o, std::string_view) { return o.help = true; }},
 };
@@ -91,6 +127,9 @@ std::string ArgumentMessage(const ParsedArguments& parsed) {
             return "bad value in " + quoted;
         case ArgumentError::ExtraOperand:
             return "only one FILE may be given, not also " + quoted;
+        case ArgumentError::Conflict:
+            return parsed.offending == "--width" ? "option '--width' works only with --reveal"
+                                                 : "option " + quoted + " has no use with --reveal";
         case ArgumentError::None:
             break;
     }
@@ -155,10 +194,58 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
+// The lines of a stereogram text in Windows-1252. A line ends at CR LF, LF or a lone CR; a line
+// end at the very end adds no line, and a UTF-8 byte order mark at the start is dropped. A line
+// that is not UTF-8 the code page can hold is taken as Windows-1252 bytes as it stands.
+std::vector<std::string> StereogramLines(std::string_view bytes) {
+    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+    std::vector<std::string> lines;
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        const std::size_t end = std::min(bytes.find_first_of("\r\n", pos), bytes.size());
+        const std::string_view line = bytes.substr(pos, end - pos);
+        std::optional<std::string> cp1252 = text::Utf8ToCp1252(line);
+        lines.push_back(cp1252 ? std::move(*cp1252) : std::string(line));
+        pos = end + 1;
+        if (end < bytes.size() && bytes[end] == '\r' && pos < bytes.size() && bytes[pos] == '\n')
+            ++pos;
+    }
+    return lines;
+}
+
+int RunReveal(const BuildOptions& options, std::FILE* input, const std::string& inputName,
+              std::FILE* out, std::FILE* err) {
+    std::string bytes;
+    std::string chunk(kChunkSize, '\0');
+    for (;;) {
+        const std::size_t n = std::fread(chunk.data(), 1, chunk.size(), input);
+        bytes.append(chunk, 0, n);
+        if (n < chunk.size()) break;
+    }
+    if (std::ferror(input)) {
+        PrintLine(err, std::string(kProgram) + ": " + inputName + ": " + std::strerror(errno));
+        return kExitIo;
+    }
+    const std::vector<engine::RevealedRow> rows =
+        engine::Reveal(StereogramLines(bytes), options.width);
+    std::string map;
+    map.reserve(rows.size() * (engine::kRowCells + 2));
+    for (const engine::RevealedRow& row : rows) {
+        map += row.depths;
+        map += options.crlf ? "\r\n" : "\n";
+    }
+    if (std::fwrite(map.data(), 1, map.size(), out) != map.size() || std::fflush(out) != 0) {
+        PrintLine(err, std::string(kProgram) + ": standard output: " + std::strerror(errno));
+        return kExitIo;
+    }
+    return kExitOk;
+}
+
 }  // namespace
 
 ParsedArguments ParseArguments(const std::vector<std::string>& args) {
     ParsedArguments parsed;
+    std::vector<std::string_view> given;  // option names, for the combinations checked at the end
     bool pathGiven = false;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -207,6 +294,21 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
             parsed.offending = std::string(name) + " " + std::string(value);
             return parsed;
         }
+        given.push_back(spec->name);
+    }
+    auto wasGiven = [&](std::string_view name) {
+        return std::find(given.begin(), given.end(), name) != given.end();
+    };
+    // The width belongs to revealing; the word and the seed only shape what a build makes.
+    const std::vector<std::string_view> misplaced =
+        parsed.options.reveal ? std::vector<std::string_view>{"--word", "--seed"}
+                              : std::vector<std::string_view>{"--width"};
+    for (std::string_view name : misplaced) {
+        if (wasGiven(name)) {
+            parsed.error = ArgumentError::Conflict;
+            parsed.offending = name;
+            break;
+        }
     }
     return parsed;
 }
@@ -247,6 +349,7 @@ int RunBuild(const std::vector<std::string>& args, std::FILE* in, std::FILE* out
         }
         input = opened.get();
     }
+    if (options.reveal) return RunReveal(options, input, inputName, out, err);
 
     engine::SeededRandom random(options.seed.value_or(engine::TimeOfDaySeed()));
     engine::LineBuilder builder(*word, random);

@@ -2,6 +2,11 @@
 // depth-map file (standard input for "-" or no FILE) the way the program opens one, builds the
 // stereogram with the engine and writes its lines as UTF-8, each ending in LF, or CR LF with
 // --crlf. The map is streamed through in fixed-size pieces, so memory does not grow with it.
+// With --reveal [--width W] it goes the other way: it reads stereogram lines (UTF-8, or
+// Windows-1252 bytes where a line is not UTF-8 the code page can hold; CR LF, LF or CR) and writes
+// the depth map that built them, one row of digits (and '?' where nothing decides) per line, ending
+// in LF or CR LF as above. Reveal holds the whole text, as each row is decided with the rows around
+// it.
 // Exit codes: 0 done (also for --help), 1 the file could not be read or the output not written,
 // 2 bad arguments or a word the program would refuse.
 #pragma once
@@ -23,10 +28,14 @@ struct BuildOptions {
     std::optional<std::uint64_t> seed;
     bool crlf = false;
     bool help = false;
+    bool reveal = false;
+    int width = 0;  // the pattern width for --reveal; 0 works it out per line
     std::string path = "-";
 };
 
-enum class ArgumentError { None, UnknownOption, MissingValue, BadValue, ExtraOperand };
+// Conflict: an option that makes no sense with the others (--width without --reveal, --word or
+// --seed with it).
+enum class ArgumentError { None, UnknownOption, MissingValue, BadValue, ExtraOperand, Conflict };
 
 struct ParsedArguments {
     BuildOptions options;

@@ -25,6 +25,9 @@ constexpr int kChangeCost = 64;
 constexpr int kStepCost = 1;
 constexpr int kVerticalCost = 48;
 constexpr int kBlocked = 1 << 24;  // a depth that does not fit; sums of these cannot overflow
+// Two changes of depth and then some: what one surface may be rougher than another and still
+// count as explaining its line as well.
+constexpr long kRoughnessMargin = 3 * kChangeCost;
 // Row passes over the whole map settle within a few sweeps; the cap bounds pathological input.
 constexpr int kMaxSweeps = 12;
 
@@ -32,54 +35,130 @@ int TransitionCost(int from, int to) {
     return from == to ? 0 : kChangeCost + kStepCost * std::abs(from - to);
 }
 
+using Costs = std::array<int, kDepthCount>;
+
+// The cost of each depth at each column of a row: blocked where it does not fit, plus the
+// disagreements with the depths shown in the rows above and below (either may be null). A column
+// where nothing fits joins its neighbours freely (and shows '?').
+std::vector<Costs> OwnCosts(const std::vector<DepthSet>& fits, const std::vector<int>* above,
+                            const std::vector<int>* below) {
+    std::vector<Costs> own(fits.size());
+    for (std::size_t k = 0; k < fits.size(); ++k) {
+        for (int d = 0; d < kDepthCount; ++d) {
+            if (fits[k] != 0 && (fits[k] & (1u << d)) == 0) {
+                own[k][d] = kBlocked;
+                continue;
+            }
+            own[k][d] = 0;
+            for (const std::vector<int>* other : {above, below}) {
+                if (other == nullptr || k >= other->size()) continue;
+                if ((*other)[k] != kNoDepth && (*other)[k] != d) own[k][d] += kVerticalCost;
+            }
+        }
+    }
+    return own;
+}
+
+// The cheapest way to arrive at each depth from a column whose depths cost c: staying, or
+// changing at the change cost plus the step cost per level, whose best source two sweeps find.
+Costs Arrivals(const Costs& c) {
+    Costs near = c;
+    for (int d = 1; d < kDepthCount; ++d) near[d] = std::min(near[d], near[d - 1] + kStepCost);
+    for (int d = kDepthCount - 2; d >= 0; --d) near[d] = std::min(near[d], near[d + 1] + kStepCost);
+    Costs arrivals;
+    for (int d = 0; d < kDepthCount; ++d) arrivals[d] = std::min(c[d], near[d] + kChangeCost);
+    return arrivals;
+}
+
+// forward[k][d]: the cheapest columns 0..k with d at k. Every column leaves at least one depth
+// unblocked, so the sums stay far below overflow.
+std::vector<Costs> ForwardCosts(const std::vector<Costs>& own) {
+    std::vector<Costs> forward(own.size());
+    if (own.empty()) return forward;
+    forward[0] = own[0];
+    for (std::size_t k = 1; k < own.size(); ++k) {
+        const Costs arrivals = Arrivals(forward[k - 1]);
+        for (int d = 0; d < kDepthCount; ++d) forward[k][d] = own[k][d] + arrivals[d];
+    }
+    return forward;
+}
+
+std::vector<DepthSet> RowFits(std::string_view line, int width) {
+    std::vector<DepthSet> fits;
+    const int n = RevealableColumns(static_cast<int>(line.size()), width);
+    for (int k = 1; k <= n; ++k) fits.push_back(FittingDepths(line, width, k));
+    return fits;
+}
+
 struct WidthScore {
     int width = 0;
     int misses = 0;   // columns (and column 0) where no depth fits
     int columns = 0;  // revealable columns, column 0 not counted
     bool lengthFits = false;
+    int roughness = 0;  // the cost of the smoothest row of fitting depths
 };
 
-WidthScore ScoreWidth(std::string_view line, int width) {
+// The misses only: the roughness takes a pass of dynamic programming, worked out for the widths
+// that remain.
+WidthScore ScoreWidth(std::string_view line, int width, const std::vector<DepthSet>& fits) {
     WidthScore score;
     score.width = width;
-    score.columns = RevealableColumns(static_cast<int>(line.size()), width);
+    score.columns = static_cast<int>(fits.size());
     score.lengthFits = static_cast<int>(line.size()) == std::min(width + kRowCells, kMaxLine);
-    for (int k = 0; k <= score.columns; ++k) {
-        if (FittingDepths(line, width, k) == 0) ++score.misses;
-    }
+    score.misses = FittingDepths(line, width, 0) == 0 ? 1 : 0;
+    score.misses += static_cast<int>(std::count(fits.begin(), fits.end(), DepthSet{0}));
     return score;
 }
 
-// True when a explains its line strictly better than b, before any preference between widths:
-// a smaller share of columns without a fitting depth, then a line of exactly the right length.
-bool FitsBetter(const WidthScore& a, const WidthScore& b) {
-    const long left = static_cast<long>(a.misses) * (b.columns + 1);
-    const long right = static_cast<long>(b.misses) * (a.columns + 1);
-    if (left != right) return left < right;
-    return a.lengthFits && !b.lengthFits;
+// The widths under which the smallest share of columns has no fitting depth. With the true width
+// every column of a built line fits, so only widths the line fits just as well remain.
+std::vector<WidthScore> LeastMissing(std::string_view line) {
+    std::vector<WidthScore> scores;
+    std::vector<std::vector<DepthSet>> fits;
+    for (int w = kMinRevealWidth; w <= kMaxRevealWidth; ++w) {
+        if (RevealableColumns(static_cast<int>(line.size()), w) == 0) continue;
+        fits.push_back(RowFits(line, w));
+        scores.push_back(ScoreWidth(line, w, fits.back()));
+    }
+    auto fewerMisses = [](const WidthScore& a, const WidthScore& b) {
+        return static_cast<long>(a.misses) * (b.columns + 1) <
+               static_cast<long>(b.misses) * (a.columns + 1);
+    };
+    std::vector<WidthScore> least;
+    if (scores.empty()) return least;
+    const WidthScore fewest = *std::min_element(scores.begin(), scores.end(), fewerMisses);
+    for (std::size_t i = 0; i < scores.size(); ++i) {
+        if (fewerMisses(fewest, scores[i])) continue;
+        const Costs last = ForwardCosts(OwnCosts(fits[i], nullptr, nullptr)).back();
+        scores[i].roughness = *std::min_element(last.begin(), last.end());
+        least.push_back(scores[i]);
+    }
+    return least;
 }
 
-// The widths that explain the line best, all equally well.
-std::vector<int> BestWidths(std::string_view line) {
-    std::vector<WidthScore> scores;
-    for (int w = kMinRevealWidth; w <= kMaxRevealWidth; ++w) {
-        if (RevealableColumns(static_cast<int>(line.size()), w) > 0)
-            scores.push_back(ScoreWidth(line, w));
-    }
+// True when a explains its line clearly better than b, which misses as many columns: a line of
+// exactly the right length, then a clearly smoother surface (words that repeat letters let a wrong
+// width fit many columns by chance, but the depths it needs then jump about). The margin keeps a
+// line that also fits one width wider, every depth one higher and a column fewer, from being
+// read that way.
+bool ClearlyBetter(const WidthScore& a, const WidthScore& b) {
+    if (a.lengthFits != b.lengthFits) return a.lengthFits;
+    auto perRow = [](const WidthScore& s) {
+        return s.columns == 0 ? 0L : static_cast<long>(s.roughness) * kRowCells / s.columns;
+    };
+    return perRow(a) + kRoughnessMargin < perRow(b);
+}
+
+int PickWidth(const std::vector<WidthScore>& candidates, int preferred) {
+    if (candidates.empty()) return 0;
     std::vector<int> best;
-    for (const WidthScore& s : scores) {
-        const bool beaten = std::any_of(scores.begin(), scores.end(),
-                                        [&](const WidthScore& o) { return FitsBetter(o, s); });
+    for (const WidthScore& s : candidates) {
+        if (s.width == preferred) return preferred;
+        const bool beaten = std::any_of(candidates.begin(), candidates.end(),
+                                        [&](const WidthScore& o) { return ClearlyBetter(o, s); });
         if (!beaten) best.push_back(s.width);
     }
-    return best;
-}
-
-int PickWidth(const std::vector<int>& best, int preferred) {
-    if (best.empty()) return 0;
-    for (int w : {preferred, kRandomWidth}) {
-        if (std::find(best.begin(), best.end(), w) != best.end()) return w;
-    }
+    if (std::find(best.begin(), best.end(), kRandomWidth) != best.end()) return kRandomWidth;
     return best.front();  // the smallest
 }
 
@@ -91,57 +170,29 @@ struct RowState {
     std::vector<int> shown;
 };
 
-using Costs = std::array<int, kDepthCount>;
-
-// The cheapest way to arrive at depth d from a column whose depths cost c.
-int CheapestInto(const Costs& c, int d) {
-    int best = c[d];
-    for (int e = 0; e < kDepthCount; ++e) best = std::min(best, c[e] + TransitionCost(e, d));
-    return best;
-}
-
 // Chooses the row's depths given the depths shown in the rows above and below (either may be
 // null): the cheapest path through the fitting depths by dynamic programming, and per column the
 // set of depths that some cheapest path takes there. Returns true when anything shown changed.
 bool SolveRow(RowState& row, const std::vector<int>* above, const std::vector<int>* below) {
     const std::size_t n = row.fits.size();
     if (n == 0) return false;
-    std::vector<Costs> own(n), forward(n), backward(n);
-    for (std::size_t k = 0; k < n; ++k) {
-        for (int d = 0; d < kDepthCount; ++d) {
-            // A column where nothing fits joins its neighbours freely and shows '?'.
-            if (row.fits[k] != 0 && (row.fits[k] & (1u << d)) == 0) {
-                own[k][d] = kBlocked;
-                continue;
-            }
-            own[k][d] = 0;
-            for (const std::vector<int>* other : {above, below}) {
-                if (other == nullptr || k >= other->size()) continue;
-                const int theirs = (*other)[k];
-                if (theirs != kNoDepth && theirs != d) own[k][d] += kVerticalCost;
-            }
-        }
-    }
-    // forward[k][d]: the cheapest columns 0..k with d at k; backward[k][d]: the cheapest columns
-    // k+1..n-1 after d at k. Every column leaves at least one depth unblocked, so the sums stay
-    // far below overflow.
-    forward[0] = own[0];
-    for (std::size_t k = 1; k < n; ++k) {
-        for (int d = 0; d < kDepthCount; ++d)
-            forward[k][d] = own[k][d] + CheapestInto(forward[k - 1], d);
-    }
+    const std::vector<Costs> own = OwnCosts(row.fits, above, below);
+    const std::vector<Costs> forward = ForwardCosts(own);
+    // backward[k][d]: the cheapest columns k+1..n-1 after d at k.
+    std::vector<Costs> backward(n);
     backward[n - 1].fill(0);
     for (std::size_t k = n - 1; k-- > 0;) {
         Costs after;
         for (int e = 0; e < kDepthCount; ++e) after[e] = own[k + 1][e] + backward[k + 1][e];
-        for (int d = 0; d < kDepthCount; ++d) backward[k][d] = CheapestInto(after, d);
+        backward[k] = Arrivals(after);
     }
 
     bool changed = false;
     int next = kNoDepth;
     for (std::size_t k = n; k-- > 0;) {
         int least = forward[k][0] + backward[k][0];
-        for (int d = 1; d < kDepthCount; ++d) least = std::min(least, forward[k][d] + backward[k][d]);
+        for (int d = 1; d < kDepthCount; ++d)
+            least = std::min(least, forward[k][d] + backward[k][d]);
         DepthSet best = 0;
         for (int d = 0; d < kDepthCount; ++d) {
             if (forward[k][d] + backward[k][d] == least) best |= static_cast<DepthSet>(1u << d);
@@ -170,13 +221,15 @@ bool SolveRow(RowState& row, const std::vector<int>* above, const std::vector<in
 }  // namespace
 
 int RevealableColumns(int lineLength, int width) {
-    if (width <= 0) return 0;
+    if (width < kMinRevealWidth) return 0;
     return std::clamp(lineLength - width, 0, kRowCells);
 }
 
 DepthSet FittingDepths(std::string_view line, int width, int column) {
     const int length = static_cast<int>(line.size());
-    if (column < 0 || column > RevealableColumns(length, width)) return 0;
+    // Column k needs the line to reach position k + W; narrower widths would copy from ahead.
+    if (width < kMinRevealWidth || column < 0 || column > kRowCells || column + width > length)
+        return 0;
     // 0-based: the character at column + width - 1 copies the one at column + d.
     const char target = line[static_cast<std::size_t>(column + width - 1)];
     if (column == 0) return line[0] == target ? 1 : 0;
@@ -189,34 +242,29 @@ DepthSet FittingDepths(std::string_view line, int width, int column) {
 }
 
 int InferWidth(std::string_view line, int preferred) {
-    return PickWidth(BestWidths(line), preferred);
+    return PickWidth(LeastMissing(line), preferred);
 }
 
 std::vector<RevealedRow> Reveal(const std::vector<std::string>& lines, int width) {
     const bool given = width >= kMinRevealWidth && width <= kMaxRevealWidth;
-    int preferred = kRandomWidth;
-    std::vector<std::vector<int>> best(lines.size());
-    if (!given) {
-        std::array<int, kMaxRevealWidth + 1> votes{};
-        for (std::size_t r = 0; r < lines.size(); ++r) {
-            best[r] = BestWidths(lines[r]);
-            if (best[r].size() == 1) ++votes[static_cast<std::size_t>(best[r].front())];
-        }
-        for (int w = kMinRevealWidth; w <= kMaxRevealWidth; ++w) {
-            if (votes[static_cast<std::size_t>(w)] > votes[static_cast<std::size_t>(preferred)])
-                preferred = w;
-        }
+    // The lines whose width their fitting columns alone decide vote for the width of the others.
+    std::vector<std::vector<WidthScore>> candidates(given ? 0 : lines.size());
+    std::array<int, kMaxRevealWidth + 1> votes{};
+    for (std::size_t r = 0; r < candidates.size(); ++r) {
+        candidates[r] = LeastMissing(lines[r]);
+        if (candidates[r].size() == 1) ++votes[static_cast<std::size_t>(candidates[r][0].width)];
     }
+    const auto mostVoted = std::max_element(votes.begin(), votes.end());
+    const int preferred = *mostVoted > 0 ? static_cast<int>(mostVoted - votes.begin()) : 0;
 
     const std::size_t count = lines.size();
     std::vector<RowState> rows(count);
     for (std::size_t r = 0; r < count; ++r) {
         RowState& row = rows[r];
         const std::string_view line = lines[r];
-        row.width = given ? width : PickWidth(best[r], preferred);
-        const int n = RevealableColumns(static_cast<int>(line.size()), row.width);
-        if (n == 0) row.width = 0;
-        for (int k = 1; k <= n; ++k) row.fits.push_back(FittingDepths(line, row.width, k));
+        row.width = given ? width : PickWidth(candidates[r], preferred);
+        row.fits = RowFits(line, row.width);
+        if (row.fits.empty()) row.width = 0;
         row.shown.assign(row.fits.size(), kNoDepth);
     }
 

@@ -27,28 +27,31 @@ inline constexpr char kUnknownDepth = '?';
 // Bit d is set when depth d fits.
 using DepthSet = std::uint16_t;
 
-// The depth columns that reach a line of this length: min(64, length - width), never negative.
+// The depth columns that reach a line of this length: min(64, length - width), never negative,
+// and 0 for a width below kMinRevealWidth.
 int RevealableColumns(int lineLength, int width);
 
 // The depths of 1-based depth column `column` that reproduce the line's character there. Column 0
 // stands for the builder's fixed copy of the first character to position W: {0} when the line
-// holds it, else nothing. Columns beyond RevealableColumns() give the empty set.
+// holds it, else nothing. Columns beyond RevealableColumns() and widths below kMinRevealWidth give
+// the empty set.
 DepthSet FittingDepths(std::string_view line, int width, int column);
 
-// The pattern width (kMinRevealWidth..kMaxRevealWidth) that explains the line best: a line's
-// length is W + 64 for W up to 16 and 80 beyond, and with the true width every column has a
-// fitting depth. Of widths that explain it equally well the preferred one wins, then 16, then the
-// smallest (a line that fits W also fits W + 1 with every depth one higher, unless a depth is 9).
-// Returns 0 for a line shorter than kMinRevealWidth + 1.
-int InferWidth(std::string_view line, int preferred = kRandomWidth);
+// The pattern width (kMinRevealWidth..kMaxRevealWidth) that explains the line best. With the true
+// width every column of a built line has a fitting depth; of the widths that leave the fewest
+// columns without one, `preferred` wins if it is among them (0: none), then a width whose line
+// length min(W + 64, 80) matches, then one under which the surface is clearly smoother, then 16,
+// then the smallest (a line that fits W may also fit W + 1 with every depth one higher). Returns 0
+// for a line shorter than kMinRevealWidth + 1.
+int InferWidth(std::string_view line, int preferred = 0);
 
 struct RevealedRow {
     int width = 0;       // the pattern width used, 0 for a line too short to reveal anything
     std::string depths;  // '0'..'9' or kUnknownDepth per revealable column
 };
 
-// One row per line. width 0 infers each line's width, breaking ties toward the width most lines
-// show unambiguously; otherwise it must lie in kMinRevealWidth..kMaxRevealWidth.
+// One row per line. With a width outside kMinRevealWidth..kMaxRevealWidth (0, say) each line's
+// width is inferred, preferring the width of most lines whose fitting columns allow only one.
 std::vector<RevealedRow> Reveal(const std::vector<std::string>& lines, int width = 0);
 
 }  // namespace tiefbild::engine

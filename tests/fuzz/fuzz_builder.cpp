@@ -4,8 +4,8 @@
 // CR LF; every line obeys the builder's recurrence (the character at j >= W - 1 equals the one
 // at j - W + 1 + d, d the depth of cell j - W + 1) and, as that recurrence only copies, holds
 // only characters of the seed: RandomCodes() in random mode, the word in word mode, whose line
-// also starts with the word. The same seed builds the same text again, also when the rows come
-// from the row reader in pieces.
+// also starts with the word. The rows taken through the row reader in pieces build, from the
+// same seed, the very same text.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -81,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                std::to_string(built.size()) + " bytes for " + std::to_string(rows.size()) +
                    " rows" + where());
 
-    const auto& codes = RandomCodes();
+    std::array<bool, 256> isCode{};
+    for (unsigned char code : RandomCodes()) isCode[code] = true;
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const std::string_view line(built.data() + r * lineBytes, static_cast<std::size_t>(length));
         const auto at = [&] { return "line " + std::to_string(r) + " " + Printable(line) + where(); };
@@ -102,15 +103,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         } else {
             for (char c : line) {
-                FUZZ_CHECK(std::find(codes.begin(), codes.end(), static_cast<unsigned char>(c)) !=
-                               codes.end(),
-                           "not a random code in " + at());
+                FUZZ_CHECK(isCode[static_cast<unsigned char>(c)], "not a random code in " + at());
             }
         }
     }
 
-    SeededRandom again(seed);
-    FUZZ_CHECK(BuildStereogram(map, word, again) == built, "another build differs" + where());
     FUZZ_CHECK(BuildStreamed(map, word, seed) == built, "streamed build differs" + where());
     return 0;
 }

@@ -140,7 +140,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     value = std::string(Trimmed(value));
     // Into a section the file holds, or a new one.
     std::string section = "Fuzz";
-    if (size % 2 == 1 && entries.size() > 3) section = entries[3].first;
+    if (size % 2 == 1) {
+        for (std::size_t i = 3; i < entries.size(); ++i) {
+            if (!entries[i].first.empty()) {
+                section = entries[i].first;
+                break;
+            }
+        }
+    }
     std::string key = "FreshKey";
     for (int n = 0; tiefbild::platform::ReadIniValue(file, section, key) && n < 10; ++n) {
         key = "FreshKey" + std::to_string(n);
