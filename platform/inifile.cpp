@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <utility>
 
@@ -87,6 +88,13 @@ bool IsWritableKey(std::string_view key) {
 // loading, carries them; it is taken off again before saving.
 constexpr const char* kEndSection = "\x01tiefbild end of file\x01";
 
+bool ContainsIgnoringCase(std::string_view text, std::string_view part) {
+    const auto lower = [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    };
+    return std::search(text.begin(), text.end(), part.begin(), part.end(), lower) != text.end();
+}
+
 }  // namespace
 
 std::optional<std::string> ReadIniValue(const std::filesystem::path& file, std::string_view section,
@@ -110,8 +118,13 @@ bool WriteIniValue(const std::filesystem::path& file, std::string_view section,
 
     CSimpleIniA ini;
     ini.SetSpaces(false);
+    // A file made by hand could hold a section of that name: then a name it does not hold.
+    std::string endSection = kEndSection;
+    for (int n = 1; ContainsIgnoringCase(data.bytes, endSection); ++n) {
+        endSection = kEndSection + std::to_string(n);
+    }
     data.bytes += "\n[";
-    data.bytes += kEndSection;
+    data.bytes += endSection;
     data.bytes += "]\n";
     if (ini.LoadData(data.bytes.data(), data.bytes.size()) < 0) return false;
 
@@ -119,11 +132,11 @@ bool WriteIniValue(const std::filesystem::path& file, std::string_view section,
     CSimpleIniA::TNamesDepend sections;
     ini.GetAllSections(sections);
     for (const auto& entry : sections) {
-        if (std::string_view(entry.pItem) == kEndSection && entry.pComment) {
+        if (std::string_view(entry.pItem) == endSection && entry.pComment) {
             trailingComment = entry.pComment;
         }
     }
-    ini.Delete(kEndSection, nullptr);
+    ini.Delete(endSection.c_str(), nullptr);
 
     if (ini.SetValue(std::string(section).c_str(), std::string(key).c_str(),
                      std::string(value).c_str()) < 0) {

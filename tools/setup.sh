@@ -5,8 +5,13 @@ tiefbild_packages=(
   cmake make g++ pkg-config
   qt6-base-dev qt6-qpa-plugins libqt6svg6 qt6-translations-l10n
   libsimpleini-dev libgtest-dev googletest
-  fonts-liberation2 poppler-utils desktop-file-utils
+  fonts-liberation2
 )
+# Only ./test needs these: PDF text for the printing tests, the desktop entry check, and
+# clang with its libFuzzer runtime for the fuzz targets.
+if [ -n "${TIEFBILD_FOR_TESTS:-}" ]; then
+  tiefbild_packages+=(poppler-utils desktop-file-utils clang libclang-rt-dev)
+fi
 
 tiefbild_install_missing() {
   local missing=()

@@ -320,11 +320,16 @@ void MainWindow::Undo() {
 
 // ---- Keys and close -------------------------------------------------------------------------
 
-bool MainWindow::OwnsShortcut(const QKeyEvent& key) const {
+bool MainWindow::OwnsShortcut(const QKeyEvent& key) {
     const QKeySequence pressed(key.keyCombination());
     for (const char* name : {"SUB_Undo", "SUB_cut", "SUB_Copy", "SUB_Paste", "SUB_Del"}) {
         QAction* item = Item(QString::fromUtf8(name));
-        if (item && item->isEnabled() && item->shortcut() == pressed) return true;
+        if (!item || item->shortcut() != pressed) continue;
+        // The Edit items' state is brought up to date before their shortcut acts, as if the
+        // menu had been opened: Ctrl+Ins right after Select All copies, and Del with nothing
+        // selected deletes the character after the caret.
+        EvaluateEditMenu();
+        return item->isEnabled();
     }
     return false;
 }

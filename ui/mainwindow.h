@@ -149,7 +149,7 @@ private:
     void SetBothSnapshots();
     TextBox* ActiveBox() const;
     TextBox* BookkeepingBox(bool marksModified);
-    bool OwnsShortcut(const QKeyEvent& key) const;
+    bool OwnsShortcut(const QKeyEvent& key);
     void ApplyGeometry();
     void ReportSaveFailure(const QString& path, const QString& reason);
     void EndProgram();

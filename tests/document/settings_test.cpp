@@ -115,6 +115,16 @@ TEST_F(SettingsFile, WriteKeepsCommentsAndOtherSections) {
     EXPECT_EQ(settings.ReadSetting("Tiefbild", "Language", ""), "100");
 }
 
+// The writer keeps trailing comments with the help of a section of its own; a file that
+// happens to hold a section of that very name must not lose it.
+TEST_F(SettingsFile, SectionNamedLikeTheWritersMarkerSurvivesAWrite) {
+    Spit(File(), "[\x01tiefbild end of file\x01]\nk=v\n; trailing\n");
+    Settings settings(File());
+    ASSERT_TRUE(settings.WriteSetting("Tiefbild", "Language", "0"));
+    EXPECT_EQ(settings.ReadSetting("\x01tiefbild end of file\x01", "k", "gone"), "v");
+    EXPECT_EQ(Count(Slurp(File()), "; trailing\n"), 1u);
+}
+
 TEST_F(SettingsFile, ReadsLikeThe512CharacterBuffer) {
     const std::string umlaut = "\xC3\xA4";  // one character, two bytes
     auto repeat = [](const std::string& s, int n) {

@@ -305,3 +305,22 @@ TEST_F(MainWindowTest, DelKeyRunsDeleteOnlyWhileItIsEnabled) {
 
 }  // namespace
 }  // namespace tiefbild::test
+
+namespace tiefbild::test {
+namespace {
+
+TEST_F(MainWindowTest, EditShortcutsActOnTheCurrentSelection) {
+    Type("123");
+    window->EvaluateEditMenu();  // nothing selected yet: Copy disabled at this point
+    window->SelectAllText();
+    Key(Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(platform.clipboardText, QStringLiteral("123"));
+    EXPECT_EQ(platform.clipboardLink, QStringLiteral("Tiefbild|Tiefbild!InBox"));
+    // Del with nothing selected deletes the character after the caret, and marks modified.
+    In().SetSelStart(0);
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(In().Text(), "23");
+}
+
+}  // namespace
+}  // namespace tiefbild::test
