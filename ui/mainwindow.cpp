@@ -104,6 +104,9 @@ void MainWindow::CreateWindowControls() {
     m_inBox = new TextBox(QStringLiteral("InBox"), client);
     m_inBox->setObjectName(QStringLiteral("InBox"));
     m_inBox->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // 67 blanks leave room for a row of 64 digits beside the scroll bar only with a slim
+    // margin around the text.
+    m_inBox->document()->setDocumentMargin(1);
     m_inBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_inBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_inBox->SetKeyFilter([this](int code) { return OnInputKey(code); });

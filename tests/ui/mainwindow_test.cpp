@@ -5,6 +5,8 @@
 #include "engine/depthmap.h"
 
 #include <QLineEdit>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QMenu>
 #include <QRadioButton>
 
@@ -403,6 +405,19 @@ TEST_F(MainWindowTest, RightClicksZoomTheBoxes) {
     window->ToggleZoom(true, window->Geometry().Output().Bottom() + 20);
     EXPECT_FALSE(In().isVisible());
     EXPECT_EQ(Out().y(), In().y());
+}
+
+}  // namespace
+}  // namespace tiefbild::test
+
+namespace tiefbild::test {
+namespace {
+
+TEST_F(MainWindowTest, A64DigitRowFitsOnOneScreenLine) {
+    In().SetText(std::string(64, '8'));
+    window->LayOut();
+    QApplication::processEvents();
+    EXPECT_EQ(In().document()->firstBlock().layout()->lineCount(), 1);
 }
 
 }  // namespace
