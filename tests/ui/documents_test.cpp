@@ -2,6 +2,7 @@
 // files in a temporary directory.
 #include "tests/ui/mainwindow_fixture.h"
 
+#include "document/depthfile.h"
 #include "text/strings.h"
 
 #include <QDir>
@@ -320,6 +321,64 @@ TEST_F(MainWindowTest, EditShortcutsActOnTheCurrentSelection) {
     In().SetSelStart(0);
     Key(Qt::Key_Delete);
     EXPECT_EQ(In().Text(), "23");
+}
+
+}  // namespace
+}  // namespace tiefbild::test
+
+namespace tiefbild::test {
+namespace {
+
+// Files a user may throw at the window: each ends in a clear message or a sound result, and
+// the document in the window is never lost on the way.
+TEST_F(MainWindowTest, BadFilesEndInAMessageOrASoundResult) {
+    QByteArray garbage;
+    for (int i = 0; i < 4096; ++i) garbage += static_cast<char>((i * 7919) % 256);
+    const QString odd = Path(QStringLiteral("blank ümlaut\nnewline.txt"));
+    struct Case {
+        QString path;
+        std::optional<QByteArray> bytes;  // the file's content; nullopt: made otherwise
+        bool loads;
+    };
+    const Case cases[] = {
+        {Path("empty.txt"), QByteArray(), true},
+        {Path("garbage.bin"), garbage, true},
+        {odd, QByteArray("12\n34\n"), true},
+        {Path("huge.txt"), QByteArray(16 * 1024 * 1024 + 1, '5'), false},
+        {Path("dir"), std::nullopt, false},
+        {Path("nothing-here.txt"), std::nullopt, false},
+    };
+    QDir().mkpath(Path("dir"));
+    for (const Case& c : cases) {
+        Renew();
+        In().SetText("keep 1");
+        In().SetSelStart(6);
+        Type("2");
+        platform.messages.clear();
+        if (c.bytes) WriteBytes(c.path, *c.bytes);
+        EXPECT_EQ(window->LoadDepthFile(c.path), c.loads) << c.path.toStdString();
+        if (c.loads) {
+            EXPECT_TRUE(platform.messages.empty());
+            EXPECT_EQ(window->windowTitle(), QStringLiteral("Tiefbild - ") + c.path);
+        } else {
+            ASSERT_EQ(platform.messages.size(), 1u);
+            EXPECT_EQ(platform.messages[0].title, QStringLiteral("Fehler on Opening"));
+            EXPECT_EQ(In().Text(), "keep 12") << "a refused file changes nothing";
+            EXPECT_TRUE(window->Dirty());
+        }
+    }
+    // Garbage loads as its bytes, line ends made CR LF, and builds without trouble.
+    ASSERT_TRUE(window->LoadDepthFile(Path("garbage.bin")));
+    EXPECT_EQ(In().Text(), document::JoinFileLines(std::string_view(garbage.data(), garbage.size())));
+    Build();
+    EXPECT_FALSE(Out().Text().empty());
+    // A path with a line break opens and saves, but is kept out of the recent list.
+    ASSERT_TRUE(window->LoadDepthFile(odd));
+    EXPECT_EQ(In().Text(), "12\r\n34");
+    EXPECT_NE(window->Item(QStringLiteral("SUB_Recent(1)"))->text(), "&1 " + odd);
+    EXPECT_EQ(settings->ReadSetting("Recent", "1", "").find('\n'), std::string::npos);
+    window->SaveDocument();
+    EXPECT_EQ(ReadBytes(odd), QByteArray("12\r\n34\r\n"));
 }
 
 }  // namespace
