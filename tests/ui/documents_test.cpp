@@ -209,6 +209,10 @@ TEST_F(MainWindowTest, PasteInOverwriteModeReplacesAsManyCharacters) {
         {"ab\r\ncd", 2, "12", true, "ab12cd"},   // the line break goes: lines join
         {"345", 0, "12", false, "12345"},
         {"", 0, "1\r\n2", true, "1\r\n2"},
+        // Pasted text is not filtered: a NUL and a tab arrive, a character outside the code
+        // page as '?'.
+        {"", 0, QStringLiteral("x") + QChar(0) + QStringLiteral("\u0101\t"), true,
+         std::string("x\0?\t", 4)},
     };
     for (const Case& c : cases) {
         Renew();
