@@ -32,9 +32,15 @@ tiefbild_build() {
   local jobs
   jobs=$(nproc 2>/dev/null || echo 2)
   if [ ! -f build/CMakeCache.txt ]; then
+    echo "Configuring and building in build/ (a few minutes the first time)."
     cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   fi
-  cmake --build build -j "$jobs"
+  # The build's own chatter goes to a log; it is shown only when the build fails.
+  if ! cmake --build build -j "$jobs" >build/build.log 2>&1; then
+    tail -n 40 build/build.log
+    echo "The build failed; the whole log is in build/build.log."
+    return 1
+  fi
 }
 
 tiefbild_install_missing
