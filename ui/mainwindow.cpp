@@ -16,7 +16,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -225,9 +224,7 @@ void MainWindow::OnInputChanged() {
         prStep->setEnabled(false);
         SetChecked(prStep, false);
         SetButtonEnabled(QStringLiteral("steps"), false);
-        const bool print = prStep->isChecked() || Item(QStringLiteral("SUB_Pr_3d"))->isChecked();
-        Item(QStringLiteral("SUB_Druck"))->setEnabled(print);
-        SetButtonEnabled(QStringLiteral("print"), print);
+        EnablePrint();
     }
     const bool levels = engine::HasLevels(input);
     for (const char* name : {"SUB_Ändern", "SUB_Deeper", "SUB_Higher"}) {
@@ -253,10 +250,15 @@ void MainWindow::OnOutputChanged() {
         pr3d->setEnabled(false);
         SetChecked(pr3d, false);
         SetButtonEnabled(QStringLiteral("tiefbild"), false);
-        const bool print = Item(QStringLiteral("SUB_Pr_Step"))->isChecked() || pr3d->isChecked();
-        Item(QStringLiteral("SUB_Druck"))->setEnabled(print);
-        SetButtonEnabled(QStringLiteral("print"), print);
+        EnablePrint();
     }
+}
+
+void MainWindow::EnablePrint() {
+    const bool print = Item(QStringLiteral("SUB_Pr_Step"))->isChecked() ||
+                       Item(QStringLiteral("SUB_Pr_3d"))->isChecked();
+    Item(QStringLiteral("SUB_Druck"))->setEnabled(print);
+    SetButtonEnabled(QStringLiteral("print"), print);
 }
 
 void MainWindow::SetBothSnapshots() {

@@ -147,6 +147,8 @@ private:
     void OnInputChanged();
     void OnOutputChanged();
     void SetBothSnapshots();
+    // Print is offered exactly while one of the two print toggles is checked.
+    void EnablePrint();
     TextBox* ActiveBox() const;
     TextBox* BookkeepingBox(bool marksModified);
     bool OwnsShortcut(const QKeyEvent& key);

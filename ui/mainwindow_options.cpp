@@ -94,17 +94,13 @@ void MainWindow::ChooseCodeWord() {
 void MainWindow::TogglePrintSteps() {
     QAction* steps = Item(QStringLiteral("SUB_Pr_Step"));
     SetChecked(steps, !steps->isChecked());
-    const bool print = steps->isChecked() || Item(QStringLiteral("SUB_Pr_3d"))->isChecked();
-    Item(QStringLiteral("SUB_Druck"))->setEnabled(print);
-    SetButtonEnabled(QStringLiteral("print"), print);
+    EnablePrint();
 }
 
 void MainWindow::TogglePrintStereogram() {
     QAction* stereogram = Item(QStringLiteral("SUB_Pr_3d"));
     SetChecked(stereogram, !stereogram->isChecked());
-    const bool print = stereogram->isChecked() || Item(QStringLiteral("SUB_Pr_Step"))->isChecked();
-    Item(QStringLiteral("SUB_Druck"))->setEnabled(print);
-    SetButtonEnabled(QStringLiteral("print"), print);
+    EnablePrint();
 }
 
 void MainWindow::ChooseGerman() {
