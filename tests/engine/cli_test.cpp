@@ -1,3 +1,4 @@
+#include "tests/engine/runcommand.h"
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -80,32 +81,6 @@ TEST(BuildCommand, ParsesArguments) {
     }
 }
 
-struct RunResult {
-    int exit;
-    std::string out, err;
-};
-
-std::string ReadAll(std::FILE* file) {
-    std::rewind(file);
-    std::string bytes;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
-        bytes.append(buffer, n);
-    return bytes;
-}
-
-RunResult RunCommand(const std::vector<std::string>& args, const std::string& input = "") {
-    std::FILE* in = std::tmpfile();
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    std::fwrite(input.data(), 1, input.size(), in);
-    std::rewind(in);
-    RunResult result{RunBuild(args, in, out, err), ReadAll(out), ReadAll(err)};
-    std::fclose(in);
-    std::fclose(out);
-    std::fclose(err);
-    return result;
-}
 
 // What the program's output box would hold for the file, as UTF-8 lines ending in LF.
 std::string ExpectedOutput(const std::string& fileBytes, const std::string& word,

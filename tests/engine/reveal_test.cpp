@@ -1,3 +1,4 @@
+#include "tests/engine/runcommand.h"
 #include "engine/reveal.h"
 
 #include <gtest/gtest.h>
@@ -343,32 +344,6 @@ TEST(Reveal, TextTheBuilderDidNotMake) {
 namespace tiefbild::cli {
 namespace {
 
-struct RunResult {
-    int exit;
-    std::string out, err;
-};
-
-std::string ReadAll(std::FILE* file) {
-    std::rewind(file);
-    std::string bytes;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
-        bytes.append(buffer, n);
-    return bytes;
-}
-
-RunResult RunCommand(const std::vector<std::string>& args, const std::string& input = "") {
-    std::FILE* in = std::tmpfile();
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    std::fwrite(input.data(), 1, input.size(), in);
-    std::rewind(in);
-    RunResult result{RunBuild(args, in, out, err), ReadAll(out), ReadAll(err)};
-    std::fclose(in);
-    std::fclose(out);
-    std::fclose(err);
-    return result;
-}
 
 std::vector<std::string> Lines(const std::string& text, const std::string& end = "\n") {
     std::vector<std::string> lines;
