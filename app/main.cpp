@@ -1,11 +1,11 @@
 // Starts Tiefbild: the application object, the settings file, the desktop adapters and the
 // main window, whose start-up sequence does the rest.
 #include "document/settings.h"
+#include "platform/programfiles.h"
 #include "platform/qtplatform.h"
 #include "ui/mainwindow.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QIcon>
 
 #include <functional>
@@ -20,10 +20,10 @@ int main(int argc, char* argv[]) {
     const QString programDir = QCoreApplication::applicationDirPath();
     // An installed copy (its help pages under ../share) never writes beside itself, not even
     // when run as root; a copy in a folder of its own keeps its settings there.
-    const bool installed = !QFileInfo(programDir + QStringLiteral("/help")).isDir() &&
-                           QFileInfo(programDir + QStringLiteral("/../share/tiefbild/help")).isDir();
     std::function<bool(const std::filesystem::path&)> canKeep = tiefbild::document::CanKeepSettingsIn;
-    if (installed) canKeep = [](const std::filesystem::path&) { return false; };
+    if (tiefbild::platform::IsInstalledCopy(programDir)) {
+        canKeep = [](const std::filesystem::path&) { return false; };
+    }
     tiefbild::document::Settings settings(tiefbild::document::SettingsFileFor(
         programDir.toStdString(), tiefbild::document::UserConfigDir(), canKeep));
     tiefbild::platform::QtPlatform platform;

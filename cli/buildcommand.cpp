@@ -8,7 +8,7 @@
 #include <memory>
 #include <string_view>
 
-#include "cli/depthfile.h"
+#include "engine/depthfile.h"
 #include "engine/builder.h"
 #include "engine/depthmap.h"
 #include "engine/reveal.h"
@@ -358,7 +358,7 @@ int RunBuild(const std::vector<std::string>& args, std::FILE* in, std::FILE* out
         char line[engine::kMaxLine];
         writer->Write(line, builder.BuildLine(row, line));
     });
-    DepthFileNormaliser normaliser;
+    engine::DepthFileNormaliser normaliser;
     std::string chunk(kChunkSize, '\0');
     std::string text;
     text.reserve(2 * kChunkSize);

@@ -1,5 +1,7 @@
 #include "document/depthfile.h"
 
+#include "engine/depthfile.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,23 +41,6 @@ bool IsDiskFull(int error, const QString& reason) {
 
 }  // namespace
 
-std::string JoinFileLines(std::string_view bytes) {
-    std::string text;
-    text.reserve(bytes.size());
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find_first_of("\r\n", start);
-        if (end == bytes.npos) {
-            text.append(bytes.substr(start));
-            break;
-        }
-        text.append(bytes.substr(start, end - start));
-        start = end + (bytes.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-        if (start < bytes.size()) text += "\r\n";
-    }
-    return text;
-}
-
 LoadResult ReadDepthFile(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
     if (name.isEmpty() || name.contains('\0')) return Failed({kErrFileNotFound, "File not found"});
@@ -93,7 +78,7 @@ LoadResult ReadDepthFile(const QString& path) {
     ::close(fd);
     if (length > kMaxDepthFileSize) return Failed(TooLarge());
     bytes.resize(length);
-    return {JoinFileLines(bytes), std::nullopt};
+    return {engine::NormaliseDepthFile(bytes), std::nullopt};
 }
 
 std::optional<FileError> WriteDepthFile(const QString& path, std::string_view text) {

@@ -43,8 +43,6 @@ struct LoadResult {
     std::optional<FileError> error;
 };
 
-std::string JoinFileLines(std::string_view bytes);
-
 LoadResult ReadDepthFile(const QString& path);
 
 // Writes text and CR LF; nullopt on success.

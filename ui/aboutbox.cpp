@@ -1,4 +1,5 @@
 #include "ui/aboutbox.h"
+#include "ui/windowtools.h"
 
 #include <QFile>
 #include <QGroupBox>
@@ -6,7 +7,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QStringList>
 #include <algorithm>
 
@@ -22,7 +22,6 @@
 namespace tiefbild::ui {
 namespace {
 
-QString T(int n) { return QString::fromStdString(text::Text(n)); }
 
 const QColor kLinkBlue(0x00, 0x00, 0xFF);
 const QColor kLinkPressed(0xFF, 0x00, 0x00);
@@ -195,10 +194,7 @@ void AboutBox::OpenLink(const QString& target) {
 
 void AboutBox::showEvent(QShowEvent* event) {
     if (!m_centred) {
-        if (const QScreen* shown = screen()) {
-            const QRect area = shown->availableGeometry();
-            move(area.center() - QPoint(width() / 2, height() / 2));
-        }
+        CentreOnScreen(*this);
         m_centred = true;
     }
     QDialog::showEvent(event);

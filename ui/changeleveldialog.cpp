@@ -1,4 +1,5 @@
 #include "ui/changeleveldialog.h"
+#include "ui/windowtools.h"
 
 #include <QButtonGroup>
 #include <QClipboard>
@@ -14,7 +15,6 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QShortcutEvent>
 #include <QValidator>
 #include <algorithm>
@@ -27,7 +27,6 @@
 namespace tiefbild::ui {
 namespace {
 
-QString T(int n) { return QString::fromStdString(text::Text(n)); }
 
 bool IsOneDigit(const QString& text) {
     return text.size() == 1 && text.at(0) >= QLatin1Char('0') && text.at(0) <= QLatin1Char('9');
@@ -444,10 +443,7 @@ void ChangeLevelDialog::showEvent(QShowEvent* event) {
     m_outcome = Outcome::Cancelled;
     // Centred on the screen when first shown; later openings keep where the user put it.
     if (!m_centred) {
-        if (const QScreen* shown = screen()) {
-            const QRect area = shown->availableGeometry();
-            move(area.center() - QPoint(width() / 2, height() / 2));
-        }
+        CentreOnScreen(*this);
         m_centred = true;
     }
     QDialog::showEvent(event);

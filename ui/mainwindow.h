@@ -147,6 +147,9 @@ private:
     void OnInputChanged();
     void OnOutputChanged();
     void SetBothSnapshots();
+    // The undo snapshot of a box, picked by its tag.
+    const std::string& SnapshotOf(const TextBox& box) const;
+    void ChooseLanguage(bool german);
     // Print is offered exactly while one of the two print toggles is checked.
     void EnablePrint();
     TextBox* ActiveBox() const;

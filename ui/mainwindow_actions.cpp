@@ -2,6 +2,7 @@
 // shortcut and toolbar button. The four toggles keep their state in the item's check mark;
 // the toolbar's pressed look is copied from it and never kept anywhere else.
 #include "ui/mainwindow.h"
+#include "ui/windowtools.h"
 
 #include "text/strings.h"
 #include "ui/aboutbox.h"
@@ -19,7 +20,6 @@ namespace tiefbild::ui {
 
 namespace {
 
-QString T(int n) { return QString::fromUtf8(text::Text(n)); }
 
 struct ButtonSpec {
     const char* key;      // nullptr for a separator

@@ -18,14 +18,17 @@ void MainWindow::EvaluateEditMenu() {
         box = m_inBox->isVisible() || !m_outBox->isVisible() ? m_inBox : m_outBox;
         box->setFocus();
     }
-    const std::string& snapshot = box->Tag() == QLatin1String("InBox") ? m_inSnapshot : m_outSnapshot;
-    Item(QStringLiteral("SUB_Undo"))->setEnabled(box->Text() != snapshot);
+    Item(QStringLiteral("SUB_Undo"))->setEnabled(box->Text() != SnapshotOf(*box));
     Item(QStringLiteral("SUB_Paste"))->setEnabled(m_platform.ClipboardHasText());
     const bool selection = box->SelLength() > 0;
     for (const char* name : {"SUB_Copy", "SUB_cut", "SUB_Del"}) {
         Item(QString::fromUtf8(name))->setEnabled(selection);
     }
     Item(QStringLiteral("SUB_Mark"))->setEnabled(!box->IsEmpty());
+}
+
+const std::string& MainWindow::SnapshotOf(const TextBox& box) const {
+    return box.Tag() == QLatin1String("InBox") ? m_inSnapshot : m_outSnapshot;
 }
 
 TextBox* MainWindow::BookkeepingBox(bool marksModified) {
@@ -94,9 +97,8 @@ void MainWindow::SelectAllText() {
 void MainWindow::ToolbarUndo() {
     TextBox* box = ActiveBox();
     if (!box) return;
-    const std::string& snapshot = box->Tag() == QLatin1String("InBox") ? m_inSnapshot : m_outSnapshot;
     QAction* undo = Item(QStringLiteral("SUB_Undo"));
-    undo->setEnabled(box->Text() != snapshot);
+    undo->setEnabled(box->Text() != SnapshotOf(*box));
     if (undo->isEnabled()) Undo();
 }
 

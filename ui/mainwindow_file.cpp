@@ -2,6 +2,7 @@
 // A save never loses the user's work: it is atomic, a failure is reported and leaves the
 // document modified, and a save question answered Yes stops the command when nothing was saved.
 #include "ui/mainwindow.h"
+#include "ui/windowtools.h"
 
 #include "document/depthfile.h"
 #include "document/recent.h"
@@ -14,7 +15,6 @@ namespace tiefbild::ui {
 
 namespace {
 
-QString T(int n) { return QString::fromUtf8(text::Text(n)); }
 
 const QString kCaption = QStringLiteral("Tiefbild");
 const QString kCaptionWithFile = QStringLiteral("Tiefbild - ");

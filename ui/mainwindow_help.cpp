@@ -1,7 +1,9 @@
 // Start-up and shut-down, help and the About box.
 #include "ui/mainwindow.h"
+#include "ui/windowtools.h"
 
 #include "platform/fonts.h"
+#include "platform/programfiles.h"
 #include "text/strings.h"
 #include "ui/aboutbox.h"
 #include "ui/changeleveldialog.h"
@@ -9,13 +11,10 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QLibraryInfo>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScreen>
 #include <QTranslator>
 
 #include <stdexcept>
@@ -24,25 +23,12 @@ namespace tiefbild::ui {
 
 namespace {
 
-QString T(int n) { return QString::fromUtf8(text::Text(n)); }
 
 // A start-up statement that failed, with the number and description the report shows.
 struct StartUpFailure {
     int number;
     QString description;
 };
-
-// Where the help pages are: beside the program when run from the build tree, or in the
-// shared data directory of an installed copy.
-QString HelpRoot(const QString& programDir) {
-    QString dir = programDir.trimmed();
-    if (!dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
-    const QString beside = dir + QStringLiteral("help");
-    if (QFileInfo(beside).isDir()) return beside;
-    const QString installed = QDir::cleanPath(dir + QStringLiteral("../share/tiefbild/help"));
-    if (QFileInfo(installed).isDir()) return installed;
-    return beside;
-}
 
 }  // namespace
 
@@ -64,7 +50,7 @@ bool MainWindow::StartUp(const QStringList& arguments) {
     };
 
     // 1. Help set-up.
-    guarded([this] { m_helpFile = HelpRoot(m_programDir); });
+    guarded([this] { m_helpFile = platform::HelpRoot(m_programDir); });
     // 2. The settings read buffer lives inside the settings reader.
     // 3. Language; the base is German until a number that fits says otherwise.
     text::SetLanguageBase(text::kGermanBase);
@@ -97,10 +83,7 @@ bool MainWindow::StartUp(const QStringList& arguments) {
         const double dpi = logicalDpiY();
         resize(TwipsToPixels(8070, dpi),
                TwipsToPixels(4755, dpi) + menuBar()->sizeHint().height());
-        if (const QScreen* s = screen()) {
-            const QRect area = s->availableGeometry();
-            move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
-        }
+        CentreOnScreen(*this);
     });
     // 7. The toolbar is flat (its buttons are raised only under the mouse) since creation.
     // 8. Toolbar buttons that need a depth map or a stereogram.

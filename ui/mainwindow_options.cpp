@@ -1,6 +1,7 @@
 // The Options menu: Lift, Deepen, the change-level dialog and Repeat, the code word, overwrite
 // mode and the language; and the two print toggles of the File menu.
 #include "ui/mainwindow.h"
+#include "ui/windowtools.h"
 
 #include "engine/builder.h"
 #include "engine/levels.h"
@@ -13,12 +14,6 @@
 #include <QAction>
 
 namespace tiefbild::ui {
-
-namespace {
-
-QString T(int n) { return QString::fromUtf8(text::Text(n)); }
-
-}  // namespace
 
 void MainWindow::Lift() {
     m_inSnapshot = m_inBox->Text();
@@ -103,18 +98,15 @@ void MainWindow::TogglePrintStereogram() {
     EnablePrint();
 }
 
-void MainWindow::ChooseGerman() {
-    SetChecked(Item(QStringLiteral("SUB_Deu")), true);
-    SetChecked(Item(QStringLiteral("SUB_Eng")), false);
-    m_settings.WriteSetting("Tiefbild", "Language", "0");
-    m_platform.MessageBox(this, T(83), T(84), platform::MessageIcon::Information,
-                          platform::MessageButtons::Ok);
-}
+void MainWindow::ChooseGerman() { ChooseLanguage(true); }
 
-void MainWindow::ChooseEnglish() {
-    SetChecked(Item(QStringLiteral("SUB_Eng")), true);
-    SetChecked(Item(QStringLiteral("SUB_Deu")), false);
-    m_settings.WriteSetting("Tiefbild", "Language", "100");
+void MainWindow::ChooseEnglish() { ChooseLanguage(false); }
+
+void MainWindow::ChooseLanguage(bool german) {
+    // Only the setting changes; the running program keeps its language until the next start.
+    SetChecked(Item(QStringLiteral("SUB_Deu")), german);
+    SetChecked(Item(QStringLiteral("SUB_Eng")), !german);
+    m_settings.WriteSetting("Tiefbild", "Language", german ? "0" : "100");
     m_platform.MessageBox(this, T(83), T(84), platform::MessageIcon::Information,
                           platform::MessageButtons::Ok);
 }

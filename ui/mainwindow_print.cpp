@@ -1,5 +1,6 @@
 // Printing the stereogram, the depth map ("steps") or both, in as many copies as chosen.
 #include "ui/mainwindow.h"
+#include "ui/windowtools.h"
 
 #include "engine/steps.h"
 #include "platform/codec.h"
@@ -9,12 +10,6 @@
 #include <QAction>
 
 namespace tiefbild::ui {
-
-namespace {
-
-QString T(int n) { return QString::fromUtf8(text::Text(n)); }
-
-}  // namespace
 
 void MainWindow::PrintDocument() {
     auto job = m_platform.PrintDialog(this);

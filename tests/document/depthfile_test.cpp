@@ -1,4 +1,5 @@
 #include "document/depthfile.h"
+#include "engine/depthfile.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -36,7 +37,7 @@ QByteArray Bytes(std::string_view s) {
     return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-TEST(JoinFileLines, EndsLinesAtCrLfCrOrLfAndDropsTheLastLineEnd) {
+TEST(DepthFileLines, EndsLinesAtCrLfCrOrLfAndDropsTheLastLineEnd) {
     using namespace std::string_literals;
     struct Case {
         std::string file;
@@ -60,7 +61,7 @@ TEST(JoinFileLines, EndsLinesAtCrLfCrOrLfAndDropsTheLastLineEnd) {
         {"a\0b\x1A\xFF\r\n"s, "a\0b\x1A\xFF"s},  // any other byte is kept
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(JoinFileLines(c.file), c.text) << testing::PrintToString(c.file);
+        EXPECT_EQ(engine::NormaliseDepthFile(c.file), c.text) << testing::PrintToString(c.file);
     }
 }
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "cli/buildcommand.h"
-#include "cli/depthfile.h"
+#include "engine/depthfile.h"
 #include "engine/builder.h"
 #include "text/cp1252.h"
 
@@ -38,8 +38,8 @@ TEST(DepthFile, LineEndsBecomeCrLfBetweenLines) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.bytes));
-        EXPECT_EQ(NormaliseDepthFile(c.bytes), c.text);
-        DepthFileNormaliser normaliser;
+        EXPECT_EQ(engine::NormaliseDepthFile(c.bytes), c.text);
+        engine::DepthFileNormaliser normaliser;
         std::string text;
         for (char b : c.bytes) normaliser.Feed(std::string_view(&b, 1), text);
         normaliser.Finish();
@@ -86,7 +86,7 @@ TEST(BuildCommand, ParsesArguments) {
 std::string ExpectedOutput(const std::string& fileBytes, const std::string& word,
                            std::uint64_t seed) {
     engine::SeededRandom random(seed);
-    const std::string box = engine::BuildStereogram(NormaliseDepthFile(fileBytes), word, random);
+    const std::string box = engine::BuildStereogram(engine::NormaliseDepthFile(fileBytes), word, random);
     std::string lf;
     for (char c : box) {
         if (c != '\r') lf += c;

@@ -1,7 +1,7 @@
-// Fuzzes the depth-file loader. The input is the bytes of a file. JoinFileLines must leave no
-// line break but CR LF, keep every other byte in order, end in CR LF only where the file held
-// an empty last line, and agree with the command-line builder's loader, whole and fed in
-// pieces. The input is then saved as a depth-map text and read back: the reload is always what
+// Fuzzes the depth-file loader. The input is the bytes of a file. NormaliseDepthFile must leave
+// no line break but CR LF, keep every other byte in order, end in CR LF only where the file held
+// an empty last line, and give the same text whole and fed in pieces (as the command-line
+// builder feeds it). The input is then saved as a depth-map text and read back: the reload is always what
 // the loader makes of the saved bytes (the text and CR LF), and exactly the saved text whenever
 // that text holds no lone CR and no lone LF, which is every text the loader hands out. The
 // file lives at one path per process, removed at exit.
@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "cli/depthfile.h"
+#include "engine/depthfile.h"
 #include "document/depthfile.h"
 #include "fuzzcheck.h"
 
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const std::string text = JoinFileLines(bytes);
+    const std::string text = tiefbild::engine::NormaliseDepthFile(bytes);
     const auto where = [&] { return Printable(bytes) + " joined " + Printable(text); };
 
     FUZZ_CHECK(OnlyCrLf(text), "lone line break in " + where());
@@ -80,10 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(CrLfs(text) == LineEnds(bytes) - (endsInBreak ? 1 : 0),
                "line count differs in " + where());
 
-    FUZZ_CHECK(tiefbild::cli::NormaliseDepthFile(bytes) == text,
-               "command-line loader gives " +
-                   Printable(tiefbild::cli::NormaliseDepthFile(bytes)) + " for " + where());
-    tiefbild::cli::DepthFileNormaliser pieces;
+    tiefbild::engine::DepthFileNormaliser pieces;
     std::string streamed;
     for (std::size_t at = 0; at < bytes.size();) {
         const std::size_t piece = 1 + static_cast<unsigned char>(bytes[at]) % 7;
@@ -91,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         at += piece;
     }
     pieces.Finish();
-    FUZZ_CHECK(streamed == text, "in pieces the command-line loader gives " +
+    FUZZ_CHECK(streamed == text, "in pieces the loader gives " +
                                      Printable(streamed) + " for " + where());
 
     const QString path = QString::fromStdString(g_path);
@@ -103,7 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto round = [&] {
             return "saved " + Printable(saved) + " reloaded " + Printable(loaded.text);
         };
-        FUZZ_CHECK(loaded.text == JoinFileLines(std::string(saved) + "\r\n"), round());
+        FUZZ_CHECK(loaded.text == tiefbild::engine::NormaliseDepthFile(std::string(saved) + "\r\n"),
+                   round());
         if (OnlyCrLf(saved)) FUZZ_CHECK(loaded.text == saved, round());
     }
     return 0;

@@ -2,7 +2,7 @@
 // files in a temporary directory.
 #include "tests/ui/mainwindow_fixture.h"
 
-#include "document/depthfile.h"
+#include "engine/depthfile.h"
 #include "text/strings.h"
 
 #include <QDir>
@@ -373,7 +373,7 @@ TEST_F(MainWindowTest, BadFilesEndInAMessageOrASoundResult) {
     }
     // Garbage loads as its bytes, line ends made CR LF, and builds without trouble.
     ASSERT_TRUE(window->LoadDepthFile(Path("garbage.bin")));
-    EXPECT_EQ(In().Text(), document::JoinFileLines(std::string_view(garbage.data(), garbage.size())));
+    EXPECT_EQ(In().Text(), engine::NormaliseDepthFile(std::string_view(garbage.data(), garbage.size())));
     Build();
     EXPECT_FALSE(Out().Text().empty());
     // A path with a line break opens and saves, but is kept out of the recent list.

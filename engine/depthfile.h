@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace tiefbild::cli {
+namespace tiefbild::engine {
 
 class DepthFileNormaliser {
 public:
@@ -25,4 +25,4 @@ private:
 // The whole file at once.
 std::string NormaliseDepthFile(std::string_view bytes);
 
-}  // namespace tiefbild::cli
+}  // namespace tiefbild::engine

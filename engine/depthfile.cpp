@@ -1,8 +1,8 @@
-#include "cli/depthfile.h"
+#include "engine/depthfile.h"
 
 #include "engine/depthmap.h"
 
-namespace tiefbild::cli {
+namespace tiefbild::engine {
 
 void DepthFileNormaliser::Feed(std::string_view chunk, std::string& out) {
     std::size_t i = 0;
@@ -45,4 +45,4 @@ std::string NormaliseDepthFile(std::string_view bytes) {
     return text;
 }
 
-}  // namespace tiefbild::cli
+}  // namespace tiefbild::engine
