@@ -83,6 +83,9 @@ LoadResult ReadDepthFile(const QString& path) {
 
 std::optional<FileError> WriteDepthFile(const QString& path, std::string_view text) {
     QSaveFile file(path);
+    // A file the user may write in a folder the user may not write has no room for the
+    // temporary file beside it; writing in place is then the only way to save it.
+    file.setDirectWriteFallback(true);
     // A short write leaves the device without an error of its own; errno then tells why.
     const auto failure = [&file](int error) -> FileError {
         QString reason = file.errorString();

@@ -11,7 +11,15 @@ constexpr const char* kSection = "Recent";
 
 std::string Key(int entry) { return std::to_string(entry); }
 
-QString Upper(const std::string& s) { return QString::fromStdString(s).toUpper(); }
+// Whether two stored paths name the same file. Letter case counts where the file system
+// tells it apart, so CASE.txt and case.txt stay two entries there.
+bool SamePath(const std::string& a, const std::string& b) {
+#if defined(_WIN32) || defined(__APPLE__)
+    return QString::fromStdString(a).toUpper() == QString::fromStdString(b).toUpper();
+#else
+    return a == b;
+#endif
+}
 
 }  // namespace
 
@@ -28,10 +36,9 @@ void RememberRecent(Settings& settings, const std::string& path) {
     if (path.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) return;
 
     const auto entries = ReadRecent(settings);
-    const QString wanted = Upper(path);
     int position = kRecentCount;
     for (int i = 1; i <= kRecentCount; ++i) {
-        if (Upper(entries[i - 1]) == wanted) position = i;
+        if (SamePath(entries[i - 1], path)) position = i;
     }
     for (int k = position - 1; k >= 1; --k) {
         settings.WriteSetting(kSection, Key(k + 1), entries[k - 1]);

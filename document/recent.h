@@ -2,10 +2,11 @@
 // to "4" of the settings file's "Recent" section (an absent key is an empty entry). Loading a
 // file moves its path to entry 1: the entries before its old place (or all four, when it was
 // not listed) move down one, so the oldest drops out and no path is listed twice. Paths are
-// matched without regard to letter case, and the one found takes its new spelling:
+// matched exactly where the file system tells letter case apart (without regard to it on
+// Windows and macOS, where the one found takes its new spelling):
 //   A, B, C opened in turn        -> C B A
 //   then B again                  -> B C A
-//   then c:\x\a.txt for C:\X\A.TXT -> c:\x\a.txt B C
+//   /d/CASE.txt, then /d/case.txt  -> /d/case.txt /d/CASE.txt (two files here)
 // Entries are used as read: not trimmed, and only the last of two equal entries is replaced.
 // A path holding CR, LF or NUL cannot be stored; remembering it changes nothing.
 #pragma once

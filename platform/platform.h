@@ -81,7 +81,8 @@ public:
 
     virtual ResolvedFont ResolveFont(const QString& family) = 0;
 
-    // Ends the process at once.
+    // Ends the program at once for the user: every window goes and no further input is
+    // handled. The process itself leaves when the caller returns to the event loop.
     virtual void EndProgram() = 0;
 };
 

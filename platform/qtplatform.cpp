@@ -1,7 +1,5 @@
 #include "platform/qtplatform.h"
 
-#include <unistd.h>
-
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -11,6 +9,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontInfo>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
@@ -23,8 +22,6 @@
 #include <QUrl>
 #include <algorithm>
 #include <array>
-#include <cstdio>
-#include <iostream>
 #include <utility>
 
 #include "platform/helpviewer.h"
@@ -65,9 +62,48 @@ QMessageBox::Icon BoxIcon(MessageIcon icon) {
     return QMessageBox::NoIcon;
 }
 
-bool IsPlainTextFormat(const QString& format) {
-    return format.startsWith(QLatin1String("text/plain"), Qt::CaseInsensitive);
+// Every form in which a clipboard carries text. A paste target takes the richest form it
+// knows, so an old HTML or rich-text form left beside our new plain text would win.
+bool IsTextFormat(const QString& format) {
+    static const QStringList kTextPrefixes = {
+        QStringLiteral("text/plain"),    QStringLiteral("text/html"),
+        QStringLiteral("text/rtf"),      QStringLiteral("text/richtext"),
+        QStringLiteral("text/enriched"), QStringLiteral("application/rtf"),
+        QStringLiteral("application/x-rtf"), QStringLiteral("application/x-qt-richtext"),
+    };
+    // The X11 names of plain text, as a clipboard that Qt does not know may list them.
+    static const QStringList kX11Names = {QStringLiteral("UTF8_STRING"), QStringLiteral("STRING"),
+                                          QStringLiteral("TEXT"), QStringLiteral("COMPOUND_TEXT")};
+    for (const QString& prefix : kTextPrefixes) {
+        if (format.startsWith(prefix, Qt::CaseInsensitive)) return true;
+    }
+    return kX11Names.contains(format);
 }
+
+// Drops every input event once the program has ended: the event loop may still deliver
+// what was queued before it returns, and no handler of the program may run after the end.
+class InputBlocker : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::ShortcutOverride:
+            case QEvent::Shortcut:
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::Wheel:
+            case QEvent::ContextMenu:
+            case QEvent::InputMethod:
+            case QEvent::Drop:
+            case QEvent::Close:
+                return true;
+            default:
+                return false;
+        }
+    }
+};
 
 bool IsLinkFormat(const QString& format) {
     return format == QLatin1String(QtPlatform::kLinkMimeType);
@@ -104,7 +140,11 @@ QtPlatform::~QtPlatform() {
 
 MessageAnswer QtPlatform::MessageBox(QWidget* parent, const QString& text, const QString& title,
                                      MessageIcon icon, MessageButtons buttons) {
-    QMessageBox box(BoxIcon(icon), title, DisplayText(text), QMessageBox::NoButton, parent);
+    // Before the main window is shown (the font check, a failing start-up step) a box owned by
+    // it would be placed against a window that is nowhere yet; on its own it is centred on the
+    // screen.
+    QWidget* owner = parent != nullptr && parent->window()->isVisible() ? parent : nullptr;
+    QMessageBox box(BoxIcon(icon), title, DisplayText(text), QMessageBox::NoButton, owner);
     box.setTextFormat(Qt::PlainText);
     if (buttons == MessageButtons::YesNoCancel) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
@@ -210,7 +250,7 @@ QString QtPlatform::ClipboardText() {
 }
 
 void QtPlatform::AddClipboardText(const QString& text) {
-    std::unique_ptr<QMimeData> data = ClipboardWithout(IsPlainTextFormat);
+    std::unique_ptr<QMimeData> data = ClipboardWithout(IsTextFormat);
     data->setText(ToDesktopLineEnds(text));
     QGuiApplication::clipboard()->setMimeData(data.release());
 }
@@ -255,10 +295,15 @@ ResolvedFont QtPlatform::ResolveFont(const QString& family) {
 }
 
 void QtPlatform::EndProgram() {
-    std::cout.flush();
-    std::cerr.flush();
-    std::fflush(nullptr);
-    ::_exit(0);
+    // The end is immediate for the user (every window goes, no further input is handled), but
+    // the process leaves through the event loop and main, not through _exit: the application
+    // object's end hands what we put on the clipboard to the desktop's clipboard manager.
+    if (!m_inputBlocker) {
+        m_inputBlocker = std::make_unique<InputBlocker>();
+        QCoreApplication::instance()->installEventFilter(m_inputBlocker.get());
+    }
+    for (QWidget* window : QApplication::topLevelWidgets()) window->hide();
+    QCoreApplication::exit(0);
 }
 
 QString QtPlatform::ToProgramLineEnds(const QString& text) {

@@ -4,13 +4,18 @@
 //
 // Clipboard text is CR LF inside the program and LF on the desktop; both conversions touch
 // line breaks only. Adding to the clipboard keeps every format already there and replaces
-// only the one being added: plain text, or the program's link entry under kLinkMimeType.
+// only the kind being added: text (in every form, plain, HTML and rich text alike), or the
+// program's link entry under kLinkMimeType.
+//
+// EndProgram hides every window, drops all further input and leaves the event loop, so that
+// the process ends through main and the clipboard reaches the desktop's clipboard manager.
 //
 // Help commands open pages next to the help file: Contents the help file itself, HelpOnHelp
 // "usinghelp.html", Context the page of a topic number as listed in "topics.txt" ("2
 // mainwindow.html" per line) or, for topics not listed there, in a built-in table.
 #pragma once
 
+#include <QObject>
 #include <QStringList>
 #include <memory>
 
@@ -65,6 +70,7 @@ public:
 private:
     std::unique_ptr<QPrinter> m_setupPrinter;  // page settings shared by every print job
     std::unique_ptr<HelpViewer> m_help;
+    std::unique_ptr<QObject> m_inputBlocker;  // set once the program has ended
 };
 
 }  // namespace tiefbild::platform

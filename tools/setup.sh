@@ -8,9 +8,10 @@ tiefbild_packages=(
   fonts-liberation2
 )
 # Only ./test needs these: PDF text for the printing tests, the desktop entry check, and
-# clang with its libFuzzer runtime for the fuzz targets.
+# clang with its libFuzzer runtime for the fuzz targets, and Xvfb for the X11 pass of the
+# window tests.
 if [ -n "${TIEFBILD_FOR_TESTS:-}" ]; then
-  tiefbild_packages+=(poppler-utils desktop-file-utils clang libclang-rt-dev)
+  tiefbild_packages+=(poppler-utils desktop-file-utils clang libclang-rt-dev xvfb xauth)
 fi
 
 tiefbild_install_missing() {

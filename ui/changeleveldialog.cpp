@@ -9,6 +9,7 @@
 #include <QDropEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -125,12 +126,26 @@ void LevelBox::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    // Ctrl+letter types a control character in the classic sense; copy, cut, select all and
-    // undo keep working, but the key still counts as typing into this box.
-    if (held == Qt::ControlModifier && event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z)
+    // Ctrl+letter types a control character in the classic sense: not a digit, so the box
+    // drops it (no select all, cut, copy or undo), but it still counts as typing here.
+    if (held == Qt::ControlModifier && event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z) {
         emit Edited();
+        event->accept();
+        return;
+    }
     // Delete, navigation, Enter and Esc: Enter and Esc travel on to the dialog's buttons.
     QLineEdit::keyPressEvent(event);
+}
+
+void LevelBox::inputMethodEvent(QInputMethodEvent* event) {
+    // Dead keys and compose sequences commit text without a key press; they obey the same
+    // rule as typed keys: a digit replaces the box's text, anything else is dropped.
+    event->accept();
+    for (const QChar ch : event->commitString()) {
+        const QString typed(ch);
+        if (IsOneDigit(typed)) setText(typed);
+        emit Edited();
+    }
 }
 
 std::unique_ptr<QMenu> LevelBox::CreateContextMenu() {

@@ -52,7 +52,9 @@ struct ShiftCall {
 std::optional<ShiftCall> MultiLevelShift(Direction direction, Place place, int z);
 
 // A box for one level digit. Edited() reports every key that types a character (Backspace and
-// Ctrl+letter included), whether or not it changed the box, and every paste or drop it takes.
+// Ctrl+letter included) and every character an input method commits, whether or not it
+// changed the box, and every paste or drop it takes. Only a digit (or Backspace, giving "0")
+// changes the text.
 // Pastes read the program's clipboard through the platform.
 class LevelBox : public QLineEdit {
     Q_OBJECT
@@ -70,6 +72,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;

@@ -17,9 +17,12 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
-// What the window's frame, caption and menu bar add to the client area, in twips.
+// What the window's frame, caption and menu bar add to the client area, in twips. The height is
+// the design's own: its smallest window (5445) less its client area (4755). It leaves a strip
+// of 60 twips below the output box, where a right click zooms that box and the lower framing
+// bar is drawn.
 inline constexpr double kNonClientWidth = 120;
-inline constexpr double kNonClientHeight = 750;
+inline constexpr double kNonClientHeight = 690;
 inline constexpr double kMinWindowHeight = 5445;
 inline constexpr double kInputTop = 480;
 

@@ -130,6 +130,8 @@ void MainWindow::CreateWindowControls() {
     m_outBox = new TextBox(QStringLiteral("OutBox"), client);
     m_outBox->setObjectName(QStringLiteral("OutBox"));
     m_outBox->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_outBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_outBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_outBox->SetShortcutOwner([this](const QKeyEvent& k) { return OwnsShortcut(k); });
     connect(m_outBox, &TextBox::Changed, this, &MainWindow::OnOutputChanged);
 

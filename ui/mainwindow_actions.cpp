@@ -258,6 +258,9 @@ void MainWindow::OnToolbarButton(const QString& key) {
         {"help", &MainWindow::ShowHelpContents},
         {"info", &MainWindow::ShowAbout},
     };
+    // A click flips a checkable button by itself; the button shows the command's outcome
+    // only, so undo the flip before the command runs (and perhaps opens a dialog).
+    SyncPressedLook();
     const auto it = kCommands.find(key);
     if (it != kCommands.end()) {
         // A command started from the toolbar that fails ends silently.
@@ -266,7 +269,6 @@ void MainWindow::OnToolbarButton(const QString& key) {
         } catch (...) {
         }
     }
-    // A click flips a checkable button by itself; its look always follows the item.
     SyncPressedLook();
 }
 

@@ -115,7 +115,9 @@ bool MainWindow::StartUp(const QStringList& arguments) {
     // 15. The file named on the command line, taken as a whole.
     guarded([this, &arguments] {
         const QString commandLine = arguments.join(QLatin1Char(' '));
-        if (!commandLine.trimmed().isEmpty()) LoadDepthFile(commandLine);
+        // A relative path means the folder the program was started in; kept relative it would
+        // name another file once the recent list offers it from somewhere else.
+        if (!commandLine.trimmed().isEmpty()) LoadDepthFile(AbsoluteFromStartFolder(commandLine));
     });
     return true;
 }

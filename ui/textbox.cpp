@@ -1,9 +1,12 @@
 #include "textbox.h"
 
+#include "platform/codec.h"
 #include "text/cp1252.h"
 
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -266,6 +269,10 @@ void TextBox::keyPressEvent(QKeyEvent* e) {
         return;
     }
     e->accept();
+    TypeFiltered(code);
+}
+
+void TextBox::TypeFiltered(int code) {
     const int result = m_filter(code);
     if (result == 0) return;
     QTextCursor c = textCursor();
@@ -289,6 +296,55 @@ void TextBox::contextMenuEvent(QContextMenuEvent* e) {
     emit ContextMenuWanted(e->globalPos());
 }
 
+void TextBox::inputMethodEvent(QInputMethodEvent* e) {
+    if (!m_filter) {
+        QPlainTextEdit::inputMethodEvent(e);
+        return;
+    }
+    // A dead key or compose sequence arrives as a commit, never as a key press: without this
+    // a '^' or an 'e' with a circumflex would slip past the digit filter. A half-finished
+    // sequence (pre-edit text) is not shown, as nothing of it could be kept.
+    e->accept();
+    const QString committed = e->commitString();
+    for (const QChar ch : committed) {
+        const char16_t u = ch.unicode();
+        int code = 0;
+        if (u == u'\n' || u == u'\r') {
+            code = 13;
+        } else if (u == u'\b') {
+            code = 8;
+        } else {
+            const auto byte = text::UnicodeToCp1252(u);
+            code = byte ? *byte : '?';
+        }
+        TypeFiltered(code);
+    }
+    if (!committed.isEmpty()) ensureCursorVisible();
+}
+
+void TextBox::mousePressEvent(QMouseEvent* e) {
+    // The middle button pastes the X11 selection past every rule of a filtered box.
+    if (m_filter && e->button() == Qt::MiddleButton) {
+        e->accept();
+        return;
+    }
+    QPlainTextEdit::mousePressEvent(e);
+}
+
+void TextBox::mouseReleaseEvent(QMouseEvent* e) {
+    if (m_filter && e->button() == Qt::MiddleButton) {
+        e->accept();
+        return;
+    }
+    QPlainTextEdit::mouseReleaseEvent(e);
+}
+
+void TextBox::insertFromMimeData(const QMimeData* source) {
+    // The last door for any toolkit path (selection paste, drop) into a filtered box.
+    if (m_filter) return;
+    QPlainTextEdit::insertFromMimeData(source);
+}
+
 bool TextBox::canInsertFromMimeData(const QMimeData* source) const {
     return !m_filter && QPlainTextEdit::canInsertFromMimeData(source);
 }
@@ -296,7 +352,16 @@ bool TextBox::canInsertFromMimeData(const QMimeData* source) const {
 QMimeData* TextBox::createMimeDataFromSelection() const {
     // Dragging text out of a filtered box would move it without the program's bookkeeping.
     if (m_filter) return new EmptyMime;
-    return QPlainTextEdit::createMimeDataFromSelection();
+    auto* data = new QMimeData;
+    data->setText(ToClipboardText(SelText()));
+    return data;
+}
+
+QString TextBox::ToClipboardText(std::string_view model) {
+    // Every character as its Windows-1252 meaning; line breaks as the desktop writes them.
+    QString out = platform::FromCp1252(model);
+    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return out;
 }
 
 }  // namespace tiefbild::ui

@@ -9,8 +9,13 @@
 // With a key filter installed the box hands every typed character to it first, as a code
 // (Enter 13, Backspace 8, Esc 27, Ctrl+letter 1-26, a printable key its Windows-1252 code);
 // the filter may change the selection and returns the code to type or 0 to drop the key.
-// Such a box never reaches the clipboard, its own undo, its context menu or drag and drop
-// by itself: those go through the program's commands.
+// Such a box never reaches the clipboard, its own undo, its context menu, drag and drop or
+// the X11 selection paste of a middle click by itself: those go through the program's
+// commands. Text an input method commits (dead keys, compose sequences) reaches the filter
+// one character at a time, exactly like typed keys.
+//
+// Whatever the box puts on the clipboard or the selection by itself is its exact text: the
+// toolkit's own copy would turn a no-break space into a blank.
 #pragma once
 
 #include <QPlainTextEdit>
@@ -59,6 +64,8 @@ public:
 
     static QString ToDisplay(std::string_view model);
     static std::string FromDisplay(const QString& display);
+    // The text a copy of `model` puts on the clipboard.
+    static QString ToClipboardText(std::string_view model);
 
 signals:
     // After every change of the text, typed or set.
@@ -72,11 +79,17 @@ protected:
     bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void insertFromMimeData(const QMimeData* source) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     QMimeData* createMimeDataFromSelection() const override;
 
 private:
     int KeyAscii(const QKeyEvent& e) const;
+    // Runs one character code through the filter and types what it lets through.
+    void TypeFiltered(int code);
 
     QString m_tag;
     KeyFilter m_filter;

@@ -3,6 +3,7 @@
 
 #include "text/strings.h"
 
+#include <QDir>
 #include <QScreen>
 #include <QString>
 #include <QWidget>
@@ -18,6 +19,13 @@ inline void CentreOnScreen(QWidget& window) {
         const QRect area = screen->availableGeometry();
         window.move(area.center() - QPoint(window.width() / 2, window.height() / 2));
     }
+}
+
+// `path` made absolute against the current folder (the one the program was started in); an
+// absolute path comes back as it is.
+inline QString AbsoluteFromStartFolder(const QString& path) {
+    if (QDir::isAbsolutePath(path)) return path;
+    return QDir::cleanPath(QDir::current().absoluteFilePath(path));
 }
 
 }  // namespace tiefbild::ui

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -183,6 +184,44 @@ TEST_F(DepthFile, FailedSaveReportsAndCreatesNothing) {
     EXPECT_FALSE(QFile::exists(inGone));
     EXPECT_EQ(ReadBytes(Path("plain.txt")), "keep\r\n");
     EXPECT_TRUE(QFileInfo(Path("folder.txt")).isDir());
+}
+
+// A file the user may write in a folder the user may not: there is no room for a temporary
+// file beside it, so the save writes in place. Runs as an ordinary user (nobody, when the
+// tests run as root, since root may write anywhere).
+TEST_F(DepthFile, SavesInPlaceWhereOnlyTheFileIsWritable) {
+    const QString locked = Path("locked");
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("locked"));
+    const QString writable = locked + "/map.txt";
+    const QString readOnly = locked + "/fixed.txt";
+    WriteBytes(writable, "12\r\n");
+    WriteBytes(readOnly, "12\r\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(writable).constData(), 0666), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(readOnly).constData(), 0444), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0555), 0);
+    // Forked without a new start, so the child works on this test's own folder.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(2);
+            const auto saved = WriteDepthFile(writable, "34");
+            const auto refused = WriteDepthFile(readOnly, "34");
+            const bool contentsRight =
+                ReadBytes(writable) == "34\r\n" && ReadBytes(readOnly) == "12\r\n";
+            const bool nothingElse = QDir(locked).entryList(QDir::Files | QDir::Hidden) ==
+                                     (QStringList{"fixed.txt", "map.txt"});
+            std::fprintf(stderr, "writable: %s; read-only: %s; contents %s; %s\n",
+                         saved ? saved->description.c_str() : "saved",
+                         refused ? refused->description.c_str() : "saved",
+                         contentsRight ? "right" : "wrong",
+                         nothingElse ? "no other file" : "other files");
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0),
+        "writable: saved; read-only: [^;]*(not writable|Permission denied)[^;]*; contents right; "
+        "no other file");
+    ::chmod(QFile::encodeName(locked).constData(), 0755);
 }
 
 // Lowers the largest file this process may write, so a write really fails part-way.

@@ -48,12 +48,16 @@ TEST_F(RecentFiles, NewestComesFirstAndNoPathTwice) {
         {"fifth drops oldest",
          {"/a.txt", "/b.txt", "/c.txt", "/d.txt", "/e.txt"},
          {"/e.txt", "/d.txt", "/c.txt", "/b.txt"}},
-        {"case change",
+        // Two names that differ in letter case are two files here.
+        {"case differs",
          {"/home/Tief.txt", "/b.txt", "/HOME/tief.TXT"},
-         {"/HOME/tief.TXT", "/b.txt", "", ""}},
-        {"case change beyond ASCII",
-         {"/home/jürgen/öl.txt", "/b.txt", "/HOME/JÜRGEN/ÖL.TXT"},
-         {"/HOME/JÜRGEN/ÖL.TXT", "/b.txt", "", ""}},
+         {"/HOME/tief.TXT", "/b.txt", "/home/Tief.txt", ""}},
+        {"case differs beyond ASCII",
+         {"/home/jürgen/öl.txt", "/b.txt", "/HOME/JÜRGEN/ÖL.TXT", "/home/jürgen/öl.txt"},
+         {"/home/jürgen/öl.txt", "/HOME/JÜRGEN/ÖL.TXT", "/b.txt", ""}},
+        {"CASE.txt and case.txt",
+         {"/d/CASE.txt", "/d/case.txt", "/d/CASE.txt"},
+         {"/d/CASE.txt", "/d/case.txt", "", ""}},
     };
     for (const Case& c : cases) {
         Settings settings = Fresh(c.name);
@@ -64,7 +68,7 @@ TEST_F(RecentFiles, NewestComesFirstAndNoPathTwice) {
 
 TEST_F(RecentFiles, OnlyTheLastOfTwoEqualEntriesMoves) {
     Settings settings = Fresh("twice");
-    const List stored = {"/a.txt", "/b.txt", "/A.TXT", "/c.txt"};
+    const List stored = {"/a.txt", "/b.txt", "/a.txt", "/c.txt"};
     for (int i = 0; i < kRecentCount; ++i) {
         ASSERT_TRUE(settings.WriteSetting("Recent", std::to_string(i + 1), stored[i]));
     }

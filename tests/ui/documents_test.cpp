@@ -271,7 +271,7 @@ TEST_F(MainWindowTest, EditMenuEvaluationFollowsTheActiveBox) {
     EXPECT_TRUE(Item("SUB_Copy").isEnabled());
     EXPECT_FALSE(Item("SUB_Paste").isEnabled());
     // While the output box is zoomed the input box cannot take the focus.
-    window->ToggleZoom(true, window->Geometry().Output().Bottom() + 10);
+    RightClickOnSurface(BelowOutput());
     window->Bild().setFocus();
     window->EvaluateEditMenu();
     EXPECT_EQ(window->focusWidget(), &Out());

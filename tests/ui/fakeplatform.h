@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,6 +67,8 @@ public:
     // Input boxes: answers in order (nullopt = cancelled); when none is left, cancelled.
     std::deque<std::optional<QString>> inputAnswers;
     std::vector<Input> inputs;
+    // Runs while an input box is open, before it answers.
+    std::function<void()> whileInputBoxOpen;
 
     // File dialogs: chosen paths in order (nullopt = cancelled); when none is left, cancelled.
     std::deque<std::optional<QString>> fileAnswers;
@@ -124,6 +127,7 @@ public:
     std::optional<QString> InputBox(QWidget*, const QString& prompt, const QString& title,
                                     const QString& initial) override {
         inputs.push_back({prompt, title, initial});
+        if (whileInputBoxOpen) whileInputBoxOpen();
         return Next(inputAnswers);
     }
 

@@ -60,6 +60,23 @@ protected:
         platform.messages.clear();
     }
     void Build() { QTest::mouseClick(&window->Bild(), Qt::LeftButton); }
+    // A right click where the user would make it: on the window's own surface, `yTwips` from
+    // the client area's top. Fails when a control or the window's edge is in the way.
+    void RightClickOnSurface(double yTwips) {
+        QWidget* surface = window->centralWidget();
+        const int y = static_cast<int>(yTwips * surface->logicalDpiY() / 1440.0 + 0.5);
+        const QPoint at(surface->width() / 2, y);
+        ASSERT_TRUE(surface->rect().contains(at))
+            << "y " << y << " px is outside the client area of height " << surface->height();
+        QWidget* hit = surface->childAt(at);
+        ASSERT_EQ(hit, nullptr) << "a control covers the point: "
+                                << hit->objectName().toStdString();
+        QTest::mouseClick(surface, Qt::RightButton, Qt::NoModifier, at);
+    }
+    // The strip between the toolbar and the input box, where a right click zooms that box.
+    static constexpr double kAboveInput = 450;
+    // The strip below the output box, where a right click zooms that box.
+    double BelowOutput() const { return window->Geometry().Output().Bottom() + 30; }
 
     FakePlatform platform;
     std::unique_ptr<document::Settings> settings;

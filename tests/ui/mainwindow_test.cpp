@@ -396,15 +396,23 @@ TEST_F(MainWindowTest, EmptyLevelBoxShowsTheMessageAndTheDialogStays) {
 TEST_F(MainWindowTest, RightClicksZoomTheBoxes) {
     window->resize(900, 700);
     window->LayOut();
-    window->ToggleZoom(true, 100);
+    RightClickOnSurface(kAboveInput);
     EXPECT_TRUE(window->Geometry().InZoomed());
     EXPECT_FALSE(Out().isVisible());
     EXPECT_FALSE(window->Bild().isVisible());
-    window->ToggleZoom(true, 100);
+    RightClickOnSurface(kAboveInput);
     EXPECT_TRUE(Out().isVisible() && window->Bild().isVisible() && In().isVisible());
-    window->ToggleZoom(true, window->Geometry().Output().Bottom() + 20);
+    // The strip below the output box is on the window, so the output box can be zoomed and
+    // un-zoomed, and the lower framing bar is inside the client area.
+    EXPECT_LE(window->Geometry().LineBelowOutput().Bottom() * window->centralWidget()->logicalDpiY() / 1440.0,
+              window->centralWidget()->height());
+    RightClickOnSurface(BelowOutput());
+    EXPECT_TRUE(window->Geometry().OutZoomed());
     EXPECT_FALSE(In().isVisible());
     EXPECT_EQ(Out().y(), In().y());
+    RightClickOnSurface(BelowOutput());
+    EXPECT_FALSE(window->Geometry().OutZoomed());
+    EXPECT_TRUE(Out().isVisible() && window->Bild().isVisible() && In().isVisible());
 }
 
 }  // namespace

@@ -20,11 +20,14 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 
@@ -112,6 +115,36 @@ TEST(Clipboard, AddingKeepsWhatIsThere) {
 
     clipboard->clear();
     EXPECT_FALSE(platform.ClipboardHasText());
+}
+
+TEST(Clipboard, NewTextReplacesEveryTextForm) {
+    QtPlatform platform;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    // Another program's rich text: a rich-text paste target would take the old HTML.
+    auto* foreign = new QMimeData;
+    foreign->setText("old");
+    foreign->setHtml("<b>old</b>");
+    for (const char* form : {"text/rtf", "text/richtext", "application/rtf",
+                             "application/x-qt-richtext", "UTF8_STRING", "COMPOUND_TEXT"}) {
+        foreign->setData(form, "old");
+    }
+    foreign->setData("application/x-other", "keep me");
+    foreign->setData("text/uri-list", "file:///keep");
+    clipboard->setMimeData(foreign);
+
+    platform.AddClipboardLink("Tiefbild|Tiefbild!OutBox");
+    platform.AddClipboardText("new");
+    const QMimeData* data = clipboard->mimeData();
+    ASSERT_NE(data, nullptr);
+    for (const QString& form : data->formats()) {
+        EXPECT_NE(data->data(form), "old") << form.toStdString() << " still holds the old text";
+    }
+    EXPECT_FALSE(data->hasHtml());
+    EXPECT_EQ(data->text(), "new");
+    EXPECT_EQ(LinkOnClipboard(), "Tiefbild|Tiefbild!OutBox");
+    EXPECT_EQ(data->data("application/x-other"), "keep me");
+    EXPECT_TRUE(data->data("text/uri-list").startsWith("file:///keep"));
+    clipboard->clear();
 }
 
 // ---------------------------------------------------------------- fonts
@@ -478,6 +511,24 @@ TEST(Dialogs, MessageBoxAnswers) {
               MessageAnswer::Ok);
 }
 
+TEST(Dialogs, MessageBoxBeforeTheWindowShowsIsCentredOnTheScreen) {
+    QtPlatform platform;
+    QWidget notYetShown;  // the main window during the font check
+    QRect placed;
+    QRect screen;
+    WhenModal<QMessageBox>([&](QMessageBox* box) {
+        placed = box->frameGeometry();
+        screen = box->screen()->availableGeometry();
+        box->close();
+    });
+    platform.MessageBox(&notYetShown, "No Courier New", "Tiefbild", MessageIcon::Critical,
+                        MessageButtons::Ok);
+    ASSERT_TRUE(placed.isValid());
+    EXPECT_LE((placed.center() - screen.center()).manhattanLength(), 4)
+        << "box at " << placed.x() << "," << placed.y() << " on a screen of " << screen.width()
+        << "x" << screen.height();
+}
+
 TEST(Dialogs, InputBoxAnswersOrCancels) {
     QtPlatform platform;
     WhenModal<QInputDialog>([](QInputDialog* dialog) {
@@ -585,15 +636,30 @@ TEST(Dialogs, PageSetupCarriesIntoThePrintDialog) {
 
 // ---------------------------------------------------------------- ending
 
-TEST(EndProgramDeathTest, EndsAtOnceWithoutExitHandlers) {
+TEST(EndProgramDeathTest, EndsThroughTheEventLoopAndRunsNothingMore) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Ending with _exit would skip the application object's end, which hands the clipboard
+    // to the desktop's clipboard manager: the process must come back out of the event loop.
     EXPECT_EXIT(
         {
-            // Had the process ended through exit(), this handler would change the code.
-            std::atexit([] { std::_Exit(3); });
-            QtPlatform().EndProgram();
+            QtPlatform platform;
+            QWidget window;
+            auto* button = new QPushButton(QStringLiteral("late"), &window);
+            int clicks = 0;
+            QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+            window.show();
+            QTimer::singleShot(0, [&] {
+                platform.EndProgram();
+                // Input that arrives after the end reaches no handler.
+                QTest::mouseClick(button, Qt::LeftButton);
+            });
+            QTimer::singleShot(10000, [] { std::_Exit(5); });  // the loop never returned
+            const int code = QApplication::exec();
+            std::fprintf(stderr, "loop returned %d, window %s, %d clicks\n", code,
+                         window.isVisible() ? "shown" : "hidden", clicks);
+            std::_Exit(code == 0 && !window.isVisible() && clicks == 0 ? 3 : 4);
         },
-        ::testing::ExitedWithCode(0), "");
+        ::testing::ExitedWithCode(3), "loop returned 0, window hidden, 0 clicks");
 }
 
 }  // namespace
