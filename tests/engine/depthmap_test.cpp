@@ -95,6 +95,8 @@ TEST(DepthMap, HasLevels) {
         {"a0", true},   {"&HA", true}, {"1E400", true},  // overflow counts as levels
         {"   ", false}, {"", false},   {"\r\n5", false}, {"abc", false},
         {"-", false},   {"5", true},
+        // A negative leading number is a number too.
+        {"-5", true},   {" -3\r\n", true}, {"&HFFFF", true}, {"-.5", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

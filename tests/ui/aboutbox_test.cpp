@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "tests/ui/testnames.h"
 #include "text/strings.h"
 #include "ui/layout.h"
 
@@ -231,7 +232,11 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"email", Qt::RightButton, "mailto:tiefbild@example.org?Subject=Tiefbild"},
         LinkCase{"Homepage", Qt::LeftButton, "https://tiefbild.example.org"},
         LinkCase{"Homepage", Qt::RightButton, "https://tiefbild.example.org"},
-        LinkCase{"Homepage", Qt::MiddleButton, "https://tiefbild.example.org"}));
+        LinkCase{"Homepage", Qt::MiddleButton, "https://tiefbild.example.org"}),
+    [](const ::testing::TestParamInfo<LinkCase>& info) {
+        const char* button = QMetaEnum::fromType<Qt::MouseButtons>().valueToKey(info.param.button);
+        return test::JoinedName({info.param.label, test::NamePart(button)});
+    });
 
 TEST_F(AboutBoxTest, EnterAndOkAndCloseBoxHideEscDoesNothing) {
     text::SetLanguageBase(text::kEnglishBase);

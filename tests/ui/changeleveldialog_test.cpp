@@ -17,6 +17,7 @@
 
 #include "engine/levels.h"
 #include "platform/platform.h"
+#include "tests/ui/testnames.h"
 #include "text/strings.h"
 #include "ui/layout.h"
 
@@ -24,6 +25,8 @@ namespace tiefbild::ui {
 namespace {
 
 using platform::MessageAnswer;
+using test::JoinedName;
+using test::NamePart;
 using platform::MessageButtons;
 using platform::MessageIcon;
 
@@ -240,7 +243,14 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"Ebene3", "4", {Qt::Key_Backspace}, "0", true, false},
                       // Keys that type nothing leave the mode alone; Delete still empties the box.
                       KeyCase{"Ebene1", "3", {Qt::Key_Home, Qt::Key_Delete}, "", false, false},
-                      KeyCase{"Ebene3", "4", {Qt::Key_Left, Qt::Key_Delete}, "", true, true}));
+                      KeyCase{"Ebene3", "4", {Qt::Key_Left, Qt::Key_Delete}, "", true, true}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) {
+        // Ebene2_From3_Home_0_InMultipleMode
+        std::string keys;
+        for (Qt::Key key : info.param.keys) keys = JoinedName({keys, NamePart(key)});
+        return JoinedName({info.param.box, "From" + NamePart(info.param.before), keys,
+                           info.param.startSingle ? "InSingleMode" : "InMultipleMode"});
+    });
 
 enum class PasteWay { CtrlV, ShiftIns, ContextMenu, Drop };
 
@@ -298,6 +308,13 @@ TEST_P(LevelBoxPaste, TakesOnlyASingleDigitAndReplacesTheBox) {
     EXPECT_EQ(box->text(), c.taken ? offered : QStringLiteral("3")) << c.offered;
 }
 
+// ShiftIns_OfferBlank5
+std::string LevelBoxPasteName(const ::testing::TestParamInfo<LevelBoxPaste::ParamType>& info) {
+    static const char* const kWays[] = {"CtrlV", "ShiftIns", "ContextMenu", "Drop"};
+    const auto& [way, c] = info.param;
+    return JoinedName({kWays[static_cast<int>(way)], "Offer" + NamePart(c.offered)});
+}
+
 INSTANTIATE_TEST_SUITE_P(
     ChangeLevelDialog, LevelBoxPaste,
     ::testing::Combine(::testing::Values(PasteWay::CtrlV, PasteWay::ShiftIns, PasteWay::ContextMenu,
@@ -305,7 +322,8 @@ INSTANTIATE_TEST_SUITE_P(
                        ::testing::Values(PasteCase{"7", true}, PasteCase{"0", true},
                                          PasteCase{"12", false}, PasteCase{"a", false},
                                          PasteCase{" 5", false}, PasteCase{"5\r\n", false},
-                                         PasteCase{"", false})));
+                                         PasteCase{"", false})),
+    LevelBoxPasteName);
 
 TEST_F(ChangeLevelDialogTest, PastingByKeyChoosesTheBoxMode) {
     Open();
@@ -354,7 +372,13 @@ INSTANTIATE_TEST_SUITE_P(ChangeLevelDialog, UndLabel,
                                            ClickCase{{"unter", "Tiefer"}, true},
                                            ClickCase{{"Tiefer", "unter", "Höher"}, false},
                                            ClickCase{{"Tiefer", "unter", "über"}, false},
-                                           ClickCase{{"Tiefer", "unter", "über", "Höher"}, true}));
+                                           ClickCase{{"Tiefer", "unter", "über", "Höher"}, true}),
+                         [](const ::testing::TestParamInfo<ClickCase>& info) {
+                             std::string name = "Clicks";
+                             if (info.param.clicks.empty()) name += "_None";
+                             for (const char* click : info.param.clicks) name += "_" + NamePart(click);
+                             return name;
+                         });
 
 struct OkCase {
     bool single;
@@ -402,7 +426,13 @@ INSTANTIATE_TEST_SUITE_P(ChangeLevelDialog, OkButton,
                                            OkCase{true, "", "7", "5", Outcome::Cancelled},
                                            OkCase{false, "", "", "5", Outcome::Multiple},
                                            OkCase{false, "", "", "0", Outcome::Multiple},
-                                           OkCase{false, "3", "7", "", Outcome::Cancelled}));
+                                           OkCase{false, "3", "7", "", Outcome::Cancelled}),
+                         [](const ::testing::TestParamInfo<OkCase>& info) {
+                             const OkCase& c = info.param;
+                             return JoinedName({c.single ? "Single" : "Multiple",
+                                                "Levels" + NamePart(c.level1),
+                                                NamePart(c.level2), NamePart(c.level3)});
+                         });
 
 TEST_F(ChangeLevelDialogTest, EnterPressesOkFromALevelBox) {
     Open();
@@ -539,13 +569,21 @@ INSTANTIATE_TEST_SUITE_P(
                       ShiftCase{Direction::Raise, Place::Below, 5, "4567", "5567"},
                       ShiftCase{Direction::Deepen, Place::Above, 5, "4567", "4556"},
                       ShiftCase{Direction::Deepen, Place::Below, 5, "4567", "3467"},
+                      ShiftCase{Direction::Deepen, Place::Above, 5, "456789", "455678"},
                       ShiftCase{Direction::Raise, Place::Above, 0, "0123456789", "1234567899"},
                       ShiftCase{Direction::Deepen, Place::Below, 9, "0123456789", "0012345678"},
                       // Nothing to move at the ends of the scale.
                       ShiftCase{Direction::Raise, Place::Above, 9, "0123456789", "0123456789"},
                       ShiftCase{Direction::Deepen, Place::Below, 0, "0123456789", "0123456789"},
                       ShiftCase{Direction::Raise, Place::Below, 0, "0123456789", "0123456789"},
-                      ShiftCase{Direction::Deepen, Place::Above, 9, "0123456789", "0123456789"}));
+                      ShiftCase{Direction::Deepen, Place::Above, 9, "0123456789", "0123456789"}),
+    [](const ::testing::TestParamInfo<ShiftCase>& info) {
+        // RaiseAbove5_On4567
+        const ShiftCase& c = info.param;
+        const std::string direction = c.direction == Direction::Raise ? "Raise" : "Deepen";
+        const std::string place = c.place == Place::Above ? "Above" : "Below";
+        return JoinedName({direction + place + std::to_string(c.z), "On" + NamePart(c.before)});
+    });
 
 TEST(ChangeLevelDialog, ShiftWithoutDirectionOrPlaceIsNone) {
     EXPECT_FALSE(MultiLevelShift(Direction::None, Place::Above, 5));

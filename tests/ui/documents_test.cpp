@@ -3,6 +3,7 @@
 #include "tests/ui/mainwindow_fixture.h"
 
 #include "engine/depthfile.h"
+#include "platform/codec.h"
 #include "text/strings.h"
 
 #include <QDir>
@@ -238,23 +239,84 @@ TEST_F(MainWindowTest, PasteIntoTheOutputBoxWhenBothAreEmptyKeepsTheInputBooks) 
 }
 
 TEST_F(MainWindowTest, CopyAndCutPutTextAndLink) {
-    Type("5");
+    In().SetText("5");  // set, not typed: the document stays unmodified
     Build();
+    const std::string built = Out().Text();
     Out().setFocus();
     Out().SetSelStart(0);
     Out().SetSelLength(3);
-    const std::string selected = Out().SelText();
-    window->CopySelection();
+    const QString selected = platform::FromCp1252(Out().SelText());
+    QTest::mouseClick(&Button("copy"), Qt::LeftButton);
     EXPECT_EQ(platform.clipboardLink, QStringLiteral("Tiefbild|Tiefbild!OutBox"));
-    EXPECT_EQ(platform.clipboardText.size(), 3);
-    EXPECT_FALSE(window->Dirty() && false);
-    // Cut with nothing selected: empty text, but the input box's books are kept.
+    EXPECT_EQ(platform.clipboardText, selected);
+    EXPECT_EQ(Out().Text(), built);
+
+    // Copy changes nothing: no modified mark, no snapshot, also in the input box.
+    In().SetText("12345");
     In().setFocus();
+    In().SetSelStart(1);
+    In().SetSelLength(2);
+    Key(Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(platform.clipboardText, QStringLiteral("23"));
+    EXPECT_EQ(platform.clipboardLink, QStringLiteral("Tiefbild|Tiefbild!InBox"));
+    EXPECT_EQ(In().Text(), "12345");
+    EXPECT_FALSE(window->Dirty());
+    EXPECT_EQ(window->InSnapshot(), "");
+
+    // Cut moves the selection: on the clipboard and out of the box.
+    Key(Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_EQ(platform.clipboardText, QStringLiteral("23"));
+    EXPECT_EQ(In().Text(), "145");
+    EXPECT_EQ(In().SelStart(), 1u);
+    EXPECT_TRUE(window->Dirty());
+    EXPECT_EQ(window->InSnapshot(), "12345");
+
+    // Cut with nothing selected: empty text, but the input box's books are kept.
     In().SetSelStart(0);
-    window->OnToolbarButton(QStringLiteral("cut"));
+    QTest::mouseClick(&Button("cut"), Qt::LeftButton);
     EXPECT_EQ(platform.clipboardText, QString());
+    EXPECT_EQ(In().Text(), "145");
     EXPECT_EQ(window->InSnapshot(), In().Text());
-    EXPECT_EQ(selected.size(), 3u);
+}
+
+// New forgets the file: the next Save asks for a name instead of writing over the file that
+// was open before.
+TEST_F(MainWindowTest, NewForgetsTheFileSoSaveAsksForAName) {
+    const QString old = Path("old.txt");
+    WriteBytes(old, "11\r\n");
+    platform.fileAnswers = {old};
+    Key(Qt::Key_F6);
+    ASSERT_EQ(In().Text(), "11");
+    Key(Qt::Key_F5);
+    EXPECT_EQ(window->windowTitle().toStdString(), "Tiefbild");
+    Type("9");
+    platform.fileDialogs.clear();
+    platform.fileAnswers = {std::nullopt};
+    Key(Qt::Key_F7);
+    ASSERT_EQ(platform.fileDialogs.size(), 1u);
+    EXPECT_TRUE(platform.fileDialogs[0].save);
+    EXPECT_EQ(ReadBytes(old), QByteArray("11\r\n"));
+    EXPECT_TRUE(window->Dirty());
+}
+
+// Open starts the undo books afresh: Undo right after it has nothing to bring back, so a Save
+// after it cannot write the previous document over the file just opened.
+TEST_F(MainWindowTest, OpenRefreshesTheUndoSnapshots) {
+    const QString path = Path("opened.txt");
+    WriteBytes(path, "77\r\n");
+    Type("12");
+    Key(Qt::Key_Return);  // a snapshot of the document before the file
+    Build();
+    platform.messageAnswers = {MessageAnswer::No};
+    platform.fileAnswers = {path};
+    Key(Qt::Key_F6);
+    ASSERT_EQ(In().Text(), "77");
+    EXPECT_EQ(window->InSnapshot(), "77");
+    EXPECT_EQ(window->OutSnapshot(), "");
+    Key(Qt::Key_Backspace, Qt::AltModifier);
+    EXPECT_EQ(In().Text(), "77");
+    Key(Qt::Key_F7);
+    EXPECT_EQ(ReadBytes(path), QByteArray("77\r\n"));
 }
 
 TEST_F(MainWindowTest, EditMenuEvaluationFollowsTheActiveBox) {

@@ -121,6 +121,38 @@ TEST_F(MainWindowTest, UndoInTheOutputBoxAfterABuildChangesNothing) {
     EXPECT_EQ(Out().Text(), built);
 }
 
+// The snapshot is written after the text: the output box's change handling, which may take a
+// snapshot during the swap, must not leave both sides holding the same text.
+TEST_F(MainWindowTest, UndoInTheOutputBoxAlternatesTheTwoTexts) {
+    In().SetText("11");
+    Build();
+    const std::string built = Out().Text();
+    Out().setFocus();
+    Out().SetSelStart(Out().TextLength());
+    QTest::keyClicks(&Out(), QStringLiteral("xy"));
+    const std::string edited = Out().Text();
+    ASSERT_NE(edited, built);
+    for (int i = 1; i <= 3; ++i) {
+        QTest::keyClick(&Out(), Qt::Key_Backspace, Qt::AltModifier);
+        EXPECT_EQ(Out().Text(), i % 2 ? built : edited) << "Undo " << i;
+    }
+}
+
+TEST_F(MainWindowTest, UndoPutsTheCaretBackWithinTheNewText) {
+    Type("12");
+    Key(Qt::Key_Return);
+    Type("34");
+    In().SetSelStart(5);
+    Key(Qt::Key_Backspace, Qt::AltModifier);
+    ASSERT_EQ(In().Text(), "12");
+    EXPECT_EQ(In().SelStart(), 2u);  // limited to the shorter text
+    In().SetSelStart(1);
+    Key(Qt::Key_Backspace, Qt::AltModifier);
+    ASSERT_EQ(In().Text(), "12\r\n34");
+    EXPECT_EQ(In().SelStart(), 1u);
+    EXPECT_EQ(In().SelLength(), 0u);
+}
+
 TEST_F(MainWindowTest, InsertTogglesOverwriteFromEveryControl) {
     QWidget* targets[] = {&In(), &Out(), &window->Bild()};
     bool expected = true;
@@ -322,6 +354,7 @@ TEST_F(MainWindowTest, ChangeLevelDialogCases) {
         {"4567", {"", "", "5", "Höher", "unter"}, "5567", true},
         {"4567", {"", "", "5", "Tiefer", "über"}, "4556", true},
         {"4567", {"", "", "5", "Tiefer", "unter"}, "3467", true},
+        {"456789", {"", "", "5", "Tiefer", "über"}, "455678", true},  // the 9s go down too
         {"4567", {"", "", "9", "Höher", "über"}, "4567", true},
         {"4567", {"", "", "5", "Höher", "über", "Abbrechen"}, "4567", false},
         {"4567", {"", "", "5", "Höher", "über", "close"}, "4567", false},

@@ -187,12 +187,24 @@ TEST(Fonts, FaceForRequestedFamily) {
     EXPECT_FALSE(IsFaceFor("Liberation Mono", {"Courier New", true}));
 }
 
+// Only faces that tools/setup.sh installs (fonts-liberation2) are asked for by name: a family
+// that is not installed falls back to whatever the machine has, which on a machine with only
+// those fonts is Liberation Mono itself.
 TEST(Fonts, CourierNewResolvesToACompatibleFace) {
     QtPlatform platform;
     const ResolvedFont font = platform.ResolveFont("Courier New");
     EXPECT_TRUE(IsCourierNewCompatible(font))
         << font.family.toStdString() << " (install fonts-liberation2)";
-    EXPECT_FALSE(IsCourierNewCompatible(platform.ResolveFont("No Such Family Xq")));
+    // The face really used is reported, with its own pitch.
+    const ResolvedFont mono = platform.ResolveFont("Liberation Mono");
+    EXPECT_EQ(PlainFamilyName(mono.family).toStdString(), "Liberation Mono");
+    EXPECT_TRUE(mono.fixedPitch);
+    for (const char* family : {"Liberation Sans", "Liberation Serif"}) {
+        const ResolvedFont other = platform.ResolveFont(family);
+        EXPECT_EQ(PlainFamilyName(other.family).toStdString(), family);
+        EXPECT_FALSE(other.fixedPitch) << family;
+        EXPECT_FALSE(IsCourierNewCompatible(other)) << family;
+    }
 }
 
 // ---------------------------------------------------------------- file filters, help topics
@@ -378,8 +390,10 @@ TEST_F(PdfPrint, EndDocFinishesOnceAndWithoutOutput) {
 
 TEST(QtPrinterFont, RefusesAFamilyReplacedByAnotherFace) {
     QtPrinter printer(std::make_unique<QPrinter>(QPrinter::HighResolution));
+    // Never installed, so replaced by some other face, whatever the machine has.
     EXPECT_FALSE(printer.SetFont("No Such Family Xq", 10, true));
     EXPECT_TRUE(printer.SetFont("Courier New", 10, true));
+    EXPECT_TRUE(printer.SetFont("Liberation Sans", 10, true));
 }
 
 // ---------------------------------------------------------------- help

@@ -29,7 +29,8 @@ TEST_F(MainWindowTest, LanguageSettingPicksTheBase) {
     };
     for (const Case& c : cases) {
         platform.messages.clear();
-        SetLanguageSetting(c.setting.empty() ? std::string("100") : c.setting);
+        QFile::remove(Path("tiefbild.ini"));
+        SetLanguageSetting(c.setting);  // an empty one is not written
         Start({});
         EXPECT_EQ(text::LanguageBase() == 0, c.german) << c.setting;
         EXPECT_EQ(Item("SUB_Deu").isChecked(), c.german) << c.setting;

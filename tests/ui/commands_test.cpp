@@ -1,0 +1,403 @@
+// Every command reached the three ways a user reaches it: its menu item through the menus'
+// access keys (Alt+letter for the menu, then the item's letter), its toolbar button by a mouse
+// click, and its shortcut by a key press in the window. Each way must have that command's own
+// effect, so a command wired to the wrong item, button or key fails here.
+#include "tests/ui/mainwindow_fixture.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyCombination>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace tiefbild::test {
+namespace {
+
+using platform::HelpCommand;
+
+enum class Way { Menu, Button, Key };
+
+struct Command {
+    const char* item;                    // the menu item's object name
+    const char* menu;                    // the top-level menu that holds it
+    const char* button;                  // the toolbar button's key, or nullptr
+    std::optional<QKeyCombination> key;  // the shortcut, if any
+    QString startWith;                   // a file named on the command line, if any
+    std::function<void()> arrange;       // the state the command needs, set before it runs
+    std::function<void()> expect;        // its effect
+};
+
+class CommandsTest : public MainWindowTest {
+protected:
+    void SetUp() override {}
+
+    // A fresh program with four recent files (r1.txt holds 1111, ..., r4.txt 4444), a file
+    // s.txt holding 11, and the window's own dialogs run by a script instead of modally.
+    void Restart(const QString& startWith) {
+        platform.messageAnswers.clear();
+        platform.messages.clear();
+        platform.inputAnswers.clear();
+        platform.inputs.clear();
+        platform.fileAnswers.clear();
+        platform.fileDialogs.clear();
+        platform.printLog.clear();
+        platform.printDialogCalls = 0;
+        platform.printSetupCalls = 0;
+        platform.clipboardHasText = false;
+        platform.clipboardText.clear();
+        platform.clipboardLink.clear();
+        platform.helpCalls.clear();
+        platform.endProgramCalls = 0;
+        platform.ended = false;
+        modals.clear();
+        for (int i = 4; i >= 1; --i) {
+            const QString name = QStringLiteral("r%1.txt").arg(i);
+            Write(name, QByteArray(4, static_cast<char>('0' + i)) + "\r\n");
+            document::Settings(Path("tiefbild.ini").toStdString())
+                .WriteSetting("Recent", std::to_string(i), Path(name).toStdString());
+        }
+        Write("s.txt", "11\r\n");
+        Start(startWith.isEmpty() ? QStringList() : QStringList{Path(startWith)});
+        window->SetModalRunner([this](QDialog& dialog) {
+            modals.push_back(dialog.objectName());
+            if (&dialog == &window->Change()) {
+                // Raise all levels above 5 (the dialog's first choices), then OK.
+                dialog.show();
+                auto* level = dialog.findChild<QLineEdit*>(QStringLiteral("Ebene3"));
+                level->setFocus();
+                QTest::keyClick(level, Qt::Key_5);
+                QTest::mouseClick(dialog.findChild<QWidget*>(QStringLiteral("OK")), Qt::LeftButton);
+            }
+        });
+    }
+
+    void Write(const QString& name, const QByteArray& bytes) {
+        QFile f(Path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    std::string Read(const QString& name) {
+        QFile f(Path(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : "(missing)";
+    }
+
+    static QWidget* Focused() {
+        return QApplication::focusWidget() ? QApplication::focusWidget()
+                                           : QApplication::activeWindow();
+    }
+
+    // The chain from a top-level menu's own action down to `item`, found by walking the menus.
+    std::vector<QAction*> MenuChain(QAction* item) const {
+        std::function<bool(QMenu*, std::vector<QAction*>&)> find = [&](QMenu* menu,
+                                                                         std::vector<QAction*>& chain) {
+            for (QAction* action : menu->actions()) {
+                chain.push_back(action);
+                if (action == item || (action->menu() && find(action->menu(), chain))) return true;
+                chain.pop_back();
+            }
+            return false;
+        };
+        for (QAction* top : window->menuBar()->actions()) {
+            std::vector<QAction*> chain{top};
+            if (top->menu() && find(top->menu(), chain)) return chain;
+        }
+        return {};
+    }
+
+    // The letter or digit underlined in an item's caption.
+    static Qt::Key AccessKey(const QAction& action) {
+        const QKeySequence mnemonic = QKeySequence::mnemonic(action.text());
+        return mnemonic.isEmpty() ? Qt::Key_unknown : mnemonic[0].key();
+    }
+
+    static char Typed(Qt::Key key) {
+        if (key >= Qt::Key_A && key <= Qt::Key_Z) return static_cast<char>('a' + (key - Qt::Key_A));
+        if (key >= Qt::Key_0 && key <= Qt::Key_9) return static_cast<char>('0' + (key - Qt::Key_0));
+        return 0;
+    }
+
+    // Alt and the menu's letter, then the letter of each item on the way down. A letter that
+    // several items share moves between them, and Enter chooses the one reached.
+    void ChooseFromTheMenus(QAction& item) {
+        const std::vector<QAction*> chain = MenuChain(&item);
+        ASSERT_FALSE(chain.empty()) << "not in the menus";
+        EXPECT_TRUE(item.isVisible() && item.isEnabled());
+        QTest::keyClick(Focused(), AccessKey(*chain.front()), Qt::AltModifier);
+        for (std::size_t i = 1; i < chain.size(); ++i) {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr) << "no menu open for " << chain[i]->text().toStdString();
+            ASSERT_EQ(menu, chain[i - 1]->menu());
+            const char letter = Typed(AccessKey(*chain[i]));
+            ASSERT_NE(letter, 0) << "no access key in " << chain[i]->text().toStdString();
+            bool chosen = false;
+            for (int press = 0; press < 6 && !chosen; ++press) {
+                if (menu->activeAction() == chain[i]) {
+                    QTest::keyClick(menu, Qt::Key_Return);
+                    chosen = true;
+                    break;
+                }
+                QTest::keyClick(menu, letter);
+                QWidget* const now = QApplication::activePopupWidget();
+                if (now == menu) continue;
+                if (now && menu->activeAction() != chain[i]) {
+                    // The letter opened the submenu of another item that shares it.
+                    QTest::keyClick(now, Qt::Key_Escape);
+                    continue;
+                }
+                chosen = true;  // the item ran, or its submenu opened
+            }
+            ASSERT_TRUE(chosen) << chain[i]->text().toStdString();
+        }
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
+
+    void Reach(const Command& c, Way way) {
+        switch (way) {
+            case Way::Menu:
+                ChooseFromTheMenus(*window->Item(QString::fromUtf8(c.item)));
+                break;
+            case Way::Button:
+                ASSERT_TRUE(Button(c.button).isEnabled());
+                QTest::mouseClick(&Button(c.button), Qt::LeftButton);
+                break;
+            case Way::Key:
+                QTest::keyClick(Focused(), c.key->key(), c.key->keyboardModifiers());
+                break;
+        }
+    }
+
+    std::vector<QString> modals;
+};
+
+TEST_F(CommandsTest, EveryCommandByItsMenuItemButtonAndKey) {
+    auto file = [this](const char* name) { return Path(QString::fromUtf8(name)); };
+    auto selectFirstTwo = [this] {
+        In().SetText("123");
+        In().SetSelStart(0);
+        In().SetSelLength(2);
+    };
+    const std::optional<QKeyCombination> none;
+    const Command commands[] = {
+        // ---- File
+        {"SUB_Neu", "MNU_Datei", "new", Qt::Key_F5, {},
+         [&] { In().SetText("12"); },
+         [&] {
+             EXPECT_EQ(In().Text(), "");
+             EXPECT_TRUE(platform.fileDialogs.empty());
+         }},
+        {"SUB_öffnen", "MNU_Datei", "open", Qt::Key_F6, {},
+         [&] {
+             Write("o.txt", "77\r\n");
+             platform.fileAnswers = {file("o.txt")};
+         },
+         [&] {
+             EXPECT_EQ(In().Text(), "77");
+             ASSERT_EQ(platform.fileDialogs.size(), 1u);
+             EXPECT_FALSE(platform.fileDialogs[0].save);
+         }},
+        // With a file, Save writes it without asking; Save As always asks for a name.
+        {"SUB_Save", "MNU_Datei", "save", Qt::Key_F7, QStringLiteral("s.txt"),
+         [&] { Type("2"); },
+         [&] {
+             EXPECT_EQ(Read("s.txt"), "21\r\n");
+             EXPECT_TRUE(platform.fileDialogs.empty());
+             EXPECT_FALSE(window->Dirty());
+         }},
+        {"SUB_Save_as", "MNU_Datei", nullptr, none, QStringLiteral("s.txt"),
+         [&] {
+             Type("3");
+             platform.fileAnswers = {file("as.txt")};
+         },
+         [&] {
+             EXPECT_EQ(Read("as.txt"), "31\r\n");
+             EXPECT_EQ(Read("s.txt"), "11\r\n");
+             ASSERT_EQ(platform.fileDialogs.size(), 1u);
+             EXPECT_TRUE(platform.fileDialogs[0].save);
+         }},
+        {"SUB_PageProp", "MNU_Datei", "prop", none, {}, [] {},
+         [&] {
+             EXPECT_EQ(platform.printSetupCalls, 1);
+             EXPECT_EQ(platform.printDialogCalls, 0);
+         }},
+        {"SUB_Pr_Step", "MNU_Datei", "steps", none, {},
+         [&] { In().SetText("5"); },
+         [&] {
+             EXPECT_TRUE(Item("SUB_Pr_Step").isChecked());
+             EXPECT_TRUE(Button("steps").isChecked());
+             EXPECT_FALSE(Item("SUB_Pr_3d").isChecked());
+             EXPECT_TRUE(Item("SUB_Druck").isEnabled());
+         }},
+        {"SUB_Pr_3d", "MNU_Datei", "tiefbild", none, {},
+         [&] {
+             In().SetText("5");
+             Build();
+         },
+         [&] {
+             EXPECT_TRUE(Item("SUB_Pr_3d").isChecked());
+             EXPECT_TRUE(Button("tiefbild").isChecked());
+             EXPECT_FALSE(Item("SUB_Pr_Step").isChecked());
+             EXPECT_TRUE(Item("SUB_Druck").isEnabled());
+         }},
+        {"SUB_Druck", "MNU_Datei", "print", Qt::Key_F8, {},
+         [&] {
+             In().SetText("5");
+             Item("SUB_Pr_Step").trigger();
+         },
+         [&] {
+             EXPECT_EQ(platform.printDialogCalls, 1);
+             EXPECT_EQ(platform.printSetupCalls, 0);
+             EXPECT_EQ(platform.printLog,
+                       (std::vector<std::string>{"font Courier New 10 bold",
+                                                 "line " + std::string(16, ' ') + "5", "enddoc"}));
+         }},
+        {"SUB_Recent(1)", "MNU_Datei", nullptr, none, {}, [] {},
+         [&] { EXPECT_EQ(In().Text(), "1111"); }},
+        {"SUB_Recent(2)", "MNU_Datei", nullptr, none, {}, [] {},
+         [&] { EXPECT_EQ(In().Text(), "2222"); }},
+        {"SUB_Recent(3)", "MNU_Datei", nullptr, none, {}, [] {},
+         [&] { EXPECT_EQ(In().Text(), "3333"); }},
+        {"SUB_Recent(4)", "MNU_Datei", nullptr, none, {}, [] {},
+         [&] { EXPECT_EQ(In().Text(), "4444"); }},
+        // Alt+F4 is the window manager's; the caption only names it.
+        {"SUB_Ende", "MNU_Datei", nullptr, none, {}, [] {},
+         [&] { EXPECT_EQ(platform.endProgramCalls, 1); }},
+        // ---- Edit
+        {"SUB_Undo", "MNU_edit", "undo", QKeyCombination(Qt::ALT, Qt::Key_Backspace), {},
+         [&] {
+             Type("12");
+             Key(Qt::Key_Return);
+             Type("34");
+         },
+         [&] { EXPECT_EQ(In().Text(), "12"); }},
+        {"SUB_cut", "MNU_edit", "cut", QKeyCombination(Qt::SHIFT, Qt::Key_Delete), {},
+         selectFirstTwo,
+         [&] {
+             EXPECT_EQ(In().Text(), "3");
+             EXPECT_EQ(platform.clipboardText, QStringLiteral("12"));
+         }},
+        {"SUB_Copy", "MNU_edit", "copy", QKeyCombination(Qt::CTRL, Qt::Key_Insert), {},
+         selectFirstTwo,
+         [&] {
+             EXPECT_EQ(In().Text(), "123");
+             EXPECT_EQ(platform.clipboardText, QStringLiteral("12"));
+             EXPECT_EQ(platform.clipboardLink, QStringLiteral("Tiefbild|Tiefbild!InBox"));
+         }},
+        {"SUB_Paste", "MNU_edit", "paste", QKeyCombination(Qt::SHIFT, Qt::Key_Insert), {},
+         [&] {
+             In().SetText("123");
+             In().SetSelStart(0);
+             platform.clipboardText = QStringLiteral("9");
+             platform.clipboardHasText = true;
+         },
+         [&] { EXPECT_EQ(In().Text(), "923"); }},
+        {"SUB_Del", "MNU_edit", nullptr, Qt::Key_Delete, {},
+         selectFirstTwo,
+         [&] {
+             EXPECT_EQ(In().Text(), "3");
+             EXPECT_FALSE(platform.clipboardHasText);
+         }},
+        {"SUB_Mark", "MNU_edit", nullptr, none, {},
+         [&] { In().SetText("123"); },
+         [&] {
+             EXPECT_EQ(In().SelStart(), 0u);
+             EXPECT_EQ(In().SelLength(), 3u);
+             EXPECT_EQ(In().Text(), "123");
+         }},
+        // ---- Options
+        {"SUB_Higher", "MNU_Optionen", "up", Qt::Key_F11, {},
+         [&] { In().SetText("0189"); },
+         [&] { EXPECT_EQ(In().Text(), "1299"); }},
+        {"SUB_Deeper", "MNU_Optionen", "down", Qt::Key_F12, {},
+         [&] { In().SetText("0189"); },
+         [&] { EXPECT_EQ(In().Text(), "0078"); }},
+        {"SUB_Ändern", "MNU_Optionen", "ebene", none, {},
+         [&] { In().SetText("4567"); },
+         [&] {
+             EXPECT_EQ(modals, std::vector<QString>{QStringLiteral("Change")});
+             EXPECT_EQ(In().Text(), "4678");
+         }},
+        {"SUB_Wiederholen", "MNU_Optionen", "redo", Qt::Key_F9, {},
+         [&] {
+             In().SetText("4567");
+             Item("SUB_Ändern").trigger();
+             ASSERT_EQ(In().Text(), "4678");
+         },
+         [&] {
+             EXPECT_EQ(In().Text(), "4789");
+             EXPECT_EQ(modals.size(), 1u);  // the dialog is not shown again
+         }},
+        {"SUB_Wort", "MNU_Optionen", "code", none, {},
+         [&] { platform.inputAnswers = {QStringLiteral("ABCDEFGHIJKL")}; },
+         [&] {
+             EXPECT_EQ(platform.inputs.size(), 1u);
+             EXPECT_EQ(window->CodeWord(), QStringLiteral("ABCDEFGHIJKL"));
+             EXPECT_TRUE(Item("SUB_Wort").isChecked());
+             EXPECT_TRUE(Button("code").isChecked());
+         }},
+        {"SUB_Insert", "MNU_Optionen", "ins", Qt::Key_Insert, {}, [] {},
+         [&] {
+             EXPECT_FALSE(Item("SUB_Insert").isChecked());
+             EXPECT_FALSE(Button("ins").isChecked());
+         }},
+        // "&Lift" shares its letter with "&Language"; while Lift is disabled (no depth map),
+        // the letter stops at it and never reaches the submenu, so give it a depth map.
+        {"SUB_Deu", "MNU_Optionen", nullptr, none, {}, [&] { In().SetText("5"); },
+         [&] {
+             EXPECT_EQ(settings->ReadSetting("Tiefbild", "Language", "none"), "0");
+             EXPECT_TRUE(Item("SUB_Deu").isChecked());
+             EXPECT_FALSE(Item("SUB_Eng").isChecked());
+             EXPECT_EQ(platform.messages.size(), 1u);
+         }},
+        {"SUB_Eng", "MNU_Optionen", nullptr, none, {}, [&] { In().SetText("5"); },
+         [&] {
+             EXPECT_EQ(settings->ReadSetting("Tiefbild", "Language", "none"), "100");
+             EXPECT_TRUE(Item("SUB_Eng").isChecked());
+             EXPECT_FALSE(Item("SUB_Deu").isChecked());
+             EXPECT_EQ(platform.messages.size(), 1u);
+         }},
+        // ---- Help
+        {"SUB_Hilfe", "MNU_Hilfe", "help", Qt::Key_F1, {}, [] {},
+         [&] {
+             ASSERT_EQ(platform.helpCalls.size(), 1u);
+             EXPECT_EQ(platform.helpCalls[0].command, HelpCommand::Contents);
+         }},
+        {"SUB_UseHelp", "MNU_Hilfe", nullptr, none, {}, [] {},
+         [&] {
+             ASSERT_EQ(platform.helpCalls.size(), 1u);
+             EXPECT_EQ(platform.helpCalls[0].command, HelpCommand::HelpOnHelp);
+         }},
+        {"SUB_Info", "MNU_Hilfe", "info", none, {}, [] {},
+         [&] { EXPECT_EQ(modals, std::vector<QString>{QStringLiteral("InfoForm")}); }},
+    };
+
+    for (const Command& c : commands) {
+        for (const Way way : {Way::Menu, Way::Button, Way::Key}) {
+            if ((way == Way::Button && !c.button) || (way == Way::Key && !c.key)) continue;
+            static const char* const kWays[] = {"menu item", "toolbar button", "shortcut"};
+            SCOPED_TRACE(std::string(c.item) + " by its " + kWays[static_cast<int>(way)]);
+            Restart(c.startWith);
+            // The item sits in the menu the table names.
+            const std::vector<QAction*> chain = MenuChain(window->Item(QString::fromUtf8(c.item)));
+            ASSERT_FALSE(chain.empty());
+            EXPECT_EQ(chain.front()->menu(), window->Menu(QString::fromUtf8(c.menu)));
+            c.arrange();
+            if (way == Way::Key) {
+                // The key a user presses is the item's own, not one the window happens to know.
+                if (c.key->key() != Qt::Key_Insert) {
+                    EXPECT_EQ(window->Item(QString::fromUtf8(c.item))->shortcut().toString().toStdString(),
+                              QKeySequence(*c.key).toString().toStdString());
+                }
+            }
+            Reach(c, way);
+            c.expect();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tiefbild::test
