@@ -7,10 +7,10 @@ tiefbild_packages=(
   libsimpleini-dev libgtest-dev googletest
   fonts-liberation2
 )
-# Only ./test needs these: PDF text for the printing tests, the desktop entry check, and
-# clang with its libFuzzer runtime for the fuzz targets.
+# Only ./test needs these: PDF text for the printing tests, the desktop entry check, clang
+# with its libFuzzer runtime for the fuzz targets, and a browser for the web-page test.
 if [ -n "${TIEFBILD_FOR_TESTS:-}" ]; then
-  tiefbild_packages+=(poppler-utils desktop-file-utils clang libclang-rt-dev)
+  tiefbild_packages+=(poppler-utils desktop-file-utils clang libclang-rt-dev chromium)
 fi
 
 tiefbild_install_missing() {
