@@ -96,7 +96,7 @@ TEST(TextMap, CellsAreTwiceAsTallAsWide) {
     QPainterPath path;
     path.addText(0, 0, font, QStringLiteral("I"));
     const double letterShape = path.boundingRect().width() / path.boundingRect().height();
-    const double mapShape = box.Width() / (box.Height() * kCellAspect);
+    const double mapShape = box.Width() / (box.Height() * 2.0);
     EXPECT_NEAR(mapShape, letterShape, letterShape * 0.25)
         << box.Width() << " columns by " << box.Height() << " rows";
     // A lone letter is not blown up beyond a square of the map's width.
