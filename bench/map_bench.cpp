@@ -10,7 +10,6 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -53,8 +52,8 @@ std::string FirstLine(const fs::path& path) {
 }
 
 void PrintRow(const char* what, const ProcessFigure& f, const std::string& note) {
-    std::printf("  %-34s %6d %10.1f %10.1f %12ld  %s\n", what, f.exitCode, f.ms, f.cpuMs,
-                f.peakKiB, note.c_str());
+    std::printf("  %-34s %6d %10.1f %10.1f %12ld  %s\n", what, f.exitCode, f.ms, f.cpuMs, f.peakKiB,
+                note.c_str());
 }
 
 }  // namespace
@@ -160,9 +159,10 @@ int main(int argc, char** argv) {
                     right += b[c] != '?' && (a[c] != '0') == (b[c] != '0');
                 }
             }
-            std::printf("  %-20s level %s: %5.1f%% of %ld cells\n", shown.c_str(), level,
-                        cells ? 100.0 * static_cast<double>(right) / static_cast<double>(cells) : 0.0,
-                        cells);
+            std::printf(
+                "  %-20s level %s: %5.1f%% of %ld cells\n", shown.c_str(), level,
+                cells ? 100.0 * static_cast<double>(right) / static_cast<double>(cells) : 0.0,
+                cells);
         }
     }
     if (!keep) fs::remove_all(dir);

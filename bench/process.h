@@ -47,8 +47,7 @@ inline bool RunOnce(const std::vector<std::string>& argv, const std::string& inp
         const int in = open(inputPath.c_str(), O_RDONLY);
         const int out = open("/dev/null", O_WRONLY);
         const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
-            dup2(err, 2) < 0)
+        if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
             _exit(127);
         std::vector<char*> args;
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -70,9 +69,8 @@ inline bool RunOnce(const std::vector<std::string>& argv, const std::string& inp
 }
 
 // The median times and the largest peak over `runs` runs; ok only when every run exited 0.
-inline ProcessFigure TimeProcess(const std::vector<std::string>& argv,
-                                 const std::string& inputPath, int runs,
-                                 const std::string& errPath = "/dev/null") {
+inline ProcessFigure TimeProcess(const std::vector<std::string>& argv, const std::string& inputPath,
+                                 int runs, const std::string& errPath = "/dev/null") {
     ProcessFigure figure;
     std::vector<double> times, cpuTimes;
     for (int i = 0; i < runs; ++i) {

@@ -9,11 +9,20 @@ std::string HtmlEscape(std::string_view utf8) {
     out.reserve(utf8.size());
     for (const char c : utf8) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -21,10 +30,14 @@ std::string HtmlEscape(std::string_view utf8) {
 
 std::string HtmlCharacter(unsigned char cp1252) {
     switch (cp1252) {
-        case '&': return "&amp;";
-        case '<': return "&lt;";
-        case '>': return "&gt;";
-        default: return text::Cp1252ToUtf8(std::string(1, static_cast<char>(cp1252)));
+        case '&':
+            return "&amp;";
+        case '<':
+            return "&lt;";
+        case '>':
+            return "&gt;";
+        default:
+            return text::Cp1252ToUtf8(std::string(1, static_cast<char>(cp1252)));
     }
 }
 

@@ -4,7 +4,6 @@
 #include <QByteArray>
 #include <QFile>
 #include <QSaveFile>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -80,8 +79,7 @@ struct MapOptionSpec {
 bool ReadNumber(std::string_view value, int low, int high, int& number) {
     const char* const end = value.data() + value.size();
     const auto [stop, error] = std::from_chars(value.data(), end, number);
-    return !value.empty() && error == std::errc() && stop == end && number >= low &&
-           number <= high;
+    return !value.empty() && error == std::errc() && stop == end && number >= low && number <= high;
 }
 
 const MapOptionSpec kMapOptions[] = {
@@ -98,9 +96,7 @@ const MapOptionSpec kMapOptions[] = {
          return !v.empty();
      }},
     {"--columns", true, Form::Both,
-     [](MapOptions& o, std::string_view v) {
-         return ReadNumber(v, 1, kMaxMapColumns, o.columns);
-     }},
+     [](MapOptions& o, std::string_view v) { return ReadNumber(v, 1, kMaxMapColumns, o.columns); }},
     {"--rows", true, Form::Picture,
      [](MapOptions& o, std::string_view v) { return ReadNumber(v, 1, kMaxRows, o.rows); }},
     {"--invert", false, Form::Picture,
@@ -241,8 +237,7 @@ std::string PictureFailure(const MapResult& result) {
 }
 
 bool WriteAll(std::FILE* out, const std::string& bytes) {
-    return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() &&
-           std::fflush(out) == 0;
+    return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0;
 }
 
 }  // namespace
@@ -398,7 +393,8 @@ int RunMap(const std::vector<std::string>& args, std::FILE* in, std::FILE* out, 
     }
     QSaveFile file(QString::fromStdString(options.outputPath));
     if (!file.open(QIODevice::WriteOnly) ||
-        file.write(map.data(), static_cast<qint64>(map.size())) != static_cast<qint64>(map.size()) ||
+        file.write(map.data(), static_cast<qint64>(map.size())) !=
+            static_cast<qint64>(map.size()) ||
         !file.commit()) {
         PrintFailure(err, options.outputPath, file.errorString().toStdString());
         return kMapExitIo;

@@ -33,7 +33,7 @@ struct MapOptions {
     bool invert = false;
     int nearLevel = 9;
     int farLevel = 0;
-    std::string picture;  // the IMAGE operand, "-" for standard input; empty when not given
+    std::string picture;     // the IMAGE operand, "-" for standard input; empty when not given
     std::string outputPath;  // empty for standard output
     bool crlf = false;
     bool help = false;

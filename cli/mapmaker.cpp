@@ -6,7 +6,6 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
-
 #include <algorithm>
 #include <cmath>
 
@@ -47,16 +46,19 @@ DepthRows DrawLine(const QPainterPath& letters, double scale, double stretch, in
         painter.translate(-letters.boundingRect().center());
         painter.fillPath(letters, Qt::white);
     }
-    DepthRows out(static_cast<std::size_t>(rows), std::string(static_cast<std::size_t>(columns), '0'));
+    const auto width = static_cast<std::size_t>(columns);
+    DepthRows out(static_cast<std::size_t>(rows), std::string(width, '0'));
     constexpr int kHalfCover = 255 * kSamplesPerColumn * kSamplesPerRow / 2;
-    for (int r = 0; r < rows; ++r) {
-        std::vector<int> cover(static_cast<std::size_t>(columns), 0);
-        for (int y = r * kSamplesPerRow; y < (r + 1) * kSamplesPerRow; ++y) {
-            const uchar* line = image.constScanLine(y);
-            for (int x = 0; x < image.width(); ++x) cover[static_cast<std::size_t>(x / kSamplesPerColumn)] += line[x];
+    std::vector<int> cover(width);
+    for (std::size_t r = 0; r < out.size(); ++r) {
+        std::fill(cover.begin(), cover.end(), 0);
+        for (int y = 0; y < kSamplesPerRow; ++y) {
+            const uchar* line = image.constScanLine(static_cast<int>(r) * kSamplesPerRow + y);
+            for (int x = 0; x < image.width(); ++x)
+                cover[std::size_t(x / kSamplesPerColumn)] += line[x];
         }
-        for (int c = 0; c < columns; ++c) {
-            if (cover[static_cast<std::size_t>(c)] >= kHalfCover) out[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = level;
+        for (std::size_t c = 0; c < width; ++c) {
+            if (cover[c] >= kHalfCover) out[r][c] = level;
         }
     }
     return out;
@@ -146,8 +148,7 @@ DepthRows LevelsFromImage(const QImage& image, const PictureMapOptions& options)
             if (options.invert) gray = 255 - gray;
             const int level = farLevel + step * (gray * bands / 256);
             const int alpha = qAlpha(pixel);
-            row[static_cast<std::size_t>(x)] =
-                static_cast<char>('0' + (alpha * level + 127) / 255);
+            row[static_cast<std::size_t>(x)] = static_cast<char>('0' + (alpha * level + 127) / 255);
         }
         out.push_back(std::move(row));
     }

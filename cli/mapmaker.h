@@ -25,7 +25,6 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
-
 #include <string>
 #include <vector>
 
@@ -59,9 +58,9 @@ enum class MapError {
 struct MapResult {
     DepthRows rows;
     MapError error = MapError::None;
-    std::string detail;   // the reader's own words for BadPicture, the text for NoLetters
-    QSize pictureSize;    // pictures: the size of the picture in the file, as shown
-    QString fontFamily;   // words: the family that was actually used
+    std::string detail;  // the reader's own words for BadPicture, the text for NoLetters
+    QSize pictureSize;   // pictures: the size of the picture in the file, as shown
+    QString fontFamily;  // words: the family that was actually used
 };
 
 struct TextMapOptions {
@@ -74,8 +73,8 @@ struct TextMapOptions {
 MapResult MapFromText(const QStringList& lines, const TextMapOptions& options);
 
 struct PictureMapOptions {
-    int columns = 0;  // 0: 64, or worked out from rows when rows are given
-    int rows = 0;     // 0: worked out from the columns and the cell shape
+    int columns = 0;      // 0: 64, or worked out from rows when rows are given
+    int rows = 0;         // 0: worked out from the columns and the cell shape
     bool invert = false;  // dark is near
     int nearLevel = 9;
     int farLevel = 0;

@@ -4,6 +4,8 @@
 // same on every line, and that period must be the pattern's characters in the page's monospace
 // font. A proportional face, a collapsed blank, a lost no-break space or an unescaped '<' each
 // break it. Skipped, with a message, where Chromium cannot start.
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFont>
@@ -12,9 +14,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -47,8 +46,7 @@ QImage Screenshot(const QString& page, const QTemporaryDir& dir, QString& reason
                    QStringLiteral("--disable-quic"), QStringLiteral("--no-first-run"),
                    QStringLiteral("--force-device-scale-factor=1"),
                    QStringLiteral("--user-data-dir=") + dir.filePath(QStringLiteral("profile")),
-                   QStringLiteral("--window-size=1000,700"),
-                   QStringLiteral("--screenshot=") + shot,
+                   QStringLiteral("--window-size=1000,700"), QStringLiteral("--screenshot=") + shot,
                    QStringLiteral("file://") + page});
     if (!process.waitForStarted(10'000)) {
         reason = QStringLiteral("chromium did not start: ") + process.errorString();
@@ -127,14 +125,18 @@ TEST(HtmlInBrowser, EveryLineRepeatsWithOnePixelPeriod) {
     struct Case {
         const char* name;
         std::vector<std::string> options;
-        int period;        // characters
+        int period;            // characters
         std::string mustHold;  // in the stereogram, so that the case tests what it says
     };
     const Case cases[] = {
         {"random characters", {"--seed", "3"}, 15, "<"},
         // 15 characters too, as a period of a whole number of pixels repeats pixel for pixel.
         {"word with markup, blank and no-break space",
-         {"--word", "A&B<C>D E\xC2\xA0" "F\"GHI"}, 15, "A&B<C>D E\xC2\xA0"},
+         {"--word",
+          "A&B<C>D E\xC2\xA0"
+          "F\"GHI"},
+         15,
+         "A&B<C>D E\xC2\xA0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

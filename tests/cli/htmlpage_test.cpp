@@ -1,12 +1,13 @@
 // tiefbild-build --html: the page holds exactly the lines of the plain output, escaped as HTML
 // needs and nothing more, in a monospace <pre>, with no script.
+#include "cli/htmlpage.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "cli/buildcommand.h"
-#include "cli/htmlpage.h"
 #include "tests/engine/runcommand.h"
 
 namespace tiefbild::cli {
@@ -43,7 +44,10 @@ TEST(HtmlPage, PreHoldsThePlainLinesEscaped) {
     // U+00A0 and the blank in the word come through as they are; '&', '<' and '>' are escaped.
     const Case cases[] = {
         {"random characters", {"--seed", "3"}},
-        {"word with markup and blanks", {"--word", "A&B<C>D E\xC2\xA0" "F\"G"}},
+        {"word with markup and blanks",
+         {"--word",
+          "A&B<C>D E\xC2\xA0"
+          "F\"G"}},
         {"CR LF", {"--seed", "9", "--crlf"}},
     };
     for (const Case& c : cases) {
@@ -69,7 +73,11 @@ TEST(HtmlPage, PreHoldsThePlainLinesEscaped) {
         }
     }
     // The word case holds every escaped character, and the no-break space as UTF-8 C2 A0.
-    const RunResult word = RunCommand({"--word", "A&B<C>D E\xC2\xA0" "F\"G", "--html"}, kMap);
+    const RunResult word = RunCommand({"--word",
+                                       "A&B<C>D E\xC2\xA0"
+                                       "F\"G",
+                                       "--html"},
+                                      kMap);
     const std::string block = PreBlock(word.out, "\n");
     for (const char* expected : {"&amp;", "&lt;", "&gt;", "D E", "\xC2\xA0", "\""}) {
         EXPECT_NE(block.find(expected), std::string::npos) << expected;
@@ -131,10 +139,9 @@ TEST(HtmlPage, CharacterTable) {
         unsigned char byte;
         std::string html;
     } cases[] = {
-        {'A', "A"},          {' ', " "},          {'&', "&amp;"},
-        {'<', "&lt;"},       {'>', "&gt;"},       {0xA0, "\xC2\xA0"},
-        {0x80, "\xE2\x82\xAC"}, {0xFC, "\xC3\xBC"}, {'\'', "'"},
-        {'"', "\""},
+        {'A', "A"},    {' ', " "},         {'&', "&amp;"},         {'<', "&lt;"},
+        {'>', "&gt;"}, {0xA0, "\xC2\xA0"}, {0x80, "\xE2\x82\xAC"}, {0xFC, "\xC3\xBC"},
+        {'\'', "'"},   {'"', "\""},
     };
     for (const auto& c : cases) EXPECT_EQ(HtmlCharacter(c.byte), c.html) << int(c.byte);
 }

@@ -1,9 +1,8 @@
 // The map and page tests draw letters and read pictures, which needs a QGuiApplication; it runs
 // on the offscreen platform unless told otherwise, and exists before any test is registered.
-#include <QGuiApplication>
-
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <cstdlib>
 
 int main(int argc, char** argv) {

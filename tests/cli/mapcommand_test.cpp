@@ -1,13 +1,14 @@
 // tiefbild-map as a command: its arguments, what it writes and where, one line on standard error
 // and the right exit code for every kind of bad input, the executable on a machine without a
 // display, and words that come back from a built stereogram through tiefbild-build --reveal.
-#include <QBuffer>
-#include <QImage>
+#include "cli/mapcommand.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QBuffer>
+#include <QImage>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "cli/mapcommand.h"
 #include "cli/mapmaker.h"
 #include "tests/cli/pictures.h"
 #include "tests/engine/runcommand.h"
@@ -63,9 +63,9 @@ protected:
 };
 
 TEST(MapArguments, ParsesBothForms) {
-    ParsedMapArguments p = ParseMapArguments(
-        {"--text", "HALLO", "--text=WELT", "--level", "7", "--font", "Liberation Sans",
-         "--columns=40", "-o", "map.txt", "--crlf"});
+    ParsedMapArguments p =
+        ParseMapArguments({"--text", "HALLO", "--text=WELT", "--level", "7", "--font",
+                           "Liberation Sans", "--columns=40", "-o", "map.txt", "--crlf"});
     ASSERT_EQ(p.error, MapArgumentError::None);
     EXPECT_EQ(p.options.texts, (std::vector<std::string>{"HALLO", "WELT"}));
     EXPECT_EQ(p.options.level, 7);
@@ -96,18 +96,21 @@ TEST(MapArguments, BadArgumentsPrintUsage) {
     } cases[] = {
         {{}, MapArgumentError::NoInput, "nothing to draw: give --text WORDS or a picture"},
         {{"--text", ""}, MapArgumentError::EmptyText, "--text '' has no letters to draw"},
-        {{"--text", "A", "--text", "  "}, MapArgumentError::EmptyText,
+        {{"--text", "A", "--text", "  "},
+         MapArgumentError::EmptyText,
          "--text '  ' has no letters to draw"},
         {{"--text"}, MapArgumentError::MissingValue, "option '--text' needs a value"},
         {{"--bogus"}, MapArgumentError::UnknownOption, "unknown option '--bogus'"},
         {{"--text", "A", "--level", "0"}, MapArgumentError::BadValue, "bad value in '--level 0'"},
-        {{"--text", "A", "--level", "10"}, MapArgumentError::BadValue,
-         "bad value in '--level 10'"},
-        {{"--text", "A", "--columns", "65"}, MapArgumentError::BadValue,
+        {{"--text", "A", "--level", "10"}, MapArgumentError::BadValue, "bad value in '--level 10'"},
+        {{"--text", "A", "--columns", "65"},
+         MapArgumentError::BadValue,
          "bad value in '--columns 65'"},
-        {{"--text", "A", "--columns", "0"}, MapArgumentError::BadValue,
+        {{"--text", "A", "--columns", "0"},
+         MapArgumentError::BadValue,
          "bad value in '--columns 0'"},
-        {{"--text", "A", "--columns", "12x"}, MapArgumentError::BadValue,
+        {{"--text", "A", "--columns", "12x"},
+         MapArgumentError::BadValue,
          "bad value in '--columns 12x'"},
         {{"--text", "A", "--font", ""}, MapArgumentError::BadValue, "bad value in '--font '"},
         {{"p.png", "--rows", "0"}, MapArgumentError::BadValue, "bad value in '--rows 0'"},
@@ -115,17 +118,23 @@ TEST(MapArguments, BadArgumentsPrintUsage) {
         {{"p.png", "--far", "-1"}, MapArgumentError::BadValue, "bad value in '--far -1'"},
         {{"p.png", "--invert=yes"}, MapArgumentError::BadValue, "bad value in '--invert=yes'"},
         {{"p.png", "-o", ""}, MapArgumentError::BadValue, "bad value in '-o '"},
-        {{"a.png", "b.png"}, MapArgumentError::ExtraOperand,
+        {{"a.png", "b.png"},
+         MapArgumentError::ExtraOperand,
          "only one picture may be given, not also 'b.png'"},
-        {{"--text", "A", "p.png"}, MapArgumentError::Conflict,
+        {{"--text", "A", "p.png"},
+         MapArgumentError::Conflict,
          "give either --text or a picture, not both"},
-        {{"--text", "A", "--rows", "5"}, MapArgumentError::Conflict,
+        {{"--text", "A", "--rows", "5"},
+         MapArgumentError::Conflict,
          "option '--rows' works only with a picture"},
-        {{"--text", "A", "--invert"}, MapArgumentError::Conflict,
+        {{"--text", "A", "--invert"},
+         MapArgumentError::Conflict,
          "option '--invert' works only with a picture"},
-        {{"p.png", "--level", "3"}, MapArgumentError::Conflict,
+        {{"p.png", "--level", "3"},
+         MapArgumentError::Conflict,
          "option '--level' works only with --text"},
-        {{"p.png", "--font", "Sans"}, MapArgumentError::Conflict,
+        {{"p.png", "--font", "Sans"},
+         MapArgumentError::Conflict,
          "option '--font' works only with --text"},
     };
     for (const auto& c : cases) {
@@ -159,8 +168,9 @@ TEST_F(MapCommand, PictureFailuresNameThePathAndTheReason) {
         {{text}, text + ": not a picture (no image reader knows its format)"},
         {{"-"}, "standard input: not a picture (no image reader knows its format)"},
         {{cut}, cut + ": cannot read the picture: "},
-        {{huge}, huge + ": the picture is too large to read (20000 x 20000 pixels would take "
-                        "more than 256 MiB, and its format cannot be read scaled down)"},
+        {{huge},
+         huge + ": the picture is too large to read (20000 x 20000 pixels would take "
+                "more than 256 MiB, and its format cannot be read scaled down)"},
         {{png, "-o", (m_dir / "no" / "such" / "map.txt").string()},
          (m_dir / "no" / "such" / "map.txt").string() + ": "},
     };
@@ -229,7 +239,8 @@ TEST(MapCommandHelp, HelpAndUnknownFont) {
     }
     const RunResult font = RunMapCommand({"--text", "HI", "--font", "No Such Family Xq"});
     EXPECT_EQ(font.exit, kMapExitOk);
-    EXPECT_TRUE(font.err.starts_with("tiefbild-map: font 'No Such Family Xq' not found; drawn in '"))
+    EXPECT_TRUE(
+        font.err.starts_with("tiefbild-map: font 'No Such Family Xq' not found; drawn in '"))
         << font.err;
     EXPECT_FALSE(font.out.empty());
 }
@@ -250,20 +261,20 @@ ProcessResult RunShell(const std::string& command, const fs::path& dir) {
 TEST_F(MapCommand, ExecutableRunsWithoutADisplay) {
     const std::string map = std::string("'") + TIEFBILD_MAP_EXE + "'";
     const std::string expected = RunMapCommand({"--text", "HI"}).out;
-    for (const char* environment :
-         {"env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM",
-          "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb"}) {
+    for (const char* environment : {"env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM",
+                                    "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb"}) {
         SCOPED_TRACE(environment);
-        const ProcessResult run = RunShell(std::string(environment) + " " + map + " --text HI", m_dir);
+        const ProcessResult run =
+            RunShell(std::string(environment) + " " + map + " --text HI", m_dir);
         EXPECT_EQ(run.exit, 0);
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.out, expected);
     }
-    const ProcessResult missing = RunShell(
-        "env -u DISPLAY " + map + " '" + (m_dir / "missing.png").string() + "'", m_dir);
+    const ProcessResult missing =
+        RunShell("env -u DISPLAY " + map + " '" + (m_dir / "missing.png").string() + "'", m_dir);
     EXPECT_EQ(missing.exit, 1);
-    EXPECT_EQ(missing.err,
-              "tiefbild-map: " + (m_dir / "missing.png").string() + ": No such file or directory\n");
+    EXPECT_EQ(missing.err, "tiefbild-map: " + (m_dir / "missing.png").string() +
+                               ": No such file or directory\n");
     const ProcessResult pipeline = RunShell(
         "env -u DISPLAY " + map + " --text HALLO | '" + TIEFBILD_BUILD_EXE + "' --html --seed 1",
         m_dir);

@@ -1,17 +1,17 @@
 // Depth maps from words and pictures: the shape of the letters, the size of the map in cells of
 // the program's font, the gray-to-level bands, transparency, and what the reader refuses.
+#include "cli/mapmaker.h"
+
+#include <gtest/gtest.h>
+
 #include <QBuffer>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <set>
 
-#include "cli/mapmaker.h"
 #include "tests/cli/pictures.h"
 
 namespace tiefbild::cli {
@@ -37,9 +37,7 @@ Box RaisedBox(const DepthRows& rows, std::size_t first = 0, std::size_t last = S
     return box;
 }
 
-bool BlankRow(const std::string& row) {
-    return row.find_first_not_of('0') == std::string::npos;
-}
+bool BlankRow(const std::string& row) { return row.find_first_not_of('0') == std::string::npos; }
 
 void ExpectRectangular(const DepthRows& rows, std::size_t columns) {
     for (const std::string& row : rows) {
@@ -221,11 +219,10 @@ TEST(PictureMap, SizeInCellsOfTheFont) {
         QSize map;
     };
     const Case cases[] = {
-        {0, 0, {64, 16}},    // 64 columns, rows half of what the shape gives
-        {32, 0, {32, 8}},
-        {0, 10, {40, 10}},   // columns from the rows
-        {0, 40, {64, 40}},   // ... but never more than 64
-        {20, 30, {20, 30}},  // both given: as given
+        {0, 0, {64, 16}},                       // 64 columns, rows half of what the shape gives
+        {32, 0, {32, 8}},   {0, 10, {40, 10}},  // columns from the rows
+        {0, 40, {64, 40}},                      // ... but never more than 64
+        {20, 30, {20, 30}},                     // both given: as given
     };
     for (const Case& c : cases) {
         PictureMapOptions options;
@@ -246,8 +243,8 @@ TEST(PictureMap, TransparentIsLevelZero) {
     image.fill(qRgba(255, 255, 255, 255));
     QPainter painter(&image);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(0, 0, 64, 64, QColor(255, 255, 255, 0));   // white, fully transparent
-    painter.fillRect(64, 0, 32, 64, QColor(0, 0, 0, 255));      // opaque black
+    painter.fillRect(0, 0, 64, 64, QColor(255, 255, 255, 0));  // white, fully transparent
+    painter.fillRect(64, 0, 32, 64, QColor(0, 0, 0, 255));     // opaque black
     painter.end();
     PictureMapOptions farAtThree;
     farAtThree.farLevel = 3;

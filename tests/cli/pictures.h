@@ -2,11 +2,11 @@
 // a size its data does not have (the reader decides on the header alone whether to refuse it).
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
-
-#include <gtest/gtest.h>
 
 namespace tiefbild::cli {
 
