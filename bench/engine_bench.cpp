@@ -1,12 +1,10 @@
 // Reports how fast the engine builds a large depth map, how fast tiefbild-build runs end to end
 // compared with aa3d on the same map and output width, and the peak memory of tiefbild-build on a
-// map and on one four times larger (it streams, so the two should be about equal).
+// map and on one four times larger (it streams, so the two should be about equal); the same for
+// the web page of --html against the plain lines.
 //
 // Usage: tiefbild-bench [--runs N] [--rows N] [--aa3d PATH] [--build PATH]
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,22 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/process.h"
 #include "engine/builder.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 namespace engine = tiefbild::engine;
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-double Milliseconds(Clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
+using namespace tiefbild::bench;
 
 // Rows of 64 random digits; lineEnd separates and ends the lines, as the program saves them.
 std::string RandomDigitMap(std::size_t rows, std::string_view lineEnd, std::uint64_t seed) {
@@ -68,59 +57,6 @@ EngineFigure TimeEngine(const std::string& map, std::string_view word, int runs)
     return {Median(times), bytes};
 }
 
-struct ProcessFigure {
-    bool ok = false;
-    double ms = 0;     // wall time
-    double cpuMs = 0;  // user and system time, less disturbed by other load on the machine
-    long peakKiB = 0;
-};
-
-// Runs argv with standard input from inputPath and standard output to /dev/null.
-bool RunOnce(const std::vector<std::string>& argv, const std::string& inputPath, double& ms,
-             double& cpuMs, long& peakKiB) {
-    const auto start = Clock::now();
-    const pid_t pid = fork();
-    if (pid < 0) return false;
-    if (pid == 0) {
-        const int in = open(inputPath.c_str(), O_RDONLY);
-        const int out = open("/dev/null", O_WRONLY);
-        if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0) _exit(127);
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid) return false;
-    ms = Milliseconds(Clock::now() - start);
-    peakKiB = usage.ru_maxrss;
-    auto toMs = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) * 1e3 + t.tv_usec / 1e3;
-    };
-    cpuMs = toMs(usage.ru_utime) + toMs(usage.ru_stime);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-ProcessFigure TimeProcess(const std::vector<std::string>& argv, const std::string& inputPath,
-                          int runs) {
-    ProcessFigure figure;
-    std::vector<double> times, cpuTimes;
-    for (int i = 0; i < runs; ++i) {
-        double ms = 0, cpuMs = 0;
-        long peak = 0;
-        if (!RunOnce(argv, inputPath, ms, cpuMs, peak)) return figure;
-        times.push_back(ms);
-        cpuTimes.push_back(cpuMs);
-        figure.peakKiB = std::max(figure.peakKiB, peak);
-    }
-    figure.ok = true;
-    figure.ms = Median(times);
-    figure.cpuMs = Median(cpuTimes);
-    return figure;
-}
-
 // Written line by line, so that the benchmark itself stays small until the processes have run:
 // a forked child starts with a copy of the parent's heap, and that would count in its peak RSS.
 void WriteMapFile(const std::filesystem::path& path, std::size_t rows, std::uint64_t seed) {
@@ -138,10 +74,10 @@ void WriteMapFile(const std::filesystem::path& path, std::size_t rows, std::uint
 
 void PrintProcessRow(const char* command, const char* map, const ProcessFigure& f) {
     if (!f.ok) {
-        std::printf("  %-28s %-5s %10s\n", command, map, "failed");
+        std::printf("  %-32s %-5s %10s\n", command, map, "failed");
         return;
     }
-    std::printf("  %-28s %-5s %10.1f %10.1f %14ld\n", command, map, f.ms, f.cpuMs, f.peakKiB);
+    std::printf("  %-32s %-5s %10.1f %10.1f %14ld\n", command, map, f.ms, f.cpuMs, f.peakKiB);
 }
 
 }  // namespace
@@ -185,6 +121,9 @@ int main(int argc, char** argv) {
     const ProcessFigure floor = TimeProcess({"/bin/true"}, small, runs);
     const ProcessFigure buildSmall = TimeProcess(buildArgs, small, runs);
     const ProcessFigure buildLarge = TimeProcess(buildArgs, large, runs);
+    const std::vector<std::string> htmlArgs = {build, "--seed", "1", "--html"};
+    const ProcessFigure htmlSmall = TimeProcess(htmlArgs, small, runs);
+    const ProcessFigure htmlLarge = TimeProcess(htmlArgs, large, runs);
     ProcessFigure aaSmall, aaLarge;
     if (haveAa3d) {
         aaSmall = TimeProcess(aaArgs, small, runs);
@@ -209,11 +148,13 @@ int main(int argc, char** argv) {
     }
 
     std::printf("\n(b) end to end, map (LF line ends) on standard input, output to /dev/null\n");
-    std::printf("  %-28s %-5s %10s %10s %14s\n", "command", "map", "wall ms", "cpu ms",
+    std::printf("  %-32s %-5s %10s %10s %14s\n", "command", "map", "wall ms", "cpu ms",
                 "peak RSS KiB");
     PrintProcessRow("/bin/true (floor)", "1x", floor);
     PrintProcessRow("tiefbild-build --seed 1", "1x", buildSmall);
     PrintProcessRow("tiefbild-build --seed 1", "4x", buildLarge);
+    PrintProcessRow("tiefbild-build --seed 1 --html", "1x", htmlSmall);
+    PrintProcessRow("tiefbild-build --seed 1 --html", "4x", htmlLarge);
     if (haveAa3d) {
         PrintProcessRow("aa3d -w 80", "1x", aaSmall);
         PrintProcessRow("aa3d -w 80", "4x", aaLarge);
@@ -236,6 +177,14 @@ int main(int argc, char** argv) {
             "peak RSS of tiefbild-build, 4x map / 1x map: %.2f (streaming keeps it flat)\n",
             static_cast<double>(buildLarge.peakKiB) / static_cast<double>(buildSmall.peakKiB));
     }
+    if (buildSmall.ok && htmlSmall.ok && htmlLarge.ok) {
+        std::printf(
+            "--html against plain lines (goal: at most 1.5 times the time, memory flat)\n"
+            "  1x map: %.2f times by wall time, %.2f times by cpu time; peak RSS 4x / 1x: "
+            "%.2f\n",
+            htmlSmall.ms / buildSmall.ms, htmlSmall.cpuMs / buildSmall.cpuMs,
+            static_cast<double>(htmlLarge.peakKiB) / static_cast<double>(htmlSmall.peakKiB));
+    }
     std::filesystem::remove_all(dir);
-    return buildSmall.ok && buildLarge.ok ? 0 : 1;
+    return buildSmall.ok && buildLarge.ok && htmlSmall.ok && htmlLarge.ok ? 0 : 1;
 }

@@ -12,6 +12,7 @@
 #include "engine/builder.h"
 #include "engine/depthmap.h"
 #include "engine/reveal.h"
+#include "cli/htmlpage.h"
 #include "text/cp1252.h"
 #include "text/strings.h"
 
@@ -39,6 +40,9 @@ constexpr std::string_view kUsage =
     "  --seed N      seed the random characters with N (0 to 2^64-1), so that the\n"
     "                same map gives the same bytes; without it, the time of day\n"
     "  --crlf        end the output lines with CR LF instead of LF\n"
+    "  --html        write a web page (HTML5, UTF-8) that shows the stereogram in\n"
+    "                a monospace font, instead of plain lines\n"
+    "  --title TEXT  with --html: the page's title (UTF-8); Tiefbild without it\n"
     "  --reveal      read stereogram lines (UTF-8 or Windows-1252) and write the\n"
     "                depth map that built them, one row of digits per line\n"
     "  --width W     with --reveal: the pattern width, 16 for random characters or\n"
@@ -100,6 +104,12 @@ const OptionSpec kOptions[] = {
     {"--crlf", false, [](BuildOptions& o, std::string_view) { return o.crlf = true; }},
     {"--reveal", false, [](BuildOptions& o, std::string_view) { return o.reveal = true; }},
     {"--width", true, ApplyWidth},
+    {"--html", false, [](BuildOptions& o, std::string_view) { return o.html = true; }},
+    {"--title", true,
+     [](BuildOptions& o, std::string_view v) {
+         o.title = v;
+         return text::IsUtf8(v);  // the page declares UTF-8
+     }},
     {"--help", false, [](BuildOptions& o, std::string_view) { return o.help = true; }},
     {"-h", false, [](BuildOptions& o, std::string_view) { return o.help = true; }},
 };
@@ -128,23 +138,42 @@ std::string ArgumentMessage(const ParsedArguments& parsed) {
         case ArgumentError::ExtraOperand:
             return "only one FILE may be given, not also " + quoted;
         case ArgumentError::Conflict:
-            return parsed.offending == "--width" ? "option '--width' works only with --reveal"
-                                                 : "option " + quoted + " has no use with --reveal";
+            if (parsed.offending == "--width") return "option '--width' works only with --reveal";
+            if (parsed.offending == "--title") return "option '--title' works only with --html";
+            return "option " + quoted + " has no use with --reveal";
         case ArgumentError::None:
             break;
     }
     return {};
 }
 
-// Buffers the stereogram lines as UTF-8 and writes them in large blocks.
+// Buffers the stereogram lines as UTF-8, escaped for a web page with html, and writes them in
+// large blocks.
 class LineWriter {
 public:
-    LineWriter(std::FILE* out, bool crlf) : m_out(out), m_crlf(crlf) {
+    LineWriter(std::FILE* out, bool crlf, bool html = false) : m_out(out), m_crlf(crlf) {
         for (int b = 0; b < 256; ++b) {
-            const std::string utf8 = text::Cp1252ToUtf8(std::string(1, static_cast<char>(b)));
-            std::memcpy(m_utf8[static_cast<std::size_t>(b)].data(), utf8.data(), utf8.size());
-            m_utf8[static_cast<std::size_t>(b)][3] = static_cast<char>(utf8.size());
+            const std::string utf8 =
+                html ? HtmlCharacter(static_cast<unsigned char>(b))
+                     : text::Cp1252ToUtf8(std::string(1, static_cast<char>(b)));
+            Code& code = m_utf8[static_cast<std::size_t>(b)];
+            std::memcpy(code.data(), utf8.data(), utf8.size());
+            code[kCodeLength] = static_cast<char>(utf8.size());
         }
+    }
+
+    // Text outside the lines, such as the head of a web page.
+    void WriteRaw(std::string_view text) {
+        if (m_used + text.size() > m_buffer.size()) Flush();
+        if (text.size() > m_buffer.size()) {
+            if (!m_failed && std::fwrite(text.data(), 1, text.size(), m_out) != text.size()) {
+                m_failed = true;
+                m_error = errno;
+            }
+            return;
+        }
+        std::memcpy(m_buffer.data() + m_used, text.data(), text.size());
+        m_used += text.size();
     }
 
     void Write(const char* line, int length) {
@@ -152,10 +181,10 @@ public:
         char* p = m_buffer.data() + m_used;
 #pragma GCC unroll 4
         for (int i = 0; i < length; ++i) {
-            // All four bytes are stored; the length byte and any unused ones are overwritten next.
-            const std::array<char, 4>& c = m_utf8[static_cast<unsigned char>(line[i])];
+            // The whole entry is stored; the length byte and any unused ones are overwritten next.
+            const Code& c = m_utf8[static_cast<unsigned char>(line[i])];
             std::memcpy(p, c.data(), c.size());
-            p += c[3];
+            p += c[kCodeLength];
         }
         if (m_crlf) *p++ = '\r';
         *p++ = '\n';
@@ -177,15 +206,18 @@ public:
     int Error() const { return m_error; }
 
 private:
-    // Three bytes per character at most, a line end, and room for the spare bytes of the copy.
-    static constexpr std::size_t kMaxLineBytes = engine::kMaxLine * 3 + 2 + 4;
+    // A character's bytes (five at most, for "&amp;") followed by their number in the last byte.
+    using Code = std::array<char, 8>;
+    static constexpr std::size_t kCodeLength = 7;
+    // Five bytes per character at most, a line end, and room for the spare bytes of the copy.
+    static constexpr std::size_t kMaxLineBytes = engine::kMaxLine * 5 + 2 + sizeof(Code);
 
     std::FILE* m_out;
     bool m_crlf;
     bool m_failed = false;
     int m_error = 0;
-    // Each byte's UTF-8 form (at most three bytes for Windows-1252) with its length in byte 3.
-    std::array<std::array<char, 4>, 256> m_utf8{};
+    // Each byte's form in the output.
+    std::array<Code, 256> m_utf8{};
     std::array<char, 64 * 1024> m_buffer;
     std::size_t m_used = 0;
 };
@@ -299,10 +331,12 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
     auto wasGiven = [&](std::string_view name) {
         return std::find(given.begin(), given.end(), name) != given.end();
     };
-    // The width belongs to revealing; the word and the seed only shape what a build makes.
-    const std::vector<std::string_view> misplaced =
-        parsed.options.reveal ? std::vector<std::string_view>{"--word", "--seed"}
+    // The width belongs to revealing; the word, the seed and the page only shape what a build
+    // makes, and a title needs a page.
+    std::vector<std::string_view> misplaced =
+        parsed.options.reveal ? std::vector<std::string_view>{"--word", "--seed", "--html"}
                               : std::vector<std::string_view>{"--width"};
+    if (!parsed.options.html) misplaced.push_back("--title");
     for (std::string_view name : misplaced) {
         if (wasGiven(name)) {
             parsed.error = ArgumentError::Conflict;
@@ -353,7 +387,9 @@ int RunBuild(const std::vector<std::string>& args, std::FILE* in, std::FILE* out
 
     engine::SeededRandom random(options.seed.value_or(engine::TimeOfDaySeed()));
     engine::LineBuilder builder(*word, random);
-    auto writer = std::make_unique<LineWriter>(out, options.crlf);
+    auto writer = std::make_unique<LineWriter>(out, options.crlf, options.html);
+    const std::string_view lineEnd = options.crlf ? "\r\n" : "\n";
+    if (options.html) writer->WriteRaw(HtmlPageHead(options.title, lineEnd));
     engine::RowReader reader([&](const std::array<char, engine::kRowCells>& row) {
         char line[engine::kMaxLine];
         writer->Write(line, builder.BuildLine(row, line));
@@ -379,6 +415,7 @@ int RunBuild(const std::vector<std::string>& args, std::FILE* in, std::FILE* out
     }
     normaliser.Finish();
     reader.Finish();
+    if (options.html) writer->WriteRaw(HtmlPageTail(lineEnd));
     if (!writer->Flush()) {
         PrintLine(err,
                   std::string(kProgram) + ": standard output: " + std::strerror(writer->Error()));

@@ -1,7 +1,8 @@
 // The command-line builder: tiefbild-build [--word WORD] [--seed N] [--crlf] [FILE|-]. It reads a
 // depth-map file (standard input for "-" or no FILE) the way the program opens one, builds the
 // stereogram with the engine and writes its lines as UTF-8, each ending in LF, or CR LF with
-// --crlf. The map is streamed through in fixed-size pieces, so memory does not grow with it.
+// --crlf; with --html [--title TEXT] they go into a web page instead (see htmlpage.h). The map is
+// streamed through in fixed-size pieces, so memory does not grow with it.
 // With --reveal [--width W] it goes the other way: it reads stereogram lines (UTF-8, or
 // Windows-1252 bytes where a line is not UTF-8 the code page can hold; CR LF, LF or CR) and writes
 // the depth map that built them, one row of digits (and '?' where nothing decides) per line, ending
@@ -30,11 +31,13 @@ struct BuildOptions {
     bool help = false;
     bool reveal = false;
     int width = 0;  // the pattern width for --reveal; 0 works it out per line
+    bool html = false;  // a web page instead of plain lines
+    std::string title = "Tiefbild";  // UTF-8, the web page's title
     std::string path = "-";
 };
 
-// Conflict: an option that makes no sense with the others (--width without --reveal, --word or
-// --seed with it).
+// Conflict: an option that makes no sense with the others (--width without --reveal, --word,
+// --seed or --html with it, --title without --html).
 enum class ArgumentError { None, UnknownOption, MissingValue, BadValue, ExtraOperand, Conflict };
 
 struct ParsedArguments {

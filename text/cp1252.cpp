@@ -100,4 +100,11 @@ std::optional<std::string> Utf8ToCp1252(std::string_view utf8) {
     return out;
 }
 
+bool IsUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        if (!NextCodePoint(text, i)) return false;
+    }
+    return true;
+}
+
 }  // namespace tiefbild::text

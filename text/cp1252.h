@@ -24,4 +24,7 @@ std::string Cp1252ToUtf8(std::string_view bytes);
 // nullopt when a character has no byte in the code page or the text is not valid UTF-8.
 std::optional<std::string> Utf8ToCp1252(std::string_view utf8);
 
+// True when the text is valid UTF-8 by the same strict rules, whatever characters it holds.
+bool IsUtf8(std::string_view text);
+
 }  // namespace tiefbild::text

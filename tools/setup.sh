@@ -7,11 +7,11 @@ tiefbild_packages=(
   libsimpleini-dev libgtest-dev googletest
   fonts-liberation2
 )
-# Only ./test needs these: PDF text for the printing tests, the desktop entry check, and
-# clang with its libFuzzer runtime for the fuzz targets, and Xvfb for the X11 pass of the
-# window tests.
+# Only ./test needs these: PDF text for the printing tests, the desktop entry check, clang
+# with its libFuzzer runtime for the fuzz targets, Xvfb for the X11 pass of the window tests,
+# and a browser for the web-page test.
 if [ -n "${TIEFBILD_FOR_TESTS:-}" ]; then
-  tiefbild_packages+=(poppler-utils desktop-file-utils clang libclang-rt-dev xvfb xauth)
+  tiefbild_packages+=(poppler-utils desktop-file-utils clang libclang-rt-dev xvfb xauth chromium)
 fi
 
 tiefbild_install_missing() {

@@ -38,6 +38,7 @@ endif()
 set(expected
   bin/tiefbild
   bin/tiefbild-build
+  bin/tiefbild-map
   share/tiefbild/help/topics.txt
   share/tiefbild/help/en/index.html
   share/tiefbild/help/de/index.html
@@ -45,13 +46,14 @@ set(expected
   share/icons/hicolor/48x48/apps/tiefbild.png
   share/icons/hicolor/128x128/apps/tiefbild.png
   share/applications/tiefbild.desktop
-  share/man/man1/tiefbild-build.1)
+  share/man/man1/tiefbild-build.1
+  share/man/man1/tiefbild-map.1)
 foreach(path IN LISTS expected)
   if(NOT EXISTS ${root}/${path} OR IS_DIRECTORY ${root}/${path})
     fail("missing ${prefix}/${path}")
   endif()
 endforeach()
-foreach(program tiefbild tiefbild-build)
+foreach(program tiefbild tiefbild-build tiefbild-map)
   if(EXISTS ${root}/bin/${program})
     file(GET_RUNTIME_DEPENDENCIES EXECUTABLES ${root}/bin/${program}
          UNRESOLVED_DEPENDENCIES_VAR unresolved RESOLVED_DEPENDENCIES_VAR ignored)
@@ -171,45 +173,49 @@ if(EXISTS ${desktop})
   endif()
 endif()
 
-# --- the man page renders without a single groff warning
-set(man ${root}/share/man/man1/tiefbild-build.1)
+# --- each tool's man page renders without a single groff warning, has the usual sections, and
+# names every option the installed tool's --help offers; the tool runs from its new place
+# without a display
 find_program(GROFF groff)
-if(EXISTS ${man} AND GROFF)
-  execute_process(COMMAND ${GROFF} -man -Tutf8 -ww -z ${man}
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
-    fail("the man page does not render cleanly:\n${err}")
-  endif()
-  file(READ ${man} man_text)
-  foreach(section NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" EXAMPLES)
-    if(NOT man_text MATCHES "\n\\.SH \"?${section}\"?\n")
-      fail("the man page has no ${section} section")
-    endif()
-  endforeach()
-elseif(NOT GROFF)
-  message(STATUS "groff not found; man page not rendered")
+if(NOT GROFF)
+  message(STATUS "groff not found; man pages not rendered")
 endif()
-
-# --- the installed builder runs from its new place
-if(EXISTS ${root}/bin/tiefbild-build)
-  execute_process(COMMAND ${root}/bin/tiefbild-build --help
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0 OR NOT out MATCHES "^Usage: tiefbild-build")
-    fail("installed tiefbild-build --help: exit ${rc}\n${out}${err}")
-  endif()
-  # Every option the installed builder offers is in its man page.
-  if(EXISTS ${man})
+foreach(tool tiefbild-build tiefbild-map)
+  set(man ${root}/share/man/man1/${tool}.1)
+  if(EXISTS ${man} AND GROFF)
+    execute_process(COMMAND ${GROFF} -man -Tutf8 -ww -z ${man}
+                    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
+      fail("the man page of ${tool} does not render cleanly:\n${err}")
+    endif()
     file(READ ${man} man_text)
-    string(REGEX MATCHALL "\n  (--[a-z]+)" offered "${out}")
-    foreach(option IN LISTS offered)
-      string(STRIP "${option}" option)
-      string(REPLACE "-" "\\\\-" roff_option "${option}")
-      if(NOT man_text MATCHES "${roff_option}")
-        fail("option ${option} of tiefbild-build --help is missing from the man page")
+    foreach(section NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" EXAMPLES)
+      if(NOT man_text MATCHES "\n\\.SH \"?${section}\"?\n")
+        fail("the man page of ${tool} has no ${section} section")
       endif()
     endforeach()
   endif()
-endif()
+
+  if(EXISTS ${root}/bin/${tool})
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
+                            --unset=QT_QPA_PLATFORM ${root}/bin/${tool} --help
+                    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0 OR NOT out MATCHES "^Usage: ${tool}")
+      fail("installed ${tool} --help: exit ${rc}\n${out}${err}")
+    endif()
+    if(EXISTS ${man})
+      file(READ ${man} man_text)
+      string(REGEX MATCHALL "\n  (--?[a-z]+)" offered "${out}")
+      foreach(option IN LISTS offered)
+        string(STRIP "${option}" option)
+        string(REPLACE "-" "\\\\-" roff_option "${option}")
+        if(NOT man_text MATCHES "${roff_option}")
+          fail("option ${option} of ${tool} --help is missing from its man page")
+        endif()
+      endforeach()
+    endif()
+  endif()
+endforeach()
 
 if(failures)
   list(LENGTH failures count)

@@ -1,0 +1,405 @@
+#include "cli/mapcommand.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
+#include <QSaveFile>
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+#include "cli/mapmaker.h"
+
+namespace tiefbild::cli {
+
+namespace {
+
+constexpr std::string_view kProgram = "tiefbild-map";
+constexpr int kMaxRows = 99'999;
+
+constexpr std::string_view kSynopsis =
+    "Usage: tiefbild-map --text WORDS [--text WORDS]... [--level N] [--font FAMILY]\n"
+    "                    [--columns N] [-o FILE] [--crlf]\n"
+    "   or: tiefbild-map IMAGE|- [--columns N] [--rows N] [--invert] [--near L] [--far L]\n"
+    "                    [-o FILE] [--crlf]\n";
+
+constexpr std::string_view kHelp =
+    "Make a depth map for tiefbild-build and Tiefbild from words or from a picture,\n"
+    "and write it to standard output: rows of digits 0-9, one per column.\n"
+    "\n"
+    "Words: each --text is drawn as one line of letters in a bold sans font, the\n"
+    "letters at one level over level 0, as large as the columns allow (never\n"
+    "taller than the map is wide, and at least 8 rows where the columns allow),\n"
+    "centred, with a blank row above, below and between the lines.\n"
+    "  --text WORDS   a line of letters (UTF-8); give it again for more lines\n"
+    "  --level N      the level of the letters, 1 to 9 (default 4: with random\n"
+    "                 characters, levels 1, 2, 4, 7 and 8 keep the letters' edges\n"
+    "                 sharp, while 3, 5, 6 and 9 blur them by several columns)\n"
+    "  --font FAMILY  the font family (default Liberation Sans, else DejaVu\n"
+    "                 Sans), drawn bold\n"
+    "\n"
+    "Pictures: IMAGE is any picture Qt's image reader knows (PNG, JPEG, BMP, GIF,\n"
+    "PGM and more), or - for standard input. Light is near: white gets the near\n"
+    "level, black the far level, the grays the levels between in equal bands;\n"
+    "transparent parts are level 0.\n"
+    "  --rows N       the number of rows (1 to 99999); without it, the rows that\n"
+    "                 keep the picture's shape in cells twice as tall as wide\n"
+    "  --invert       dark is near instead of light\n"
+    "  --near L       the level of white (default 9), 0 to 9\n"
+    "  --far L        the level of black (default 0), 0 to 9\n"
+    "\n"
+    "Both:\n"
+    "  --columns N    the number of columns, 1 to 64 (default 64; for a picture\n"
+    "                 with --rows alone, the columns that keep its shape)\n"
+    "  -o FILE        write the map to FILE instead of standard output\n"
+    "  --crlf         end the rows with CR LF instead of LF\n"
+    "  --help         show this help and exit\n"
+    "\n"
+    "A picture is read scaled down where its format allows it (JPEG); one that has\n"
+    "to be decoded whole and would take more than 256 MiB is refused.\n"
+    "\n"
+    "Exit status: 0 done, 1 the picture could not be read or the output not\n"
+    "written, 2 bad arguments or a text with nothing to draw.\n"
+    "\n"
+    "Example: tiefbild-map --text \"HALLO\" | tiefbild-build --html > hallo.html\n";
+
+// Which of the two forms an option belongs to.
+enum class Form { Both, Words, Picture };
+
+struct MapOptionSpec {
+    std::string_view name;
+    bool takesValue;
+    Form form;
+    bool (*apply)(MapOptions& options, std::string_view value);  // false: value refused
+};
+
+bool ReadNumber(std::string_view value, int low, int high, int& number) {
+    const char* const end = value.data() + value.size();
+    const auto [stop, error] = std::from_chars(value.data(), end, number);
+    return !value.empty() && error == std::errc() && stop == end && number >= low && number <= high;
+}
+
+const MapOptionSpec kMapOptions[] = {
+    {"--text", true, Form::Words,
+     [](MapOptions& o, std::string_view v) {
+         o.texts.emplace_back(v);
+         return true;
+     }},
+    {"--level", true, Form::Words,
+     [](MapOptions& o, std::string_view v) { return ReadNumber(v, 1, 9, o.level); }},
+    {"--font", true, Form::Words,
+     [](MapOptions& o, std::string_view v) {
+         o.fontFamily = v;
+         return !v.empty();
+     }},
+    {"--columns", true, Form::Both,
+     [](MapOptions& o, std::string_view v) { return ReadNumber(v, 1, kMaxMapColumns, o.columns); }},
+    {"--rows", true, Form::Picture,
+     [](MapOptions& o, std::string_view v) { return ReadNumber(v, 1, kMaxRows, o.rows); }},
+    {"--invert", false, Form::Picture,
+     [](MapOptions& o, std::string_view) { return o.invert = true; }},
+    {"--near", true, Form::Picture,
+     [](MapOptions& o, std::string_view v) { return ReadNumber(v, 0, 9, o.nearLevel); }},
+    {"--far", true, Form::Picture,
+     [](MapOptions& o, std::string_view v) { return ReadNumber(v, 0, 9, o.farLevel); }},
+    {"-o", true, Form::Both,
+     [](MapOptions& o, std::string_view v) {
+         o.outputPath = v;
+         return !v.empty();
+     }},
+    {"--crlf", false, Form::Both, [](MapOptions& o, std::string_view) { return o.crlf = true; }},
+    {"--help", false, Form::Both, [](MapOptions& o, std::string_view) { return o.help = true; }},
+    {"-h", false, Form::Both, [](MapOptions& o, std::string_view) { return o.help = true; }},
+};
+
+const MapOptionSpec* FindMapOption(std::string_view name) {
+    for (const MapOptionSpec& spec : kMapOptions) {
+        if (spec.name == name) return &spec;
+    }
+    return nullptr;
+}
+
+void PrintLine(std::FILE* stream, std::string_view line) {
+    std::fwrite(line.data(), 1, line.size(), stream);
+    std::fputc('\n', stream);
+}
+
+std::string ArgumentMessage(const ParsedMapArguments& parsed) {
+    const std::string quoted = "'" + parsed.offending + "'";
+    switch (parsed.error) {
+        case MapArgumentError::UnknownOption:
+            return "unknown option " + quoted;
+        case MapArgumentError::MissingValue:
+            return "option " + quoted + " needs a value";
+        case MapArgumentError::BadValue:
+            return "bad value in " + quoted;
+        case MapArgumentError::ExtraOperand:
+            return "only one picture may be given, not also " + quoted;
+        case MapArgumentError::Conflict:
+            if (parsed.offending == "--text") return "give either --text or a picture, not both";
+            if (FindMapOption(parsed.offending)->form == Form::Words)
+                return "option " + quoted + " works only with --text";
+            return "option " + quoted + " works only with a picture";
+        case MapArgumentError::NoInput:
+            return "nothing to draw: give --text WORDS or a picture";
+        case MapArgumentError::EmptyText:
+            return "--text " + quoted + " has no letters to draw";
+        case MapArgumentError::None:
+            break;
+    }
+    return {};
+}
+
+bool HasVisibleCharacter(std::string_view text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return c != ' ' && c != '\t' && c != '\r' && c != '\n'; });
+}
+
+int UsageError(const ParsedMapArguments& parsed, std::FILE* err) {
+    PrintLine(err, std::string(kProgram) + ": " + ArgumentMessage(parsed));
+    std::fwrite(kSynopsis.data(), 1, kSynopsis.size(), err);
+    PrintLine(err, "Try 'tiefbild-map --help' for more.");
+    return kMapExitUsage;
+}
+
+void PrintFailure(std::FILE* err, std::string_view about, std::string_view reason) {
+    PrintLine(err, std::string(kProgram) + ": " + std::string(about) + ": " + std::string(reason));
+}
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// Opens the picture as a device: the named file, or all of standard input held in memory (the
+// reader needs to look back at the start). Empty with the reason on failure.
+std::unique_ptr<QIODevice> OpenPicture(const std::string& path, std::FILE* in,
+                                       std::unique_ptr<std::FILE, FileCloser>& file,
+                                       std::string& reason) {
+    std::FILE* source = in;
+    if (path != "-") {
+        file.reset(std::fopen(path.c_str(), "rb"));
+        if (!file) {
+            reason = std::strerror(errno);
+            return nullptr;
+        }
+        source = file.get();
+    }
+    // The first byte tells a directory, or a file that cannot be read, from an empty one.
+    const int first = std::fgetc(source);
+    if (first == EOF && std::ferror(source)) {
+        reason = std::strerror(errno);
+        return nullptr;
+    }
+    if (first != EOF) std::ungetc(first, source);
+    if (path != "-") {
+        auto device = std::make_unique<QFile>();
+        if (!device->open(source, QIODevice::ReadOnly)) {
+            reason = device->errorString().toStdString();
+            return nullptr;
+        }
+        return device;
+    }
+    QByteArray bytes;
+    char chunk[64 * 1024];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, source)) > 0;) {
+        bytes.append(chunk, static_cast<qsizetype>(n));
+    }
+    if (std::ferror(source)) {
+        reason = std::strerror(errno);
+        return nullptr;
+    }
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(bytes);
+    buffer->open(QIODevice::ReadOnly);
+    return buffer;
+}
+
+std::string PictureFailure(const MapResult& result) {
+    switch (result.error) {
+        case MapError::NotAPicture:
+            return "not a picture (no image reader knows its format)";
+        case MapError::TooLarge:
+            return "the picture is too large to read (" +
+                   std::to_string(result.pictureSize.width()) + " x " +
+                   std::to_string(result.pictureSize.height()) + " pixels would take more than " +
+                   std::to_string(kAllocationLimitMiB) + " MiB, and its format cannot be read " +
+                   "scaled down)";
+        case MapError::BadPicture:
+            return "cannot read the picture: " + result.detail;
+        case MapError::NoLetters:
+        case MapError::None:
+            break;
+    }
+    return {};
+}
+
+bool WriteAll(std::FILE* out, const std::string& bytes) {
+    return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0;
+}
+
+}  // namespace
+
+ParsedMapArguments ParseMapArguments(const std::vector<std::string>& args) {
+    ParsedMapArguments parsed;
+    std::vector<const MapOptionSpec*> given;
+    bool pictureGiven = false;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        const bool isOption = !optionsEnded && arg.size() > 1 && arg[0] == '-';
+        if (isOption && arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (!isOption) {
+            if (pictureGiven) {
+                parsed.error = MapArgumentError::ExtraOperand;
+                parsed.offending = arg;
+                return parsed;
+            }
+            parsed.options.picture = arg;
+            pictureGiven = true;
+            continue;
+        }
+        const std::size_t equals = arg.starts_with("--") ? arg.find('=') : std::string_view::npos;
+        const std::string_view name = arg.substr(0, equals);
+        const MapOptionSpec* spec = FindMapOption(name);
+        if (spec == nullptr) {
+            parsed.error = MapArgumentError::UnknownOption;
+            parsed.offending = name;
+            return parsed;
+        }
+        std::string_view value;
+        if (equals != std::string_view::npos) {
+            if (!spec->takesValue) {
+                parsed.error = MapArgumentError::BadValue;
+                parsed.offending = arg;
+                return parsed;
+            }
+            value = arg.substr(equals + 1);
+        } else if (spec->takesValue) {
+            if (i + 1 >= args.size()) {
+                parsed.error = MapArgumentError::MissingValue;
+                parsed.offending = name;
+                return parsed;
+            }
+            value = args[++i];
+        }
+        if (!spec->apply(parsed.options, value)) {
+            parsed.error = MapArgumentError::BadValue;
+            parsed.offending = std::string(name) + " " + std::string(value);
+            return parsed;
+        }
+        given.push_back(spec);
+    }
+    MapOptions& options = parsed.options;
+    if (options.help) return parsed;
+
+    const bool words = !options.texts.empty();
+    if (words && pictureGiven) {
+        parsed.error = MapArgumentError::Conflict;
+        parsed.offending = "--text";
+        return parsed;
+    }
+    if (!words && !pictureGiven) {
+        parsed.error = MapArgumentError::NoInput;
+        return parsed;
+    }
+    const Form misplaced = words ? Form::Picture : Form::Words;
+    for (const MapOptionSpec* spec : given) {
+        if (spec->form == misplaced) {
+            parsed.error = MapArgumentError::Conflict;
+            parsed.offending = spec->name;
+            return parsed;
+        }
+    }
+    for (const std::string& text : options.texts) {
+        if (!HasVisibleCharacter(text)) {
+            parsed.error = MapArgumentError::EmptyText;
+            parsed.offending = text;
+            return parsed;
+        }
+    }
+    return parsed;
+}
+
+int RunMap(const std::vector<std::string>& args, std::FILE* in, std::FILE* out, std::FILE* err) {
+    const ParsedMapArguments parsed = ParseMapArguments(args);
+    if (parsed.error != MapArgumentError::None) return UsageError(parsed, err);
+    const MapOptions& options = parsed.options;
+    if (options.help) {
+        const std::string help = std::string(kSynopsis) + std::string(kHelp);
+        return WriteAll(out, help) ? kMapExitOk : kMapExitIo;
+    }
+
+    MapResult result;
+    if (!options.texts.empty()) {
+        TextMapOptions textOptions;
+        textOptions.level = options.level;
+        if (options.columns > 0) textOptions.columns = options.columns;
+        textOptions.fontFamily = QString::fromStdString(options.fontFamily);
+        QStringList lines;
+        for (const std::string& text : options.texts) lines << QString::fromStdString(text);
+        result = MapFromText(lines, textOptions);
+        if (result.error == MapError::NoLetters) {
+            ParsedMapArguments refused = parsed;
+            refused.error = MapArgumentError::EmptyText;
+            refused.offending = result.detail;
+            return UsageError(refused, err);
+        }
+        if (!textOptions.fontFamily.isEmpty() &&
+            result.fontFamily.compare(textOptions.fontFamily, Qt::CaseInsensitive) != 0) {
+            PrintLine(err, std::string(kProgram) + ": font '" + options.fontFamily +
+                               "' not found; drawn in '" + result.fontFamily.toStdString() + "'");
+        }
+    } else {
+        const std::string shownPath =
+            options.picture == "-" ? std::string("standard input") : options.picture;
+        std::unique_ptr<std::FILE, FileCloser> file;
+        std::string reason;
+        const std::unique_ptr<QIODevice> device = OpenPicture(options.picture, in, file, reason);
+        if (!device) {
+            PrintFailure(err, shownPath, reason);
+            return kMapExitIo;
+        }
+        PictureMapOptions pictureOptions;
+        pictureOptions.columns = options.columns;
+        pictureOptions.rows = options.rows;
+        pictureOptions.invert = options.invert;
+        pictureOptions.nearLevel = options.nearLevel;
+        pictureOptions.farLevel = options.farLevel;
+        result = MapFromPicture(*device, pictureOptions);
+        if (result.error != MapError::None) {
+            PrintFailure(err, shownPath, PictureFailure(result));
+            return kMapExitIo;
+        }
+    }
+
+    const std::string_view lineEnd = options.crlf ? "\r\n" : "\n";
+    std::string map;
+    for (const std::string& row : result.rows) {
+        map += row;
+        map += lineEnd;
+    }
+    if (options.outputPath.empty()) {
+        if (!WriteAll(out, map)) {
+            PrintFailure(err, "standard output", std::strerror(errno));
+            return kMapExitIo;
+        }
+        return kMapExitOk;
+    }
+    QSaveFile file(QString::fromStdString(options.outputPath));
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(map.data(), static_cast<qint64>(map.size())) !=
+            static_cast<qint64>(map.size()) ||
+        !file.commit()) {
+        PrintFailure(err, options.outputPath, file.errorString().toStdString());
+        return kMapExitIo;
+    }
+    return kMapExitOk;
+}
+
+}  // namespace tiefbild::cli

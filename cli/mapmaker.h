@@ -1,0 +1,92 @@
+// Depth maps made from words and from pictures, the work behind tiefbild-map. A depth map here is
+// rows of digits '0'..'9', all of one length, the text tiefbild-build and the program open.
+//
+// A cell of the map is one character of the program's monospace font, about twice as tall as it
+// is wide (kCellAspect), so both makers measure a picture in cells of that shape: a 64-column map
+// of a square picture has 32 rows, and the word "HI" drawn across 64 columns is about 24 rows
+// tall. A map cell stands for the average of what it covers.
+//
+// Words: each text is one line of letters in a bold sans font at the chosen level over level 0,
+// one blank row above, below and between lines. The widest line fills the columns, and all lines
+// share its letter size; a line is never taller than the map is wide (columns / kCellAspect
+// rows), and letters that would be fewer than kMinRowsPerTextLine rows tall are drawn up to
+// kMaxTextStretch times taller than their shape, as they are hard to read in fewer rows:
+//   MapFromText({"I"}, {.level = 5, .columns = 8}) gives rows like "00000000" "00055000" ...
+//   "00055000" "00000000".
+// Pictures: light is near. A pixel's gray (0 black to 255 white) falls into one of the equal
+// bands between the far and the near level, so a ramp from black to white spans every level; a
+// pixel's transparency pulls it towards level 0, and a fully transparent one is 0.
+//
+// Pictures are read through Qt's image reader, scaled down as they are read where the format
+// allows it (JPEG); a picture that would have to be decoded whole and takes more than
+// kAllocationLimitMiB at full size is refused, not read.
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <string>
+#include <vector>
+
+class QIODevice;
+class QImage;
+
+namespace tiefbild::cli {
+
+inline constexpr int kMaxMapColumns = 64;
+inline constexpr double kCellAspect = 2.0;  // height of a cell over its width
+inline constexpr double kMinRowsPerTextLine = 8;
+// Random characters repeat every 15 columns and letters at level d every 15 - d. Where the two
+// periods share a factor (d = 3, 5, 6, 9), the columns beside a letter repeat with that smaller
+// period and the stereogram is the same whichever of them the letter's edge stands in: the eye
+// and --reveal lose up to 5 columns of each such edge. Level 4 (period 11) shares none and is
+// the deepest such level below the middle.
+inline constexpr int kDefaultTextLevel = 4;
+inline constexpr double kMaxTextStretch = 1.5;
+inline constexpr int kAllocationLimitMiB = 256;
+
+using DepthRows = std::vector<std::string>;
+
+enum class MapError {
+    None,
+    NoLetters,    // a text that draws nothing (empty, or blanks only)
+    NotAPicture,  // no image reader knows the data
+    TooLarge,     // decoding it whole would take more than kAllocationLimitMiB
+    BadPicture,   // a known format, but the data cannot be decoded
+};
+
+struct MapResult {
+    DepthRows rows;
+    MapError error = MapError::None;
+    std::string detail;  // the reader's own words for BadPicture, the text for NoLetters
+    QSize pictureSize;   // pictures: the size of the picture in the file, as shown
+    QString fontFamily;  // words: the family that was actually used
+};
+
+struct TextMapOptions {
+    int level = kDefaultTextLevel;  // 1..9
+    int columns = kMaxMapColumns;
+    QString fontFamily;  // empty for the default bold sans
+};
+
+// Needs a QGuiApplication, as fonts do.
+MapResult MapFromText(const QStringList& lines, const TextMapOptions& options);
+
+struct PictureMapOptions {
+    int columns = 0;      // 0: 64, or worked out from rows when rows are given
+    int rows = 0;         // 0: worked out from the columns and the cell shape
+    bool invert = false;  // dark is near
+    int nearLevel = 9;
+    int farLevel = 0;
+};
+
+// The map size for a picture of this size (as shown): see PictureMapOptions.
+QSize MapSizeForPicture(QSize picture, int columns, int rows);
+
+// Reads the picture from the device (open for reading).
+MapResult MapFromPicture(QIODevice& device, const PictureMapOptions& options);
+
+// The levels of a picture already at map size.
+DepthRows LevelsFromImage(const QImage& image, const PictureMapOptions& options);
+
+}  // namespace tiefbild::cli

@@ -1,0 +1,181 @@
+// tiefbild-build --html in a real browser: headless Chromium renders a built page, and the
+// screenshot must show what the stereogram promises. A flat map repeats every line with the
+// pattern's period, so every pixel row through the letters must repeat with one pixel period, the
+// same on every line, and that period must be the pattern's characters in the page's monospace
+// font. A proportional face, a collapsed blank, a lost no-break space or an unescaped '<' each
+// break it. Skipped, with a message, where Chromium cannot start.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tests/engine/runcommand.h"
+
+namespace tiefbild::cli {
+namespace {
+
+constexpr int kRows = 24;
+
+// Renders the page and returns the screenshot, or a null image with the reason.
+QImage Screenshot(const QString& page, const QTemporaryDir& dir, QString& reason) {
+    const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+    if (chromium.isEmpty()) {
+        reason = QStringLiteral("chromium is not installed (Debian package chromium)");
+        return {};
+    }
+    const QString shot = dir.filePath(QStringLiteral("shot.png"));
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    // As root Chromium needs --no-sandbox; the network flags keep it from calling out, which
+    // this machine refuses; a fresh profile keeps runs apart.
+    process.start(chromium,
+                  {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"),
+                   QStringLiteral("--disable-gpu"), QStringLiteral("--hide-scrollbars"),
+                   QStringLiteral("--disable-background-networking"),
+                   QStringLiteral("--disable-component-update"), QStringLiteral("--disable-sync"),
+                   QStringLiteral("--disable-quic"), QStringLiteral("--no-first-run"),
+                   QStringLiteral("--force-device-scale-factor=1"),
+                   QStringLiteral("--user-data-dir=") + dir.filePath(QStringLiteral("profile")),
+                   QStringLiteral("--window-size=1000,700"), QStringLiteral("--screenshot=") + shot,
+                   QStringLiteral("file://") + page});
+    if (!process.waitForStarted(10'000)) {
+        reason = QStringLiteral("chromium did not start: ") + process.errorString();
+        return {};
+    }
+    if (!process.waitForFinished(120'000)) {
+        process.kill();
+        process.waitForFinished();
+        reason = QStringLiteral("chromium did not finish within two minutes");
+        return {};
+    }
+    QImage image(shot);
+    if (image.isNull()) {
+        reason = QStringLiteral("chromium wrote no screenshot: ") +
+                 QString::fromLocal8Bit(process.readAll()).right(400);
+    }
+    return image.convertToFormat(QImage::Format_Grayscale8);
+}
+
+struct Ink {
+    int left = 1 << 20, right = -1, top = 1 << 20, bottom = -1;  // right, bottom inclusive
+};
+
+bool Dark(const QImage& image, int x, int y) { return image.constScanLine(y)[x] < 160; }
+
+Ink InkBounds(const QImage& image) {
+    Ink ink;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (!Dark(image, x, y)) continue;
+            ink.left = std::min(ink.left, x);
+            ink.right = std::max(ink.right, x);
+            ink.top = std::min(ink.top, y);
+            ink.bottom = std::max(ink.bottom, y);
+        }
+    }
+    return ink;
+}
+
+// The mean difference between the pixel row and itself shifted by `shift`, over the span where
+// both lie inside the text.
+double ShiftDifference(const QImage& image, int y, const Ink& ink, int shift) {
+    const uchar* row = image.constScanLine(y);
+    double sum = 0;
+    int count = 0;
+    for (int x = ink.left; x + shift <= ink.right; ++x, ++count) {
+        sum += std::abs(int(row[x]) - int(row[x + shift]));
+    }
+    return count == 0 ? 255 : sum / count;
+}
+
+// The smallest shift under which the pixel row repeats, or 0 for none: a shift whose difference
+// is a small part of what shifts differ by on average.
+int PixelPeriod(const QImage& image, int y, const Ink& ink) {
+    const int widest = (ink.right - ink.left) / 2;
+    std::vector<double> differences(std::size_t(widest + 1), 0);
+    double mean = 0;
+    for (int shift = 4; shift <= widest; ++shift) {
+        differences[std::size_t(shift)] = ShiftDifference(image, y, ink, shift);
+        mean += differences[std::size_t(shift)] / (widest - 3);
+    }
+    for (int shift = 4; shift <= widest; ++shift) {
+        if (differences[std::size_t(shift)] <= std::max(1.0, 0.1 * mean)) return shift;
+    }
+    return 0;
+}
+
+TEST(HtmlInBrowser, EveryLineRepeatsWithOnePixelPeriod) {
+    std::string map;
+    for (int r = 0; r < kRows; ++r) map += std::string(64, '0') + "\n";
+    // The page's font as the browser resolves it here; its advance sets the expected period.
+    QFont font(QStringLiteral("Liberation Mono"));
+    font.setPixelSize(16);
+    const double advance = QFontMetricsF(font).horizontalAdvance(QLatin1Char('M'));
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        int period;            // characters
+        std::string mustHold;  // in the stereogram, so that the case tests what it says
+    };
+    const Case cases[] = {
+        {"random characters", {"--seed", "3"}, 15, "<"},
+        // 15 characters too, as a period of a whole number of pixels repeats pixel for pixel.
+        {"word with markup, blank and no-break space",
+         {"--word",
+          "A&B<C>D E\xC2\xA0"
+          "F\"GHI"},
+         15,
+         "A&B<C>D E\xC2\xA0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(RunCommand(c.options, map).out.find(c.mustHold), std::string::npos);
+        std::vector<std::string> options = c.options;
+        options.push_back("--html");
+        const RunResult built = RunCommand(options, map);
+        ASSERT_EQ(built.exit, kExitOk) << built.err;
+
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString page = dir.filePath(QStringLiteral("page.html"));
+        QFile file(page);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(built.out.data(), qint64(built.out.size()));
+        file.close();
+        QString reason;
+        const QImage shot = Screenshot(page, dir, reason);
+        if (shot.isNull()) GTEST_SKIP() << "browser test skipped: " << reason.toStdString();
+
+        const Ink ink = InkBounds(shot);
+        ASSERT_GT(ink.right, ink.left) << "the page shows no text";
+        // All lines are there, one below the other, in lines of about 1.15 em.
+        EXPECT_NEAR(ink.bottom - ink.top, kRows * 16 * 1.15, 16 * 1.5);
+        const int expected = int(std::lround(c.period * advance));
+        int rowsChecked = 0;
+        for (int y = ink.top; y <= ink.bottom; ++y) {
+            int dark = 0;
+            for (int x = ink.left; x <= ink.right; ++x) dark += Dark(shot, x, y);
+            // Rows through the bodies of the letters; a row that only grazes a few accents
+            // says little.
+            if (dark < (ink.right - ink.left) / 10) continue;
+            ++rowsChecked;
+            const int period = PixelPeriod(shot, y, ink);
+            EXPECT_NEAR(period, expected, 1) << "pixel row " << y;
+        }
+        EXPECT_GT(rowsChecked, kRows * 4) << "too few pixel rows through the letters";
+    }
+}
+
+}  // namespace
+}  // namespace tiefbild::cli

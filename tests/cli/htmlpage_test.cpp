@@ -1,0 +1,150 @@
+// tiefbild-build --html: the page holds exactly the lines of the plain output, escaped as HTML
+// needs and nothing more, in a monospace <pre>, with no script.
+#include "cli/htmlpage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/buildcommand.h"
+#include "tests/engine/runcommand.h"
+
+namespace tiefbild::cli {
+namespace {
+
+// Three rows with a raised square, so that lines differ from a plain repeat.
+const std::string kMap = "0000000000000000\n0000055555000000\n0000000000000000\n";
+
+std::string Unescape(std::string text) {
+    const std::pair<std::string, std::string> entities[] = {
+        {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}};
+    for (const auto& [entity, character] : entities) {
+        for (std::size_t at = 0; (at = text.find(entity, at)) != std::string::npos; ++at) {
+            text.replace(at, entity.size(), character);
+        }
+    }
+    return text;
+}
+
+// The text between the line after "<pre>" and "</pre>".
+std::string PreBlock(const std::string& page, const std::string& lineEnd) {
+    const std::size_t open = page.find("<pre>" + lineEnd);
+    const std::size_t close = page.find("</pre>");
+    if (open == std::string::npos || close == std::string::npos || close < open) return "<none>";
+    const std::size_t start = open + 5 + lineEnd.size();
+    return page.substr(start, close - start);
+}
+
+TEST(HtmlPage, PreHoldsThePlainLinesEscaped) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+    };
+    // U+00A0 and the blank in the word come through as they are; '&', '<' and '>' are escaped.
+    const Case cases[] = {
+        {"random characters", {"--seed", "3"}},
+        {"word with markup and blanks",
+         {"--word",
+          "A&B<C>D E\xC2\xA0"
+          "F\"G"}},
+        {"CR LF", {"--seed", "9", "--crlf"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult plain = RunCommand(c.options, kMap);
+        std::vector<std::string> htmlOptions = c.options;
+        htmlOptions.push_back("--html");
+        const RunResult html = RunCommand(htmlOptions, kMap);
+        ASSERT_EQ(plain.exit, kExitOk) << plain.err;
+        ASSERT_EQ(html.exit, kExitOk) << html.err;
+        const bool crlf = c.options.back() == "--crlf";
+        const std::string block = PreBlock(html.out, crlf ? "\r\n" : "\n");
+        EXPECT_EQ(Unescape(block), plain.out);
+        // Nothing in the block can start a tag, and every '&' starts one of the three entities.
+        EXPECT_EQ(block.find('<'), std::string::npos);
+        EXPECT_EQ(block.find('>'), std::string::npos);
+        for (std::size_t at = block.find('&'); at != std::string::npos;
+             at = block.find('&', at + 1)) {
+            const std::string rest = block.substr(at, 5);
+            EXPECT_TRUE(rest.starts_with("&amp;") || rest.starts_with("&lt;") ||
+                        rest.starts_with("&gt;"))
+                << rest;
+        }
+    }
+    // The word case holds every escaped character, and the no-break space as UTF-8 C2 A0.
+    const RunResult word = RunCommand({"--word",
+                                       "A&B<C>D E\xC2\xA0"
+                                       "F\"G",
+                                       "--html"},
+                                      kMap);
+    const std::string block = PreBlock(word.out, "\n");
+    for (const char* expected : {"&amp;", "&lt;", "&gt;", "D E", "\xC2\xA0", "\""}) {
+        EXPECT_NE(block.find(expected), std::string::npos) << expected;
+    }
+    EXPECT_EQ(block.find("&nbsp;"), std::string::npos);
+}
+
+TEST(HtmlPage, IsACompleteUtf8PageInTheProgramsFonts) {
+    const RunResult page = RunCommand({"--html", "--seed", "1"}, kMap);
+    ASSERT_EQ(page.exit, kExitOk);
+    const std::string& html = page.out;
+    EXPECT_TRUE(html.starts_with("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"))
+        << html.substr(0, 80);
+    EXPECT_TRUE(html.ends_with("</pre>\n</body>\n</html>\n"));
+    EXPECT_NE(html.find("<title>Tiefbild</title>"), std::string::npos);
+    EXPECT_NE(html.find("font-family: \"Courier New\", \"Liberation Mono\", monospace;"),
+              std::string::npos);
+    EXPECT_EQ(html.find("<script"), std::string::npos);
+    EXPECT_EQ(html.find("javascript:"), std::string::npos);
+    EXPECT_EQ(html.find("<pre>"), html.rfind("<pre>"));
+
+    const RunResult crlf = RunCommand({"--html", "--crlf", "--seed", "1"}, kMap);
+    std::size_t lfs = 0;
+    for (std::size_t i = 0; i < crlf.out.size(); ++i) {
+        if (crlf.out[i] != '\n') continue;
+        ++lfs;
+        EXPECT_TRUE(i > 0 && crlf.out[i - 1] == '\r') << "bare LF at byte " << i;
+    }
+    EXPECT_GT(lfs, 3u);
+}
+
+TEST(HtmlPage, TitleIsEscapedAndBelongsToThePage) {
+    const RunResult page = RunCommand({"--html", "--title", "Mein <Bild> & \"du\" \xC3\xBC"}, kMap);
+    ASSERT_EQ(page.exit, kExitOk);
+    EXPECT_NE(page.out.find("<title>Mein &lt;Bild&gt; &amp; &quot;du&quot; \xC3\xBC</title>"),
+              std::string::npos);
+
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } refused[] = {
+        {{"--title", "T"}, "option '--title' works only with --html"},
+        {{"--html", "--title", "bad \xFF byte"}, "bad value in '--title bad \xFF byte'"},
+        {{"--html", "--title"}, "option '--title' needs a value"},
+        {{"--html", "--reveal"}, "option '--html' has no use with --reveal"},
+        {{"--html=1"}, "bad value in '--html=1'"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const RunResult result = RunCommand(c.args, kMap);
+        EXPECT_EQ(result.exit, kExitUsage);
+        EXPECT_EQ(result.out, "");
+        EXPECT_TRUE(result.err.starts_with("tiefbild-build: " + c.message + "\n")) << result.err;
+    }
+}
+
+TEST(HtmlPage, CharacterTable) {
+    const struct {
+        unsigned char byte;
+        std::string html;
+    } cases[] = {
+        {'A', "A"},    {' ', " "},         {'&', "&amp;"},         {'<', "&lt;"},
+        {'>', "&gt;"}, {0xA0, "\xC2\xA0"}, {0x80, "\xE2\x82\xAC"}, {0xFC, "\xC3\xBC"},
+        {'\'', "'"},   {'"', "\""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HtmlCharacter(c.byte), c.html) << int(c.byte);
+}
+
+}  // namespace
+}  // namespace tiefbild::cli

@@ -1,0 +1,333 @@
+// tiefbild-map as a command: its arguments, what it writes and where, one line on standard error
+// and the right exit code for every kind of bad input, the executable on a machine without a
+// display, and words that come back from a built stereogram through tiefbild-build --reveal.
+#include "cli/mapcommand.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "cli/mapmaker.h"
+#include "tests/cli/pictures.h"
+#include "tests/engine/runcommand.h"
+
+namespace tiefbild::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+RunResult RunMapCommand(const std::vector<std::string>& args, const std::string& input = "") {
+    std::FILE* in = std::tmpfile();
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    std::fwrite(input.data(), 1, input.size(), in);
+    std::rewind(in);
+    RunResult result{RunMap(args, in, out, err), ReadAll(out), ReadAll(err)};
+    std::fclose(in);
+    std::fclose(out);
+    std::fclose(err);
+    return result;
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+class MapCommand : public testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::temp_directory_path() / ("tiefbild-map-" + std::to_string(getpid()));
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    std::string Write(const std::string& name, const std::string& bytes) {
+        std::ofstream((m_dir / name).string(), std::ios::binary) << bytes;
+        return (m_dir / name).string();
+    }
+    std::string WritePicture(const std::string& name, const QImage& image, const char* format) {
+        return Write(name, Encode(image, format).toStdString());
+    }
+
+    fs::path m_dir;
+};
+
+TEST(MapArguments, ParsesBothForms) {
+    ParsedMapArguments p =
+        ParseMapArguments({"--text", "HALLO", "--text=WELT", "--level", "7", "--font",
+                           "Liberation Sans", "--columns=40", "-o", "map.txt", "--crlf"});
+    ASSERT_EQ(p.error, MapArgumentError::None);
+    EXPECT_EQ(p.options.texts, (std::vector<std::string>{"HALLO", "WELT"}));
+    EXPECT_EQ(p.options.level, 7);
+    EXPECT_EQ(p.options.fontFamily, "Liberation Sans");
+    EXPECT_EQ(p.options.columns, 40);
+    EXPECT_EQ(p.options.outputPath, "map.txt");
+    EXPECT_TRUE(p.options.crlf);
+
+    p = ParseMapArguments({"photo.jpg", "--rows", "30", "--invert", "--near", "7", "--far=2"});
+    ASSERT_EQ(p.error, MapArgumentError::None);
+    EXPECT_EQ(p.options.picture, "photo.jpg");
+    EXPECT_EQ(p.options.rows, 30);
+    EXPECT_TRUE(p.options.invert);
+    EXPECT_EQ(p.options.nearLevel, 7);
+    EXPECT_EQ(p.options.farLevel, 2);
+    EXPECT_EQ(ParseMapArguments({"--", "-odd.png"}).options.picture, "-odd.png");
+    EXPECT_EQ(ParseMapArguments({"-"}).options.picture, "-");
+    EXPECT_TRUE(ParseMapArguments({"--help"}).options.help);
+}
+
+// Every bad command line: exit 2, nothing on standard output, one line naming the fault and the
+// usage after it.
+TEST(MapArguments, BadArgumentsPrintUsage) {
+    const struct {
+        std::vector<std::string> args;
+        MapArgumentError error;
+        std::string message;
+    } cases[] = {
+        {{}, MapArgumentError::NoInput, "nothing to draw: give --text WORDS or a picture"},
+        {{"--text", ""}, MapArgumentError::EmptyText, "--text '' has no letters to draw"},
+        {{"--text", "A", "--text", "  "},
+         MapArgumentError::EmptyText,
+         "--text '  ' has no letters to draw"},
+        {{"--text"}, MapArgumentError::MissingValue, "option '--text' needs a value"},
+        {{"--bogus"}, MapArgumentError::UnknownOption, "unknown option '--bogus'"},
+        {{"--text", "A", "--level", "0"}, MapArgumentError::BadValue, "bad value in '--level 0'"},
+        {{"--text", "A", "--level", "10"}, MapArgumentError::BadValue, "bad value in '--level 10'"},
+        {{"--text", "A", "--columns", "65"},
+         MapArgumentError::BadValue,
+         "bad value in '--columns 65'"},
+        {{"--text", "A", "--columns", "0"},
+         MapArgumentError::BadValue,
+         "bad value in '--columns 0'"},
+        {{"--text", "A", "--columns", "12x"},
+         MapArgumentError::BadValue,
+         "bad value in '--columns 12x'"},
+        {{"--text", "A", "--font", ""}, MapArgumentError::BadValue, "bad value in '--font '"},
+        {{"p.png", "--rows", "0"}, MapArgumentError::BadValue, "bad value in '--rows 0'"},
+        {{"p.png", "--near", "10"}, MapArgumentError::BadValue, "bad value in '--near 10'"},
+        {{"p.png", "--far", "-1"}, MapArgumentError::BadValue, "bad value in '--far -1'"},
+        {{"p.png", "--invert=yes"}, MapArgumentError::BadValue, "bad value in '--invert=yes'"},
+        {{"p.png", "-o", ""}, MapArgumentError::BadValue, "bad value in '-o '"},
+        {{"a.png", "b.png"},
+         MapArgumentError::ExtraOperand,
+         "only one picture may be given, not also 'b.png'"},
+        {{"--text", "A", "p.png"},
+         MapArgumentError::Conflict,
+         "give either --text or a picture, not both"},
+        {{"--text", "A", "--rows", "5"},
+         MapArgumentError::Conflict,
+         "option '--rows' works only with a picture"},
+        {{"--text", "A", "--invert"},
+         MapArgumentError::Conflict,
+         "option '--invert' works only with a picture"},
+        {{"p.png", "--level", "3"},
+         MapArgumentError::Conflict,
+         "option '--level' works only with --text"},
+        {{"p.png", "--font", "Sans"},
+         MapArgumentError::Conflict,
+         "option '--font' works only with --text"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        EXPECT_EQ(ParseMapArguments(c.args).error, c.error);
+        const RunResult run = RunMapCommand(c.args);
+        EXPECT_EQ(run.exit, kMapExitUsage);
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(run.err.starts_with("tiefbild-map: " + c.message + "\nUsage: tiefbild-map "))
+            << run.err;
+        EXPECT_EQ(run.err.find("tiefbild-map:", 1), std::string::npos) << run.err;
+    }
+}
+
+TEST_F(MapCommand, PictureFailuresNameThePathAndTheReason) {
+    const std::string text = Write("notes.txt", "0000\n0550\n");
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    const std::string png = WritePicture("whole.png", image, "PNG");
+    const std::string bytes = ReadFile(png);
+    const std::string cut = Write("cut.png", bytes.substr(0, bytes.size() / 2));
+    const std::string missing = (m_dir / "missing.png").string();
+    const std::string directory = m_dir.string();
+    const std::string huge = Write("huge.png", PngClaiming(20000, 20000).toStdString());
+    const struct {
+        std::vector<std::string> args;
+        std::string line;
+    } cases[] = {
+        {{missing}, missing + ": No such file or directory"},
+        {{directory}, directory + ": Is a directory"},
+        {{text}, text + ": not a picture (no image reader knows its format)"},
+        {{"-"}, "standard input: not a picture (no image reader knows its format)"},
+        {{cut}, cut + ": cannot read the picture: "},
+        {{huge},
+         huge + ": the picture is too large to read (20000 x 20000 pixels would take "
+                "more than 256 MiB, and its format cannot be read scaled down)"},
+        {{png, "-o", (m_dir / "no" / "such" / "map.txt").string()},
+         (m_dir / "no" / "such" / "map.txt").string() + ": "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const RunResult run = RunMapCommand(c.args, "plain text on standard input\n");
+        EXPECT_EQ(run.exit, kMapExitIo);
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(run.err.starts_with("tiefbild-map: " + c.line)) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+    if (std::FILE* full = std::fopen("/dev/full", "w")) {
+        std::FILE* in = std::tmpfile();
+        std::FILE* err = std::tmpfile();
+        EXPECT_EQ(RunMap({"--text", "HI"}, in, full, err), kMapExitIo);
+        EXPECT_EQ(ReadAll(err), "tiefbild-map: standard output: No space left on device\n");
+        std::fclose(in);
+        std::fclose(err);
+        std::fclose(full);
+    }
+}
+
+TEST_F(MapCommand, WritesDigitsOnlyWhereAsked) {
+    QImage ramp(256, 64, QImage::Format_RGB32);
+    for (int x = 0; x < 256; ++x) {
+        for (int y = 0; y < 64; ++y) ramp.setPixel(x, y, qRgb(x, x, x));
+    }
+    const std::string png = WritePicture("ramp.png", ramp, "PNG");
+    const RunResult fromFile = RunMapCommand({png});
+    ASSERT_EQ(fromFile.exit, kMapExitOk) << fromFile.err;
+    EXPECT_EQ(fromFile.err, "");
+    // 256 x 64 pixels in cells twice as tall as wide: 64 columns by 8 rows of digits and LF.
+    EXPECT_EQ(fromFile.out.size(), 8u * 65u);
+    EXPECT_EQ(fromFile.out.find_first_not_of("0123456789\n"), std::string::npos);
+
+    EXPECT_EQ(RunMapCommand({"-"}, ReadFile(png)).out, fromFile.out) << "picture on standard input";
+
+    const RunResult crlf = RunMapCommand({png, "--crlf"});
+    std::string expected;
+    for (std::size_t at = 0; at < fromFile.out.size(); at += 65) {
+        expected += fromFile.out.substr(at, 64) + "\r\n";
+    }
+    EXPECT_EQ(crlf.out, expected);
+
+    const fs::path target = m_dir / "map.txt";
+    Write("map.txt", "old contents");
+    const RunResult toFile = RunMapCommand({png, "-o", target.string()});
+    EXPECT_EQ(toFile.exit, kMapExitOk);
+    EXPECT_EQ(toFile.out, "");
+    EXPECT_EQ(ReadFile(target), fromFile.out);
+
+    const RunResult words = RunMapCommand({"--text", "HI", "--level", "3"});
+    ASSERT_EQ(words.exit, kMapExitOk);
+    EXPECT_EQ(words.err, "");
+    EXPECT_EQ(words.out.find_first_not_of("03\n"), std::string::npos);
+    EXPECT_NE(words.out.find('3'), std::string::npos);
+}
+
+TEST(MapCommandHelp, HelpAndUnknownFont) {
+    const RunResult help = RunMapCommand({"--help"});
+    EXPECT_EQ(help.exit, kMapExitOk);
+    EXPECT_TRUE(help.out.starts_with("Usage: tiefbild-map --text WORDS")) << help.out;
+    for (const char* option : {"--text", "--level", "--font", "--columns", "--rows", "--invert",
+                               "--near", "--far", "-o FILE", "--crlf"}) {
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    }
+    const RunResult font = RunMapCommand({"--text", "HI", "--font", "No Such Family Xq"});
+    EXPECT_EQ(font.exit, kMapExitOk);
+    EXPECT_TRUE(
+        font.err.starts_with("tiefbild-map: font 'No Such Family Xq' not found; drawn in '"))
+        << font.err;
+    EXPECT_FALSE(font.out.empty());
+}
+
+// ------------------------------------------------------------------------- the executable itself
+
+struct ProcessResult {
+    int exit;
+    std::string out, err;
+};
+
+ProcessResult RunShell(const std::string& command, const fs::path& dir) {
+    const std::string out = (dir / "stdout").string(), err = (dir / "stderr").string();
+    const int status = std::system((command + " > '" + out + "' 2> '" + err + "'").c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
+}
+
+TEST_F(MapCommand, ExecutableRunsWithoutADisplay) {
+    const std::string map = std::string("'") + TIEFBILD_MAP_EXE + "'";
+    const std::string expected = RunMapCommand({"--text", "HI"}).out;
+    for (const char* environment : {"env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM",
+                                    "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb"}) {
+        SCOPED_TRACE(environment);
+        const ProcessResult run =
+            RunShell(std::string(environment) + " " + map + " --text HI", m_dir);
+        EXPECT_EQ(run.exit, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, expected);
+    }
+    const ProcessResult missing =
+        RunShell("env -u DISPLAY " + map + " '" + (m_dir / "missing.png").string() + "'", m_dir);
+    EXPECT_EQ(missing.exit, 1);
+    EXPECT_EQ(missing.err, "tiefbild-map: " + (m_dir / "missing.png").string() +
+                               ": No such file or directory\n");
+    const ProcessResult pipeline = RunShell(
+        "env -u DISPLAY " + map + " --text HALLO | '" + TIEFBILD_BUILD_EXE + "' --html --seed 1",
+        m_dir);
+    EXPECT_EQ(pipeline.exit, 0);
+    EXPECT_TRUE(pipeline.out.starts_with("<!DOCTYPE html>"));
+}
+
+// ------------------------------------------------------------ words back out of the stereogram
+
+// The share of cells in the columns the stereogram reaches whose raised or flat state --reveal
+// gets right: a '?' counts as wrong.
+double RevealedShare(const DepthRows& made) {
+    std::string map;
+    for (const std::string& row : made) map += row + "\n";
+    const RunResult built = RunCommand({"--seed", "1"}, map);
+    const RunResult revealed = RunCommand({"--reveal"}, built.out);
+    EXPECT_EQ(built.exit, kExitOk);
+    EXPECT_EQ(revealed.exit, kExitOk);
+    std::vector<std::string> rows;
+    for (std::size_t at = 0, end; (end = revealed.out.find('\n', at)) != std::string::npos;
+         at = end + 1) {
+        rows.push_back(revealed.out.substr(at, end - at));
+    }
+    EXPECT_EQ(rows.size(), made.size());
+    std::size_t right = 0, cells = 0;
+    for (std::size_t r = 0; r < std::min(rows.size(), made.size()); ++r) {
+        for (std::size_t c = 0; c < std::min(rows[r].size(), made[r].size()); ++c) {
+            const char seen = rows[r][c];
+            const bool raised = seen != '0' && seen != '?';
+            right += seen != '?' && raised == (made[r][c] != '0');
+            ++cells;
+        }
+    }
+    return cells == 0 ? 0 : double(right) / double(cells);
+}
+
+TEST(MapWords, ComeBackThroughRevealAlmostWhole) {
+    const struct {
+        const char* name;
+        QStringList lines;
+    } cases[] = {
+        {"HI", {QStringLiteral("HI")}},
+        {"two lines", {QStringLiteral("TIEF"), QStringLiteral("BILD")}},
+    };
+    for (const auto& c : cases) {
+        const MapResult map = MapFromText(c.lines, {});
+        ASSERT_EQ(map.error, MapError::None);
+        const double share = RevealedShare(map.rows);
+        std::printf("[ figure   ] %s: %.1f%% of %zu x 64 cells revealed right\n", c.name,
+                    share * 100, map.rows.size());
+        EXPECT_GE(share, 0.95) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace tiefbild::cli
