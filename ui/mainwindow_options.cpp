@@ -15,15 +15,21 @@
 
 namespace tiefbild::ui {
 
+void MainWindow::ChangeInput(const std::string& text) {
+    // The levels keep the text's length, but a level of several digits can write over the CR
+    // of a line break, which then reads back as a line break of two characters.
+    if (m_inBox->Permits(0, m_inBox->TextLength(), text)) m_inBox->SetText(text);
+}
+
 void MainWindow::Lift() {
     m_inSnapshot = m_inBox->Text();
-    m_inBox->SetText(engine::ShiftLevels(m_inBox->Text(), 8, 0, -1));
+    ChangeInput(engine::ShiftLevels(m_inBox->Text(), 8, 0, -1));
     m_dirty = true;
 }
 
 void MainWindow::Deepen() {
     m_inSnapshot = m_inBox->Text();
-    m_inBox->SetText(engine::ShiftLevels(m_inBox->Text(), 1, 9, 1));
+    ChangeInput(engine::ShiftLevels(m_inBox->Text(), 1, 9, 1));
     m_dirty = true;
 }
 
@@ -32,9 +38,8 @@ void MainWindow::OpenChangeLevel() {
     m_runModal(*m_change);
     switch (m_change->LastOutcome()) {
         case ChangeLevelDialog::Outcome::Single:
-            m_inBox->SetText(engine::ReplaceLevel(m_inBox->Text(),
-                                                  m_change->Level2Text().toStdString(),
-                                                  m_change->Level1Text().toStdString()));
+            ChangeInput(engine::ReplaceLevel(m_inBox->Text(), m_change->Level2Text().toStdString(),
+                                             m_change->Level1Text().toStdString()));
             break;
         case ChangeLevelDialog::Outcome::Multiple:
             ApplyMultiLevelChange();
@@ -54,7 +59,7 @@ void MainWindow::ApplyMultiLevelChange() {
     const auto call =
         MultiLevelShift(m_change->DirectionChoice(), m_change->PlaceChoice(), z);
     if (!call) return;
-    m_inBox->SetText(engine::ShiftLevels(m_inBox->Text(), call->from, call->to, call->step));
+    ChangeInput(engine::ShiftLevels(m_inBox->Text(), call->from, call->to, call->step));
 }
 
 void MainWindow::RepeatLevelChange() {
@@ -104,9 +109,13 @@ void MainWindow::ChooseEnglish() { ChooseLanguage(false); }
 
 void MainWindow::ChooseLanguage(bool german) {
     // Only the setting changes; the running program keeps its language until the next start.
+    // A choice that was not stored is reported as such, and the marks stay as they were.
+    if (!ReportSettingsWrite(m_settings.WriteSetting("Tiefbild", "Language", german ? "0" : "100"),
+                             true)) {
+        return;
+    }
     SetChecked(Item(QStringLiteral("SUB_Deu")), german);
     SetChecked(Item(QStringLiteral("SUB_Eng")), !german);
-    m_settings.WriteSetting("Tiefbild", "Language", german ? "0" : "100");
     m_platform.MessageBox(this, T(83), T(84), platform::MessageIcon::Information,
                           platform::MessageButtons::Ok);
 }
