@@ -162,8 +162,6 @@ private:
     QString LimitMessage(document::DepthMapLimit limit) const;
     // The guard of the depth-map box: true when `text` fits, else the limit is reported.
     bool InputFits(std::string_view text);
-    // A level command's result goes into the depth-map box only when it fits.
-    void ChangeInput(const std::string& text);
     // Reports a failed settings write: the first of a run of failures only, or this one
     // too when `always`. True when the write stored the change.
     bool ReportSettingsWrite(const document::SettingsWrite& write, bool always);

@@ -15,21 +15,15 @@
 
 namespace tiefbild::ui {
 
-void MainWindow::ChangeInput(const std::string& text) {
-    // The levels keep the text's length, but a level of several digits can write over the CR
-    // of a line break, which then reads back as a line break of two characters.
-    if (m_inBox->Permits(0, m_inBox->TextLength(), text)) m_inBox->SetText(text);
-}
-
 void MainWindow::Lift() {
     m_inSnapshot = m_inBox->Text();
-    ChangeInput(engine::ShiftLevels(m_inBox->Text(), 8, 0, -1));
+    m_inBox->SetText(engine::ShiftLevels(m_inBox->Text(), 8, 0, -1));
     m_dirty = true;
 }
 
 void MainWindow::Deepen() {
     m_inSnapshot = m_inBox->Text();
-    ChangeInput(engine::ShiftLevels(m_inBox->Text(), 1, 9, 1));
+    m_inBox->SetText(engine::ShiftLevels(m_inBox->Text(), 1, 9, 1));
     m_dirty = true;
 }
 
@@ -38,8 +32,9 @@ void MainWindow::OpenChangeLevel() {
     m_runModal(*m_change);
     switch (m_change->LastOutcome()) {
         case ChangeLevelDialog::Outcome::Single:
-            ChangeInput(engine::ReplaceLevel(m_inBox->Text(), m_change->Level2Text().toStdString(),
-                                             m_change->Level1Text().toStdString()));
+            m_inBox->SetText(engine::ReplaceLevel(m_inBox->Text(),
+                                                  m_change->Level2Text().toStdString(),
+                                                  m_change->Level1Text().toStdString()));
             break;
         case ChangeLevelDialog::Outcome::Multiple:
             ApplyMultiLevelChange();
@@ -59,7 +54,7 @@ void MainWindow::ApplyMultiLevelChange() {
     const auto call =
         MultiLevelShift(m_change->DirectionChoice(), m_change->PlaceChoice(), z);
     if (!call) return;
-    ChangeInput(engine::ShiftLevels(m_inBox->Text(), call->from, call->to, call->step));
+    m_inBox->SetText(engine::ShiftLevels(m_inBox->Text(), call->from, call->to, call->step));
 }
 
 void MainWindow::RepeatLevelChange() {
