@@ -202,8 +202,15 @@ void LimitsBench(const QString& self) {
         const char* kind;
         std::size_t count;
     };
+    // The largest file of each kind the window takes, then one a row, character or line break
+    // larger, then the 16 MiB of line feeds that once took minutes.
+    const auto& limits = tiefbild::document::kWindowLimits;
+    const std::size_t rows = std::min(limits.rows, (limits.characters + 2) / 66);
+    const std::size_t breaks = std::min(limits.rows, limits.characters / 2 + 1);
     const std::vector<Case> cases = {
-        {"rows", 1000}, {"line", 100000}, {"breaks", 100000},
+        {"rows", rows},          {"line", limits.longestLine},     {"breaks", breaks},
+        {"rows", rows + 1},      {"line", limits.longestLine + 1}, {"breaks", breaks + 1},
+        {"breaks", std::size_t{16} << 20},
     };
     for (const Case& c : cases) {
         QProcess child;
