@@ -402,6 +402,24 @@ TEST_F(SettingsFile, ReadOnlySettingsFileIsReadAndNeverReplaced) {
     }
 }
 
+// The other way round: a settings file anyone may write in a folder the program may not. It is
+// written in place (no temporary file, no lock file can be made there).
+TEST_F(SettingsFile, WritableSettingsFileInAReadOnlyFolderIsWrittenInPlace) {
+    Spit(File(), "[Tiefbild]\nLanguage=0\n");
+    fs::permissions(File(), fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec |
+                                               fs::perms::others_exec));
+    fs::permissions(Dir(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
+    ASSERT_EQ(SettingsFileFor(Dir(), Dir() / "config"), File());
+    const int code = RunUnprivileged([&] {
+        Settings settings(File());
+        const SettingsWrite write = settings.WriteSetting("Tiefbild", "Language", "100");
+        return write ? 0 : 1;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(Settings(File()).ReadSetting("Tiefbild", "Language", ""), "100");
+}
+
 // Sets an environment variable for one scope.
 class EnvGuard {
 public:
