@@ -9,12 +9,16 @@
 //    its own: the times of Open, Build, Save As and one key typed at the end of the text, and
 //    the process's peak memory (goal: each command under 2 s, the process under 1 GiB).
 //
+// 3. Open of a small file with a settings file of nearly 16 MiB (the largest the program reads):
+//    the time of the command and how often it read and wrote the settings file.
+//
 // Usage: tiefbild-ui-bench [--runs N]
 //        tiefbild-ui-bench --file rows|line|breaks COUNT   (one file case, in this process;
 //            COUNT is the number of rows of 64 digits, the length of the line, or the number
 //            of line feeds)
 #include "document/depthfile.h"
 #include "document/settings.h"
+#include "platform/inifile.h"
 #include "tests/ui/fakeplatform.h"
 #include "ui/mainwindow.h"
 #include "ui/textbox.h"
@@ -31,6 +35,8 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -194,6 +200,58 @@ int FileCase(const std::string& kind, std::size_t count) {
     return 0;
 }
 
+// Counts what passes through to the disk.
+class CountingDisk : public tiefbild::platform::IniStorage {
+public:
+    int reads = 0;
+    int writes = 0;
+    tiefbild::platform::IniFileBytes Read(const std::filesystem::path& file) override {
+        ++reads;
+        return tiefbild::platform::DiskIniStorage().Read(file);
+    }
+    std::optional<std::string> Write(const std::filesystem::path& file,
+                                     std::string_view bytes) override {
+        ++writes;
+        return tiefbild::platform::DiskIniStorage().Write(file, bytes);
+    }
+};
+
+void LargeSettingsBench() {
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("tiefbild.ini"));
+    {
+        QFile file(ini);
+        if (!file.open(QIODevice::WriteOnly)) return;
+        QByteArray bytes = "[Tiefbild]\nLanguage=100\n";
+        // Sections of other programs' keys, up to just below the size the program reads.
+        for (int i = 0; bytes.size() < 16 * 1024 * 1024 - 200; ++i) {
+            bytes += "[Other" + QByteArray::number(i) + "]\nkey=" + QByteArray(40, 'v') + "\n";
+        }
+        file.write(bytes);
+    }
+    const QString map = dir.filePath(QStringLiteral("map.txt"));
+    {
+        QFile file(map);
+        if (!file.open(QIODevice::WriteOnly)) return;
+        file.write("12\r\n");
+    }
+    CountingDisk disk;
+    tiefbild::document::Settings settings(ini.toStdString(), disk);
+    tiefbild::test::FakePlatform platform;
+    tiefbild::ui::MainWindow window(platform, settings, dir.path());
+    if (!window.StartUp({})) return;
+    QApplication::processEvents();
+    const int reads = disk.reads;
+    const int writes = disk.writes;
+    QElapsedTimer t;
+    t.start();
+    platform.fileAnswers = {map};
+    window.OpenDocument();
+    const double open = Elapsed(t);
+    std::printf("\nOpen with a settings file of %.1f MiB: %.0f ms, %d read(s), %d write(s)\n",
+                QFileInfo(ini).size() / 1048576.0, open, disk.reads - reads, disk.writes - writes);
+}
+
 void LimitsBench(const QString& self) {
     std::printf("\nFiles at the window's limits, offscreen, one process each\n");
     std::printf("  %-7s %10s %10s %-8s %9s %9s %9s %9s %9s %10s\n", "kind", "count", "bytes", "result",
@@ -237,5 +295,6 @@ int main(int argc, char** argv) {
     }
     BuildButtonBench(runs);
     LimitsBench(QCoreApplication::applicationFilePath());
+    LargeSettingsBench();
     return 0;
 }

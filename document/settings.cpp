@@ -97,7 +97,8 @@ SettingsWrite Settings::Update(const Changes& changes) {
     if (auto failure = m_storage.Write(m_file, *bytes)) {
         return {SettingsWrite::Outcome::Failed, std::move(*failure)};
     }
-    m_values = platform::IniValues(*bytes);
+    // Parsing a file of many entries takes time; what the written one holds is known.
+    for (const platform::IniChange& change : wanted) m_values.Set(change);
     return {};
 }
 

@@ -76,6 +76,8 @@ IniFileBytes ReadWholeFile(const std::filesystem::path& file) {
 // would allow.
 std::optional<std::string> WriteWholeFile(const std::filesystem::path& file,
                                           std::string_view bytes) {
+    // A file the reader would refuse is not written.
+    if (bytes.size() > kMaxIniFileSize) return SystemReason(EFBIG).toStdString();
     struct stat old {};
     const bool existed = ::stat(file.c_str(), &old) == 0;
     if (existed) {
@@ -190,6 +192,13 @@ std::optional<std::string> IniValues::Value(std::string_view section, std::strin
     const auto it = m_values.find({LowerName(section), LowerName(key)});
     if (it == m_values.end()) return std::nullopt;
     return it->second;
+}
+
+void IniValues::Set(const IniChange& change) {
+    std::string_view value = change.value;
+    while (!value.empty() && IsBlank(value.front())) value.remove_prefix(1);
+    while (!value.empty() && IsBlank(value.back())) value.remove_suffix(1);
+    m_values[{LowerName(change.section), LowerName(change.key)}] = std::string(value);
 }
 
 std::optional<std::string> WithIniValues(std::string_view bytes,

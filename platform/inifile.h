@@ -13,8 +13,9 @@
 // The bytes come from and go to the file system through IniStorage, which tests replace to
 // count or fail the calls. The disk's Read refuses a file that is not a regular file or is
 // larger than kMaxIniFileSize (and never stalls on a FIFO); its Write replaces the whole file
-// atomically, keeps the mode (and, for root, the owner) of the file it replaces, and refuses
-// a file the process may not write instead of putting a new one in its place.
+// atomically, keeps the mode (and, for root, the owner) of the file it replaces, refuses a
+// file the process may not write instead of putting a new one in its place, and never writes
+// more than its Read takes.
 #pragma once
 
 #include <cstdint>
@@ -50,6 +51,12 @@ public:
 // The file system.
 IniStorage& DiskIniStorage();
 
+struct IniChange {
+    std::string section;
+    std::string key;
+    std::string value;
+};
+
 class IniValues {
 public:
     IniValues() = default;
@@ -58,15 +65,11 @@ public:
 
     // nullopt when the section or the key is missing.
     std::optional<std::string> Value(std::string_view section, std::string_view key) const;
+    // What the bytes that WithIniValues made of the change would read as.
+    void Set(const IniChange& change);
 
 private:
     std::map<std::pair<std::string, std::string>, std::string> m_values;  // names in lower case
-};
-
-struct IniChange {
-    std::string section;
-    std::string key;
-    std::string value;
 };
 
 // nullopt when a change is refused or the bytes cannot be parsed.

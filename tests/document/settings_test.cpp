@@ -246,6 +246,42 @@ TEST_F(SettingsFile, NoFileInTheWayIsReadOrReplaced) {
     EXPECT_EQ(fs::file_size(huge), platform::kMaxIniFileSize + 1);
 }
 
+// A write does not read the file it wrote: what it keeps must be what a fresh read gives.
+TEST_F(SettingsFile, ReadsAfterAWriteAsAnotherCopyWould) {
+    Spit(File(), "[tiefbild]\nLANGUAGE=0\n[Recent]\n1=/old.txt\n");
+    Settings settings(File());
+    const std::pair<const char*, const char*> writes[] = {
+        {"Language", "  100\t"}, {"1", "\t/a b.txt  "}, {"2", ""}, {"3", " ; not a comment"},
+    };
+    for (const auto& [key, value] : writes) {
+        ASSERT_TRUE(settings.WriteSetting(std::string(key) == "Language" ? "Tiefbild" : "recent",
+                                          key, value));
+    }
+    const Settings fresh(File());
+    for (const auto& [section, key] :
+         {std::pair{"Tiefbild", "Language"}, {"Recent", "1"}, {"Recent", "2"}, {"Recent", "3"}}) {
+        EXPECT_EQ(settings.ReadSetting(section, key, "none"), fresh.ReadSetting(section, key, "none"))
+            << section << "/" << key;
+    }
+    EXPECT_EQ(fresh.ReadSetting("Recent", "1", ""), "/a b.txt");
+}
+
+// The writer adds a blank line between sections: a file just below the size the reader takes
+// would grow beyond it and could never be read again.
+TEST_F(SettingsFile, NeverWritesAFileTooLargeToReadBack) {
+    std::string bytes = "[Tiefbild]\nLanguage=0\n";
+    for (int i = 0; bytes.size() < platform::kMaxIniFileSize - 100; ++i) {
+        bytes += "[S" + std::to_string(i) + "]\nk=v\n";
+    }
+    Spit(File(), bytes);
+    Settings settings(File());
+    const SettingsWrite write = settings.WriteSetting("Recent", "1", "/a.txt");
+    EXPECT_EQ(write.outcome, SettingsWrite::Outcome::Failed);
+    EXPECT_FALSE(write.reason.empty());
+    EXPECT_TRUE(Slurp(File()) == bytes);
+    EXPECT_EQ(Settings(File()).ReadSetting("Tiefbild", "Language", ""), "0");
+}
+
 TEST_F(SettingsFile, HandlesTenThousandSections) {
     std::string bytes;
     for (int i = 0; i < 10000; ++i) {
