@@ -149,7 +149,8 @@ double Elapsed(QElapsedTimer& t) {
 // Opens, builds, saves and types into one file in this process; prints one line of figures.
 int FileCase(const std::string& kind, std::size_t count) {
     QTemporaryDir dir;
-    tiefbild::document::Settings settings(dir.filePath(QStringLiteral("tiefbild.ini")).toStdString());
+    tiefbild::document::Settings settings(
+        dir.filePath(QStringLiteral("tiefbild.ini")).toStdString());
     tiefbild::test::FakePlatform platform;
     tiefbild::ui::MainWindow window(platform, settings, dir.path());
     if (!window.StartUp({})) return 1;
@@ -254,8 +255,8 @@ void LargeSettingsBench() {
 
 void LimitsBench(const QString& self) {
     std::printf("\nFiles at the window's limits, offscreen, one process each\n");
-    std::printf("  %-7s %10s %10s %-8s %9s %9s %9s %9s %9s %10s\n", "kind", "count", "bytes", "result",
-                "open ms", "build ms", "save ms", "key ms", "out lines", "peak MiB");
+    std::printf("  %-7s %10s %10s %-8s %9s %9s %9s %9s %9s %10s\n", "kind", "count", "bytes",
+                "result", "open ms", "build ms", "save ms", "key ms", "out lines", "peak MiB");
     struct Case {
         const char* kind;
         std::size_t count;

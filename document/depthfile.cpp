@@ -32,10 +32,10 @@ FileError OpenFailure(int error) {
 FileError TooLarge(DepthMapLimit limit) {
     static const char* const kWhat[] = {"too many characters", "too many stereogram lines",
                                         "a line too long"};
-    return {kErrFileTooLarge,
-            std::string("Depth map too large for the window (") +
-                kWhat[static_cast<int>(limit)] + ")",
-            limit};
+    return {
+        kErrFileTooLarge,
+        std::string("Depth map too large for the window (") + kWhat[static_cast<int>(limit)] + ")",
+        limit};
 }
 
 // Stereogram lines the builder makes of one line of `length` characters: a row of 64 cells,
@@ -130,7 +130,8 @@ LoadResult ReadDepthFile(const QString& path, const DepthMapSize& limits) {
     for (;;) {
         if (length == bytes.size()) {
             if (length > maxFileSize) break;
-            bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(2 * length, maxFileSize + 1)));
+            bytes.resize(
+                static_cast<std::size_t>(std::min<std::uint64_t>(2 * length, maxFileSize + 1)));
         }
         const ssize_t got = ::read(fd, bytes.data() + length, bytes.size() - length);
         if (got < 0 && errno == EINTR) continue;

@@ -33,8 +33,8 @@
 namespace tiefbild::document {
 
 struct DepthMapSize {
-    std::size_t characters = 0;  // lone CRs and LFs counted as CR LF
-    std::size_t rows = 0;        // the stereogram lines the builder makes of it
+    std::size_t characters = 0;   // lone CRs and LFs counted as CR LF
+    std::size_t rows = 0;         // the stereogram lines the builder makes of it
     std::size_t longestLine = 0;  // characters between two CR LF, lone CRs and LFs included
 };
 

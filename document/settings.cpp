@@ -51,7 +51,7 @@ Settings::Settings(std::filesystem::path file, platform::IniStorage& storage)
 
 void Settings::Take(const platform::IniFileBytes& data) const {
     m_values = data.status == platform::IniFileBytes::Status::Ok ? platform::IniValues(data.bytes)
-                                                                  : platform::IniValues();
+                                                                 : platform::IniValues();
     m_read = true;
 }
 

@@ -81,7 +81,9 @@ std::optional<std::string> WriteWholeFile(const std::filesystem::path& file,
     struct stat old {};
     const bool existed = ::stat(file.c_str(), &old) == 0;
     if (existed) {
-        if (!S_ISREG(old.st_mode)) return SystemReason(S_ISDIR(old.st_mode) ? EISDIR : EINVAL).toStdString();
+        if (!S_ISREG(old.st_mode)) {
+            return SystemReason(S_ISDIR(old.st_mode) ? EISDIR : EINVAL).toStdString();
+        }
         if (::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0) {
             return SystemReason(errno).toStdString();
         }

@@ -70,7 +70,8 @@ void MainWindow::PasteClipboard() {
     const std::string text = platform::ToCp1252(m_platform.ClipboardText());
     // A paste the depth-map box cannot take changes nothing, not even the books.
     const bool overwrites = active == m_inBox && Item(QStringLiteral("SUB_Insert"))->isChecked();
-    if (!active->Permits(active->SelStart(), overwrites ? text.size() : active->SelLength(), text)) {
+    if (!active->Permits(active->SelStart(), overwrites ? text.size() : active->SelLength(),
+                         text)) {
         return;
     }
     TextBox* picked = BookkeepingBox(true);

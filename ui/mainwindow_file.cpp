@@ -114,7 +114,7 @@ QString MainWindow::LimitMessage(document::DepthMapLimit limit) const {
     if (limit == document::DepthMapLimit::Rows) text = text::kTextTooManyRows;
     if (limit == document::DepthMapLimit::LineLength) text = text::kTextLineTooLong;
     const QLocale locale(text::LanguageBase() == text::kGermanBase ? QLocale::German
-                                                                    : QLocale::English);
+                                                                   : QLocale::English);
     return T(text).arg(locale.toString(static_cast<qulonglong>(document::LimitValue(limit))));
 }
 
@@ -136,9 +136,8 @@ bool MainWindow::ReportSettingsWrite(const document::SettingsWrite& write, bool 
     if (write.outcome == Outcome::Refused) return false;
     if (m_settingsFailureReported && !always) return false;
     m_settingsFailureReported = true;
-    const QString reason = write.outcome == Outcome::Locked
-                               ? T(text::kTextSettingsLocked)
-                               : QString::fromStdString(write.reason);
+    const QString reason = write.outcome == Outcome::Locked ? T(text::kTextSettingsLocked)
+                                                            : QString::fromStdString(write.reason);
     const QString file = QFile::decodeName(m_settings.File().c_str());
     m_platform.MessageBox(this, T(text::kTextSettingsNotStored).arg(file, reason),
                           T(text::kTextSettingsNotStoredTitle), platform::MessageIcon::Critical,

@@ -71,7 +71,8 @@ TEST(DepthFileLines, EndsLinesAtCrLfCrOrLfAndDropsTheLastLineEnd) {
 // The rows the builder reads from a text: from position 1 until the start passes the end.
 std::size_t BuilderRows(std::string_view text) {
     std::size_t rows = 0;
-    for (std::size_t start = 1; start <= text.size(); start = engine::ReadDepthRow(text, start).next) {
+    for (std::size_t start = 1; start <= text.size();
+         start = engine::ReadDepthRow(text, start).next) {
         ++rows;
     }
     return rows;
@@ -88,8 +89,8 @@ TEST(DepthMapSize, CountsAsTheTextWillReadBack) {
         {"12\r\n345", 7, 2, 3},
         {"12\r\n", 4, 2, 2},         // the empty last line is a row of its own
         {"\r\n\r\n", 4, 3, 0},
-        {"1\n2", 4, 2, 3},            // a lone LF reads back as a line break
-        {"1\r2\r", 6, 3, 4},          // and so does a lone CR, also the last one
+        {"1\n2", 4, 2, 3},    // a lone LF reads back as a line break
+        {"1\r2\r", 6, 3, 4},  // and so does a lone CR, also the last one
         {std::string(64, '5'), 64, 1, 64},
         {std::string(65, '5'), 65, 1, 65},  // the 65th character is passed over
         {std::string(66, '5'), 66, 2, 66},

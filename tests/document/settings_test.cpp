@@ -260,7 +260,8 @@ TEST_F(SettingsFile, ReadsAfterAWriteAsAnotherCopyWould) {
     const Settings fresh(File());
     for (const auto& [section, key] :
          {std::pair{"Tiefbild", "Language"}, {"Recent", "1"}, {"Recent", "2"}, {"Recent", "3"}}) {
-        EXPECT_EQ(settings.ReadSetting(section, key, "none"), fresh.ReadSetting(section, key, "none"))
+        EXPECT_EQ(settings.ReadSetting(section, key, "none"),
+                  fresh.ReadSetting(section, key, "none"))
             << section << "/" << key;
     }
     EXPECT_EQ(fresh.ReadSetting("Recent", "1", ""), "/a b.txt");

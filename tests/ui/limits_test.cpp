@@ -180,8 +180,8 @@ TEST_F(MainWindowTest, SaveNeverWritesAFileOpenWouldRefuse) {
     Item("SUB_Save_as").trigger();
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].title, QStringLiteral("Error on Saving"));
-    EXPECT_EQ(platform.messages[0].text,
-              QStringLiteral("The file %1 could not be saved: %2").arg(Path("over.txt"), TooManyCharacters()));
+    EXPECT_EQ(platform.messages[0].text, QStringLiteral("The file %1 could not be saved: %2")
+                                             .arg(Path("over.txt"), TooManyCharacters()));
     EXPECT_FALSE(QFile::exists(Path("over.txt")));
 
     // The same number of characters without the lone CR saves, and opens as it was saved.

@@ -76,7 +76,8 @@ protected:
     void LookIntoFileMenu() {
         QMenuBar* bar = window->menuBar();
         QMenu* file = window->Menu(QStringLiteral("MNU_Datei"));
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file->menuAction()).center());
+        QTest::mouseClick(bar, Qt::LeftButton, {},
+                          bar->actionGeometry(file->menuAction()).center());
         ASSERT_TRUE(file->isVisible());
         file->close();
     }
