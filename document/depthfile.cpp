@@ -1,6 +1,7 @@
 #include "document/depthfile.h"
 
 #include "engine/depthfile.h"
+#include "engine/depthmap.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -28,8 +29,22 @@ FileError OpenFailure(int error) {
     }
 }
 
-FileError TooLarge() {
-    return {kErrFileTooLarge, "File too large for a depth map (more than 16 MiB)"};
+FileError TooLarge(DepthMapLimit limit) {
+    static const char* const kWhat[] = {"too many characters", "too many stereogram lines",
+                                        "a line too long"};
+    return {
+        kErrFileTooLarge,
+        std::string("Depth map too large for the window (") + kWhat[static_cast<int>(limit)] + ")",
+        limit};
+}
+
+// Stereogram lines the builder makes of one line of `length` characters: a row of 64 cells,
+// then the next character passed over; a line that ends in a line break also ends a row
+// there, while the last line's rows end with the text.
+std::size_t RowsOfLine(std::size_t length, bool last) {
+    constexpr std::size_t kStep = engine::kRowCells + 1;
+    if (!last) return 1 + length / kStep;
+    return (length + kStep - 1) / kStep;
 }
 
 LoadResult Failed(FileError error) { return {std::string(), std::move(error)}; }
@@ -41,7 +56,55 @@ bool IsDiskFull(int error, const QString& reason) {
 
 }  // namespace
 
-LoadResult ReadDepthFile(const QString& path) {
+DepthMapSize MeasureDepthMap(std::string_view text) {
+    DepthMapSize size;
+    size.characters = text.size();
+    if (text.empty()) return size;
+    std::size_t line = 0;   // characters of the line as it reads back
+    std::size_t block = 0;  // characters since the last CR LF, lone breaks included
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            size.rows += RowsOfLine(line, false);
+            size.longestLine = std::max(size.longestLine, block);
+            line = block = 0;
+            ++i;
+        } else if (c == '\r' || c == '\n') {
+            ++size.characters;  // comes back as CR LF
+            size.rows += RowsOfLine(line, false);
+            line = 0;
+            ++block;
+        } else {
+            ++line;
+            ++block;
+        }
+    }
+    // A text that ends in a line break still gets the row of its empty last line.
+    size.rows += line == 0 ? 1 : RowsOfLine(line, true);
+    size.longestLine = std::max(size.longestLine, block);
+    return size;
+}
+
+std::optional<DepthMapLimit> ExceededLimit(const DepthMapSize& size, const DepthMapSize& limits) {
+    if (size.characters > limits.characters) return DepthMapLimit::Characters;
+    if (size.rows > limits.rows) return DepthMapLimit::Rows;
+    if (size.longestLine > limits.longestLine) return DepthMapLimit::LineLength;
+    return std::nullopt;
+}
+
+std::size_t LimitValue(DepthMapLimit limit, const DepthMapSize& limits) {
+    switch (limit) {
+        case DepthMapLimit::Characters:
+            return limits.characters;
+        case DepthMapLimit::Rows:
+            return limits.rows;
+        case DepthMapLimit::LineLength:
+            return limits.longestLine;
+    }
+    return 0;
+}
+
+LoadResult ReadDepthFile(const QString& path, const DepthMapSize& limits) {
     const QByteArray name = QFile::encodeName(path);
     if (name.isEmpty() || name.contains('\0')) return Failed({kErrFileNotFound, "File not found"});
 
@@ -53,9 +116,12 @@ LoadResult ReadDepthFile(const QString& path) {
         ::close(fd);
         return Failed({kErrPathFileAccess, "Path/File access error"});
     }
-    if (static_cast<std::uint64_t>(info.st_size) > kMaxDepthFileSize) {
+    // The file holds the text and the CR LF after it, and reading never makes a text shorter
+    // than the file less that CR LF.
+    const std::uint64_t maxFileSize = static_cast<std::uint64_t>(limits.characters) + 2;
+    if (static_cast<std::uint64_t>(info.st_size) > maxFileSize) {
         ::close(fd);
-        return Failed(TooLarge());
+        return Failed(TooLarge(DepthMapLimit::Characters));
     }
 
     // Read up to one byte beyond the limit, to notice a file that grew since it was measured.
@@ -63,8 +129,9 @@ LoadResult ReadDepthFile(const QString& path) {
     std::size_t length = 0;
     for (;;) {
         if (length == bytes.size()) {
-            if (length > kMaxDepthFileSize) break;
-            bytes.resize(std::min<std::size_t>(2 * length, kMaxDepthFileSize + 1));
+            if (length > maxFileSize) break;
+            bytes.resize(
+                static_cast<std::size_t>(std::min<std::uint64_t>(2 * length, maxFileSize + 1)));
         }
         const ssize_t got = ::read(fd, bytes.data() + length, bytes.size() - length);
         if (got < 0 && errno == EINTR) continue;
@@ -76,12 +143,18 @@ LoadResult ReadDepthFile(const QString& path) {
         length += static_cast<std::size_t>(got);
     }
     ::close(fd);
-    if (length > kMaxDepthFileSize) return Failed(TooLarge());
+    if (length > maxFileSize) return Failed(TooLarge(DepthMapLimit::Characters));
     bytes.resize(length);
-    return {engine::NormaliseDepthFile(bytes), std::nullopt};
+    std::string text = engine::NormaliseDepthFile(bytes);
+    if (const auto limit = ExceededLimit(MeasureDepthMap(text), limits)) {
+        return Failed(TooLarge(*limit));
+    }
+    return {std::move(text), std::nullopt};
 }
 
-std::optional<FileError> WriteDepthFile(const QString& path, std::string_view text) {
+std::optional<FileError> WriteDepthFile(const QString& path, std::string_view text,
+                                        const DepthMapSize& limits) {
+    if (const auto limit = ExceededLimit(MeasureDepthMap(text), limits)) return TooLarge(*limit);
     QSaveFile file(path);
     // A file the user may write in a folder the user may not write has no room for the
     // temporary file beside it; writing in place is then the only way to save it.

@@ -8,15 +8,23 @@
 //   "12\n34\r56"       -> "12\r\n34\r\n56"
 // Texts are the file's bytes, not converted; the boxes show them as Windows-1252.
 //
+// The window takes depth maps up to kWindowLimits: so many characters, so many stereogram lines
+// built from them, and so long a line (bench/ui_bench.cpp shows what the largest of each kind
+// cost). A depth map is measured as it will read back from its file, where a lone CR or LF has
+// become CR LF, so a text within the limits saves to a file that opens again.
+//
 // Failures are values: an error number and an English description, as the load and save
 // messages show them. Reading refuses, before it reads a byte, a missing file (53), a file it
 // may not read (70), a directory or anything else that is not a regular file (75) and a file
-// larger than kMaxDepthFileSize (7); a read that fails part-way gives 57. Writing goes through
-// a temporary file that replaces the old one only when complete, so a failed save leaves the
-// old file intact; a full disk gives 61, any other failure 75 with the system's reason.
+// too large for the limits (7, naming the limit); a read that fails part-way gives 57.
+// Writing refuses a text beyond the limits (7), so the program never writes a file it would
+// not open. It goes through a temporary file that replaces the old one only when complete, so
+// a failed save leaves the old file intact; a full disk gives 61, any other failure 75 with
+// the system's reason.
 #pragma once
 
 #include <QString>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,7 +32,25 @@
 
 namespace tiefbild::document {
 
-inline constexpr std::uint64_t kMaxDepthFileSize = 16 * 1024 * 1024;
+struct DepthMapSize {
+    std::size_t characters = 0;   // lone CRs and LFs counted as CR LF
+    std::size_t rows = 0;         // the stereogram lines the builder makes of it
+    std::size_t longestLine = 0;  // characters between two CR LF, lone CRs and LFs included
+};
+
+// "12\r\n345" -> {7, 2, 3}; "" -> {0, 0, 0}; "1\n2" -> {4, 2, 3}; 130 digits -> {130, 2, 130}.
+DepthMapSize MeasureDepthMap(std::string_view text);
+
+inline constexpr DepthMapSize kWindowLimits = {4 * 1024 * 1024, 65536, 256 * 1024};
+
+enum class DepthMapLimit { Characters, Rows, LineLength };
+
+// The first limit `size` goes beyond, if any.
+std::optional<DepthMapLimit> ExceededLimit(const DepthMapSize& size,
+                                           const DepthMapSize& limits = kWindowLimits);
+
+// The allowed value of one limit.
+std::size_t LimitValue(DepthMapLimit limit, const DepthMapSize& limits = kWindowLimits);
 
 inline constexpr int kErrFileTooLarge = 7;
 inline constexpr int kErrFileNotFound = 53;
@@ -36,6 +62,7 @@ inline constexpr int kErrPathFileAccess = 75;
 struct FileError {
     int number;
     std::string description;
+    std::optional<DepthMapLimit> limit = std::nullopt;  // for kErrFileTooLarge
 };
 
 struct LoadResult {
@@ -43,9 +70,10 @@ struct LoadResult {
     std::optional<FileError> error;
 };
 
-LoadResult ReadDepthFile(const QString& path);
+LoadResult ReadDepthFile(const QString& path, const DepthMapSize& limits = kWindowLimits);
 
 // Writes text and CR LF; nullopt on success.
-std::optional<FileError> WriteDepthFile(const QString& path, std::string_view text);
+std::optional<FileError> WriteDepthFile(const QString& path, std::string_view text,
+                                        const DepthMapSize& limits = kWindowLimits);
 
 }  // namespace tiefbild::document

@@ -3,6 +3,7 @@
 #include <QString>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tiefbild::document {
 namespace {
@@ -31,19 +32,25 @@ std::array<std::string, kRecentCount> ReadRecent(const Settings& settings) {
     return entries;
 }
 
-void RememberRecent(Settings& settings, const std::string& path) {
+SettingsWrite RememberRecent(Settings& settings, const std::string& path) {
     // The writer would refuse the path itself, but only after the shift had been written.
-    if (path.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) return;
+    if (path.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) {
+        return {SettingsWrite::Outcome::Refused, {}};
+    }
 
-    const auto entries = ReadRecent(settings);
-    int position = kRecentCount;
-    for (int i = 1; i <= kRecentCount; ++i) {
-        if (SamePath(entries[i - 1], path)) position = i;
-    }
-    for (int k = position - 1; k >= 1; --k) {
-        settings.WriteSetting(kSection, Key(k + 1), entries[k - 1]);
-    }
-    settings.WriteSetting(kSection, Key(1), path);
+    return settings.Update([&path](const Settings& now) {
+        const auto entries = ReadRecent(now);
+        int position = kRecentCount;
+        for (int i = 1; i <= kRecentCount; ++i) {
+            if (SamePath(entries[i - 1], path)) position = i;
+        }
+        std::vector<platform::IniChange> changes;
+        for (int k = position - 1; k >= 1; --k) {
+            changes.push_back({kSection, Key(k + 1), entries[k - 1]});
+        }
+        changes.push_back({kSection, Key(1), path});
+        return changes;
+    });
 }
 
 }  // namespace tiefbild::document

@@ -8,7 +8,9 @@
 //   then B again                  -> B C A
 //   /d/CASE.txt, then /d/case.txt  -> /d/case.txt /d/CASE.txt (two files here)
 // Entries are used as read: not trimmed, and only the last of two equal entries is replaced.
-// A path holding CR, LF or NUL cannot be stored; remembering it changes nothing.
+// A path holding CR, LF or NUL cannot be stored; remembering it changes nothing. The list is
+// changed in one write of the settings file, from the entries it holds at that moment, so a
+// path remembered by another copy of the program meanwhile is kept.
 #pragma once
 
 #include <array>
@@ -23,6 +25,7 @@ inline constexpr int kRecentCount = 4;
 // Entry 1 is element 0.
 std::array<std::string, kRecentCount> ReadRecent(const Settings& settings);
 
-void RememberRecent(Settings& settings, const std::string& path);
+// Stored when the list was written (or the path cannot be stored at all: Refused).
+SettingsWrite RememberRecent(Settings& settings, const std::string& path);
 
 }  // namespace tiefbild::document

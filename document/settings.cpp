@@ -1,16 +1,15 @@
 #include "document/settings.h"
 
-#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QFile>
+#include <QLockFile>
 #include <cstdlib>
 #include <string>
 #include <system_error>
 #include <utility>
-
-#include "platform/inifile.h"
 
 namespace tiefbild::document {
 namespace {
@@ -34,45 +33,83 @@ bool CanCreateFileIn(const std::filesystem::path& dir) {
     return true;
 }
 
-bool CanOpenForWriting(const std::filesystem::path& file) {
-    // O_NONBLOCK: a FIFO in the file's place must not stall the start-up.
-    const int fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
+// Looked at, not opened: a FIFO in the file's place must not stall the start-up.
+bool IsRegularFile(const std::filesystem::path& file) {
     struct stat info {};
-    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    ::close(fd);
-    return regular;
+    return ::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
+
+// How long a write waits for another copy of the program to finish its own.
+constexpr int kLockWaitMs = 5000;
 
 }  // namespace
 
 std::string CutAtNull(std::string_view s) { return std::string(s.substr(0, s.find('\0'))); }
 
-Settings::Settings(std::filesystem::path file) : m_file(std::move(file)) {}
+Settings::Settings(std::filesystem::path file, platform::IniStorage& storage)
+    : m_file(std::move(file)), m_storage(storage) {}
+
+void Settings::Take(const platform::IniFileBytes& data) const {
+    m_values = data.status == platform::IniFileBytes::Status::Ok ? platform::IniValues(data.bytes)
+                                                                 : platform::IniValues();
+    m_read = true;
+}
+
+void Settings::Reload() { Take(m_storage.Read(m_file)); }
 
 std::string Settings::ReadSetting(std::string_view section, std::string_view key,
                                   std::string_view def) const {
-    const auto value = platform::ReadIniValue(m_file, section, key);
+    if (!m_read) Take(m_storage.Read(m_file));
+    const auto value = m_values.Value(section, key);
     const std::string_view text = value ? std::string_view(*value) : def;
     return CutAtNull(FirstChars(text, kReadBufferSize - 1));
 }
 
-bool Settings::WriteSetting(std::string_view section, std::string_view key,
-                            std::string_view value) {
+SettingsWrite Settings::WriteSetting(std::string_view section, std::string_view key,
+                                     std::string_view value) {
+    std::vector<platform::IniChange> change = {
+        {std::string(section), std::string(key), std::string(value)}};
+    // Refused before anything is touched.
+    if (!platform::WithIniValues("", change)) return {SettingsWrite::Outcome::Refused, {}};
+    return Update([&change](const Settings&) { return change; });
+}
+
+SettingsWrite Settings::Update(const Changes& changes) {
     if (m_file.has_parent_path()) {
         std::error_code ignored;
         std::filesystem::create_directories(m_file.parent_path(), ignored);
     }
-    return platform::WriteIniValue(m_file, section, key, value);
+    QLockFile lock(QFile::decodeName(m_file.c_str()) + QStringLiteral(".lock"));
+    // Where no lock file can be made beside the settings file (a folder the program may not
+    // write), no other copy can make one either: the write goes ahead unlocked.
+    if (!lock.tryLock(kLockWaitMs) && lock.error() == QLockFile::LockFailedError) {
+        return {SettingsWrite::Outcome::Locked, {}};
+    }
+    const platform::IniFileBytes data = m_storage.Read(m_file);
+    Take(data);
+    if (data.status == platform::IniFileBytes::Status::Failed) {
+        return {SettingsWrite::Outcome::Failed, data.reason};
+    }
+    const std::vector<platform::IniChange> wanted = changes(*this);
+    if (wanted.empty()) return {};
+    const auto bytes = platform::WithIniValues(data.bytes, wanted);
+    if (!bytes) return {SettingsWrite::Outcome::Refused, {}};
+    if (auto failure = m_storage.Write(m_file, *bytes)) {
+        return {SettingsWrite::Outcome::Failed, std::move(*failure)};
+    }
+    // Parsing a file of many entries takes time; what the written one holds is known.
+    for (const platform::IniChange& change : wanted) m_values.Set(change);
+    return {};
 }
 
 bool CanKeepSettingsIn(const std::filesystem::path& dir) {
     std::error_code ec;
     if (!std::filesystem::is_directory(dir, ec)) return false;
-    if (::access(dir.c_str(), W_OK | X_OK) != 0 || !CanCreateFileIn(dir)) return false;
     const auto file = dir / kSettingsFileName;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) return true;
-    return CanOpenForWriting(file);
+    if (std::filesystem::exists(std::filesystem::symlink_status(file, ec))) {
+        return IsRegularFile(file);
+    }
+    return ::access(dir.c_str(), W_OK | X_OK) == 0 && CanCreateFileIn(dir);
 }
 
 std::filesystem::path SettingsFileFor(

@@ -1,15 +1,22 @@
 // The settings file: the interface language and the recent-files list, kept between runs in
-// "tiefbild.ini", a classic INI file. Settings reads and writes single values of it; every read
-// goes to the file afresh, so a change by another copy of the program is seen at once.
+// "tiefbild.ini", a classic INI file.
+//
+// Settings reads the whole file once and answers every read from what it held then, until
+// Reload() reads it again (the window does so once per command that shows settings) or a
+// write reads it afresh. A write changes only its own keys: it takes a lock beside the file
+// ("tiefbild.ini.lock"), reads the file again under it, changes those keys in what the file
+// holds now and writes the file once, so two copies of the program writing at the same time
+// never undo each other's change.
 //
 // A read behaves as the classic 512-character read buffer did: the value (or the default, when
 // the file, section or key is missing or unreadable) comes back cut to 511 characters and then
 // cut at its first NUL. Characters are counted as UTF-8 sequences, so a cut never splits one.
 // Section and key names are matched without regard to letter case.
 //
-// The file lives in the program's directory when the program may write there; otherwise (an
-// installed copy) in "tiefbild/tiefbild.ini" under the user's configuration directory, which is
-// created on the first write. SettingsFileFor makes that choice once, at start-up.
+// The file lives in the program's directory when a settings file is there (also a read-only
+// one: it is read, and writing it fails) or one can be created there; otherwise (an installed
+// copy) in "tiefbild/tiefbild.ini" under the user's configuration directory, which is created
+// on the first write. SettingsFileFor makes that choice once, at start-up.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +24,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/inifile.h"
 
 namespace tiefbild::document {
 
@@ -26,27 +36,57 @@ inline constexpr const char* kSettingsFileName = "tiefbild.ini";
 // The part of s before its first NUL (all of s when it holds none).
 std::string CutAtNull(std::string_view s);
 
+// The outcome of a write.
+struct SettingsWrite {
+    enum class Outcome {
+        Stored,
+        Refused,  // a value, key or section that would break the file's lines: nothing written
+        Locked,   // another program held the lock for too long
+        Failed,   // the file could not be read or written; `reason` says why
+    };
+    Outcome outcome = Outcome::Stored;
+    std::string reason;
+
+    explicit operator bool() const { return outcome == Outcome::Stored; }
+};
+
 class Settings {
 public:
-    explicit Settings(std::filesystem::path file);
+    explicit Settings(std::filesystem::path file,
+                      platform::IniStorage& storage = platform::DiskIniStorage());
 
+    // Reads the file afresh.
+    void Reload();
+
+    // From what the file held when it was read last (read first, when it never was).
     std::string ReadSetting(std::string_view section, std::string_view key,
                             std::string_view def) const;
 
-    // Creates the file's directory when it is missing. Values that would break the file's
-    // line structure (holding CR, LF or NUL) are refused and change nothing. False when
-    // nothing was written; the program itself goes on either way.
-    bool WriteSetting(std::string_view section, std::string_view key, std::string_view value);
+    // Creates the file's directory when it is missing. Values that would break the file's line
+    // structure (holding CR, LF or NUL) are refused and change nothing.
+    SettingsWrite WriteSetting(std::string_view section, std::string_view key,
+                               std::string_view value);
+
+    // Several keys in one write: under the lock the file is read afresh, `changes` is asked what
+    // to change, reading the file's present values through the Settings it is given, and the
+    // file is written once (not at all when there is nothing to change).
+    using Changes = std::function<std::vector<platform::IniChange>(const Settings& now)>;
+    SettingsWrite Update(const Changes& changes);
 
     const std::filesystem::path& File() const { return m_file; }
 
 private:
+    void Take(const platform::IniFileBytes& data) const;
+
     std::filesystem::path m_file;
+    platform::IniStorage& m_storage;
+    mutable platform::IniValues m_values;
+    mutable bool m_read = false;
 };
 
-// True when the settings file can be kept in dir: the directory exists, a new file can really
-// be created in it (permission bits alone say nothing for root or on a read-only file system),
-// and an existing "tiefbild.ini" there can be opened for writing.
+// True when the settings file is kept in dir: dir holds a regular "tiefbild.ini" (whatever its
+// permissions), or it holds none and a new file can really be created in it (permission bits
+// alone say nothing for root or on a read-only file system).
 bool CanKeepSettingsIn(const std::filesystem::path& dir);
 
 // programDir / "tiefbild.ini" when canKeep(programDir), else

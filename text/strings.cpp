@@ -124,6 +124,28 @@ constexpr std::array<Pair, kLastText> kTable = {{
     {"Fehler beim Speichern", "Error on Saving"},  // 87
     // 88
     {"Die Hilfedatei %1 wurde nicht gefunden.", "The help file %1 was not found."},
+    // 89
+    {"Die Einstellungen konnten nicht in %1 gespeichert werden: %2",
+     "The settings could not be stored in %1: %2"},
+    {"Einstellungen", "Settings"},  // 90
+    // 91
+    {"Eine andere Kopie von Tiefbild hält die Datei gesperrt.",
+     "Another copy of Tiefbild holds the file locked."},
+    // 92
+    {"Die Tiefenkarte hätte mehr als %1 Zeichen. So große Tiefenkarten kann Tiefbild nicht "
+     "bearbeiten.",
+     "The depth map would hold more than %1 characters. Tiefbild cannot edit depth maps that "
+     "large."},
+    // 93
+    {"Die Tiefenkarte ergäbe ein Tiefbild von mehr als %1 Zeilen. So große Tiefenkarten kann "
+     "Tiefbild nicht bearbeiten.",
+     "The depth map would make a Tiefbild of more than %1 lines. Tiefbild cannot edit depth "
+     "maps that large."},
+    // 94
+    {"Eine Zeile der Tiefenkarte hätte mehr als %1 Zeichen. So lange Zeilen kann Tiefbild nicht "
+     "bearbeiten.",
+     "A line of the depth map would hold more than %1 characters. Tiefbild cannot edit lines "
+     "that long."},
 }};
 
 int g_base = kEnglishBase;

@@ -1,11 +1,14 @@
 # Shared by ./run and ./test: install what is missing, then configure and build in build/.
 # Sourced, not run; expects to be in the project root.
 
+# fonts-liberation2 brings the face made to Courier New's measure; fonts-jetbrains-mono the
+# signs for NUL, CR and LF (U+2400, U+240D, U+240A) in bold, one column wide, which the depth-map
+# box shows for those characters.
 tiefbild_packages=(
   cmake make g++ pkg-config
   qt6-base-dev qt6-qpa-plugins libqt6svg6 qt6-translations-l10n
   libsimpleini-dev libgtest-dev googletest
-  fonts-liberation2
+  fonts-liberation2 fonts-jetbrains-mono
 )
 # Only ./test needs these: PDF text for the printing tests, the desktop entry check, clang
 # with its libFuzzer runtime for the fuzz targets, Xvfb for the X11 pass of the window tests,

@@ -103,12 +103,16 @@ void MainWindow::CreateWindowControls() {
     m_inBox = new TextBox(QStringLiteral("InBox"), client);
     m_inBox->setObjectName(QStringLiteral("InBox"));
     m_inBox->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Blanks are depth cells, not gaps between words, and a search for the last one before
+    // the edge makes laying out a long line take time growing with its square.
+    m_inBox->setWordWrapMode(QTextOption::WrapAnywhere);
     // 67 blanks leave room for a row of 64 digits beside the scroll bar only with a slim
     // margin around the text.
     m_inBox->document()->setDocumentMargin(1);
     m_inBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_inBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_inBox->SetKeyFilter([this](int code) { return OnInputKey(code); });
+    m_inBox->SetChangeGuard([this](std::string_view text) { return InputFits(text); });
     m_inBox->SetShortcutOwner([this](const QKeyEvent& k) { return OwnsShortcut(k); });
     connect(m_inBox, &TextBox::Changed, this, &MainWindow::OnInputChanged);
     connect(m_inBox, &TextBox::EditedByKey, this, [this] { m_dirty = true; });

@@ -13,6 +13,7 @@
 // shut-down) and mainwindow_print.cpp.
 #pragma once
 
+#include "document/depthfile.h"
 #include "document/settings.h"
 #include "platform/platform.h"
 #include "ui/layout.h"
@@ -157,6 +158,13 @@ private:
     bool OwnsShortcut(const QKeyEvent& key);
     void ApplyGeometry();
     void ReportSaveFailure(const QString& path, const QString& reason);
+    // The message naming a limit of the depth-map box.
+    QString LimitMessage(document::DepthMapLimit limit) const;
+    // The guard of the depth-map box: true when `text` fits, else the limit is reported.
+    bool InputFits(std::string_view text);
+    // Reports a failed settings write: the first of a run of failures only, or this one
+    // too when `always`. True when the write stored the change.
+    bool ReportSettingsWrite(const document::SettingsWrite& write, bool always);
     void EndProgram();
     bool ReadLanguage();
     bool FontCheck();
@@ -187,6 +195,7 @@ private:
     bool m_afterUndo = false;
     bool m_dirty = false;
     bool m_ended = false;
+    bool m_settingsFailureReported = false;
     QString m_codeWord;
     QString m_lastFileName;
 

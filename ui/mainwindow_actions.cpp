@@ -134,6 +134,11 @@ void MainWindow::CreateActions() {
 void MainWindow::CreateFileActions() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&Datei"));
     m_menus[QStringLiteral("MNU_Datei")] = file;
+    // Another copy of the program may have opened files since: the list is read afresh.
+    connect(file, &QMenu::aboutToShow, this, [this] {
+        m_settings.Reload();
+        RefreshRecentMenu();
+    });
     AddItem(file, "SUB_Neu", "&Neu", Qt::Key_F5, [this] { NewDocument(); });
     AddItem(file, "SUB_öffnen", "Ö&ffnen...", Qt::Key_F6, [this] { OpenDocument(); });
     AddItem(file, "SUB_Save", "&Speichern", Qt::Key_F7, [this] { SaveDocument(); });

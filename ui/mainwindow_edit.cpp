@@ -50,6 +50,8 @@ TextBox* MainWindow::BookkeepingBox(bool marksModified) {
 void MainWindow::CutSelection() {
     TextBox* active = ActiveBox();
     if (!active) return;
+    // Taking a line break out joins two lines, which may make one too long.
+    if (!active->Permits(active->SelStart(), active->SelLength(), {})) return;
     BookkeepingBox(true);
     m_platform.AddClipboardText(platform::FromCp1252(active->SelText()));
     active->SetSelText({});
@@ -65,8 +67,14 @@ void MainWindow::CopySelection() {
 void MainWindow::PasteClipboard() {
     TextBox* active = ActiveBox();
     if (!active) return;
-    TextBox* picked = BookkeepingBox(true);
     const std::string text = platform::ToCp1252(m_platform.ClipboardText());
+    // A paste the depth-map box cannot take changes nothing, not even the books.
+    const bool overwrites = active == m_inBox && Item(QStringLiteral("SUB_Insert"))->isChecked();
+    if (!active->Permits(active->SelStart(), overwrites ? text.size() : active->SelLength(),
+                         text)) {
+        return;
+    }
+    TextBox* picked = BookkeepingBox(true);
     if (picked == m_inBox && Item(QStringLiteral("SUB_Insert"))->isChecked()) {
         // Overwrite mode: the pasted text replaces as many characters as it has, line
         // breaks included.
@@ -83,6 +91,7 @@ void MainWindow::PasteClipboard() {
 void MainWindow::DeleteSelection() {
     TextBox* active = ActiveBox();
     if (!active) return;
+    if (!active->Permits(active->SelStart(), active->SelLength(), {})) return;
     BookkeepingBox(true);
     active->SetSelText({});
 }

@@ -10,6 +10,8 @@
 #include "ui/textbox.h"
 
 #include <QAction>
+#include <QFile>
+#include <QLocale>
 
 namespace tiefbild::ui {
 
@@ -92,7 +94,8 @@ bool MainWindow::SaveDocumentAs() {
 
 bool MainWindow::WriteDepthFile(const QString& path) {
     if (const auto error = document::WriteDepthFile(path, m_inBox->Text())) {
-        ReportSaveFailure(path, QString::fromStdString(error->description));
+        ReportSaveFailure(path, error->limit ? LimitMessage(*error->limit)
+                                             : QString::fromStdString(error->description));
         return false;
     }
     // The file system tells upper from lower case, so the caption keeps the path as it is.
@@ -106,13 +109,52 @@ void MainWindow::ReportSaveFailure(const QString& path, const QString& reason) {
                           platform::MessageButtons::Ok);
 }
 
+QString MainWindow::LimitMessage(document::DepthMapLimit limit) const {
+    int text = text::kTextTooManyCharacters;
+    if (limit == document::DepthMapLimit::Rows) text = text::kTextTooManyRows;
+    if (limit == document::DepthMapLimit::LineLength) text = text::kTextLineTooLong;
+    const QLocale locale(text::LanguageBase() == text::kGermanBase ? QLocale::German
+                                                                   : QLocale::English);
+    return T(text).arg(locale.toString(static_cast<qulonglong>(document::LimitValue(limit))));
+}
+
+bool MainWindow::InputFits(std::string_view text) {
+    const auto limit = document::ExceededLimit(document::MeasureDepthMap(text));
+    if (!limit) return true;
+    m_platform.MessageBox(this, LimitMessage(*limit), QStringLiteral("Tiefbild"),
+                          platform::MessageIcon::Critical, platform::MessageButtons::Ok);
+    return false;
+}
+
+bool MainWindow::ReportSettingsWrite(const document::SettingsWrite& write, bool always) {
+    using Outcome = document::SettingsWrite::Outcome;
+    if (write.outcome == Outcome::Stored) {
+        m_settingsFailureReported = false;
+        return true;
+    }
+    // A value the file cannot hold (a path with a line break) is simply not kept.
+    if (write.outcome == Outcome::Refused) return false;
+    if (m_settingsFailureReported && !always) return false;
+    m_settingsFailureReported = true;
+    const QString reason = write.outcome == Outcome::Locked ? T(text::kTextSettingsLocked)
+                                                            : QString::fromStdString(write.reason);
+    const QString file = QFile::decodeName(m_settings.File().c_str());
+    m_platform.MessageBox(this, T(text::kTextSettingsNotStored).arg(file, reason),
+                          T(text::kTextSettingsNotStoredTitle), platform::MessageIcon::Critical,
+                          platform::MessageButtons::Ok);
+    return false;
+}
+
 bool MainWindow::LoadDepthFile(const QString& path) {
     const document::LoadResult result = document::ReadDepthFile(path);
     if (result.error) {
+        const QString description = result.error->limit
+                                        ? LimitMessage(*result.error->limit)
+                                        : QString::fromStdString(result.error->description);
         m_platform.MessageBox(this,
                               QStringLiteral("Error Nummer %1, %2")
                                   .arg(result.error->number)
-                                  .arg(QString::fromStdString(result.error->description)),
+                                  .arg(description),
                               QStringLiteral("Fehler on Opening"), platform::MessageIcon::Critical,
                               platform::MessageButtons::Ok);
         return false;
@@ -120,7 +162,7 @@ bool MainWindow::LoadDepthFile(const QString& path) {
     m_inBox->SetText(result.text);
     m_outBox->SetText({});
     setWindowTitle(kCaptionWithFile + path);
-    document::RememberRecent(m_settings, path.toStdString());
+    ReportSettingsWrite(document::RememberRecent(m_settings, path.toStdString()), false);
     RefreshRecentMenu();
     return true;
 }

@@ -104,9 +104,13 @@ void MainWindow::ChooseEnglish() { ChooseLanguage(false); }
 
 void MainWindow::ChooseLanguage(bool german) {
     // Only the setting changes; the running program keeps its language until the next start.
+    // A choice that was not stored is reported as such, and the marks stay as they were.
+    if (!ReportSettingsWrite(m_settings.WriteSetting("Tiefbild", "Language", german ? "0" : "100"),
+                             true)) {
+        return;
+    }
     SetChecked(Item(QStringLiteral("SUB_Deu")), german);
     SetChecked(Item(QStringLiteral("SUB_Eng")), !german);
-    m_settings.WriteSetting("Tiefbild", "Language", german ? "0" : "100");
     m_platform.MessageBox(this, T(83), T(84), platform::MessageIcon::Information,
                           platform::MessageButtons::Ok);
 }

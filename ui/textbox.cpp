@@ -171,16 +171,32 @@ void TextBox::SetSelLength(std::size_t length) {
     setTextCursor(c);
 }
 
-void TextBox::SetSelText(std::string_view text) {
+bool TextBox::Permits(std::size_t start, std::size_t length, std::string_view text) const {
+    if (!m_guard) return true;
+    const std::string& now = Text();
+    start = std::min(start, now.size());
+    length = std::min(length, now.size() - start);
+    std::string next;
+    next.reserve(now.size() - length + text.size());
+    next.append(now, 0, start);
+    next.append(text);
+    next.append(now, start + length, std::string::npos);
+    return m_guard(next);
+}
+
+bool TextBox::SetSelText(std::string_view text) {
+    if (!Permits(SelStart(), SelLength(), text)) return false;
     QTextCursor c = textCursor();
     c.insertText(ToDisplay(text));
     setTextCursor(c);
+    return true;
 }
 
-void TextBox::ReplaceRange(std::size_t start, std::size_t length, std::string_view text) {
+bool TextBox::ReplaceRange(std::size_t start, std::size_t length, std::string_view text) {
     const std::size_t size = TextLength();
     start = std::min(start, size);
     const std::size_t end = std::min(start + length, size);
+    if (!Permits(start, end - start, text)) return false;
     const int wStart = ToWidget(start);
     const int wEnd = ToWidget(end);
     if (ToModel(wStart) == start && ToModel(wEnd) == end) {
@@ -189,7 +205,7 @@ void TextBox::ReplaceRange(std::size_t start, std::size_t length, std::string_vi
         c.setPosition(wEnd, QTextCursor::KeepAnchor);
         c.insertText(ToDisplay(text));
         setTextCursor(c);
-        return;
+        return true;
     }
     // A boundary between the CR and the LF of a line break: the screen cannot select half a
     // break, so rebuild the text from the model.
@@ -198,6 +214,7 @@ void TextBox::ReplaceRange(std::size_t start, std::size_t length, std::string_vi
     next.append(Text().substr(end));
     SetText(next);
     SetSelStart(start + text.size());
+    return true;
 }
 
 void TextBox::SetKeyFilter(KeyFilter filter) {
@@ -262,10 +279,19 @@ void TextBox::keyPressEvent(QKeyEvent* e) {
             e->ignore();
             return;
         }
+        // Delete and its relatives change the text without typing a character; what they do is
+        // the widget's own business, so an edit the guard refuses is taken back afterwards.
+        const std::string before = m_guard ? Text() : std::string();
+        const std::size_t caret = SelStart();
         const int revision = document()->revision();
         QPlainTextEdit::keyPressEvent(e);
-        // Delete and its relatives change the text without typing a character.
-        if (document()->revision() != revision) emit EditedByKey();
+        if (document()->revision() == revision) return;
+        if (m_guard && !m_guard(Text())) {
+            SetText(before);
+            SetSelStart(caret);
+            return;
+        }
+        emit EditedByKey();
         return;
     }
     e->accept();
@@ -275,6 +301,22 @@ void TextBox::keyPressEvent(QKeyEvent* e) {
 void TextBox::TypeFiltered(int code) {
     const int result = m_filter(code);
     if (result == 0) return;
+    // The model range the key replaces, asked about before anything changes.
+    std::size_t start = SelStart();
+    std::size_t length = SelLength();
+    std::string typed;
+    if (result == 13) {
+        typed = "\r\n";
+    } else if (result == 8) {
+        if (length == 0 && start > 0) {
+            const bool afterBreak = start >= 2 && Text().compare(start - 2, 2, "\r\n") == 0;
+            length = afterBreak ? 2 : 1;
+            start -= length;
+        }
+    } else {
+        typed = std::string(1, static_cast<char>(result));
+    }
+    if (!Permits(start, length, typed)) return;
     QTextCursor c = textCursor();
     if (result == 13) {
         c.insertText(QStringLiteral("\n"));

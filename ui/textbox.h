@@ -6,6 +6,10 @@
 // allows, e.g. from a pasted or loaded text) is shown as a visible symbol and comes back
 // unchanged: SetText("1\r2\n3") then Text() gives "1\r2\n3", on one screen line.
 //
+// A change guard, when installed, sees the text every edit would leave (typed, deleted, or
+// through SetSelText and ReplaceRange) and may refuse it; a refused edit changes nothing.
+// SetText is the program's own assignment and is not guarded.
+//
 // With a key filter installed the box hands every typed character to it first, as a code
 // (Enter 13, Backspace 8, Esc 27, Ctrl+letter 1-26, a printable key its Windows-1252 code);
 // the filter may change the selection and returns the code to type or 0 to drop the key.
@@ -46,11 +50,18 @@ public:
     void SetSelStart(std::size_t start);
     // Selects `length` characters from the selection start (limited to the text's end).
     void SetSelLength(std::size_t length);
-    // Replaces the selection; the caret ends after the inserted text.
-    void SetSelText(std::string_view text);
+    // Replaces the selection; the caret ends after the inserted text. False when the guard
+    // refused it.
+    bool SetSelText(std::string_view text);
     // Replaces `length` characters at `start` exactly, also when a boundary falls between the
-    // CR and the LF of a line break.
-    void ReplaceRange(std::size_t start, std::size_t length, std::string_view text);
+    // CR and the LF of a line break. False when the guard refused it.
+    bool ReplaceRange(std::size_t start, std::size_t length, std::string_view text);
+
+    using ChangeGuard = std::function<bool(std::string_view text)>;
+    void SetChangeGuard(ChangeGuard guard) { m_guard = std::move(guard); }
+    // Asks the guard about replacing `length` characters at `start` with `text` (limited to
+    // the text's end); true without a guard.
+    bool Permits(std::size_t start, std::size_t length, std::string_view text) const;
 
     // Conversions between model positions and the widget's own cursor positions.
     std::size_t ToModel(int widgetPos) const;
@@ -94,6 +105,7 @@ private:
     QString m_tag;
     KeyFilter m_filter;
     ShortcutOwner m_shortcutOwner;
+    ChangeGuard m_guard;
     mutable std::string m_text;
     mutable bool m_textValid = true;
     bool m_assigning = false;

@@ -1,5 +1,6 @@
 #include "document/depthfile.h"
 #include "engine/depthfile.h"
+#include "engine/depthmap.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -16,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -64,6 +67,104 @@ TEST(DepthFileLines, EndsLinesAtCrLfCrOrLfAndDropsTheLastLineEnd) {
     for (const Case& c : cases) {
         EXPECT_EQ(engine::NormaliseDepthFile(c.file), c.text) << testing::PrintToString(c.file);
     }
+}
+
+// The rows the builder reads from a text: from position 1 until the start passes the end.
+std::size_t BuilderRows(std::string_view text) {
+    std::size_t rows = 0;
+    for (std::size_t start = 1; start <= text.size();
+         start = engine::ReadDepthRow(text, start).next) {
+        ++rows;
+    }
+    return rows;
+}
+
+TEST(DepthMapSize, CountsAsTheTextWillReadBack) {
+    struct Case {
+        std::string text;
+        std::size_t characters, rows, longestLine;
+    };
+    const Case cases[] = {
+        {"", 0, 0, 0},
+        {"12", 2, 1, 2},
+        {"12\r\n345", 7, 2, 3},
+        {"12\r\n", 4, 2, 2},         // the empty last line is a row of its own
+        {"\r\n\r\n", 4, 3, 0},
+        {"1\n2", 4, 2, 3},    // a lone LF reads back as a line break
+        {"1\r2\r", 6, 3, 4},  // and so does a lone CR, also the last one
+        {std::string(64, '5'), 64, 1, 64},
+        {std::string(65, '5'), 65, 1, 65},  // the 65th character is passed over
+        {std::string(66, '5'), 66, 2, 66},
+        {std::string(65, '5') + "\r\n", 67, 3, 65},
+        {std::string(130, '5'), 130, 2, 130},
+        {std::string(130, '5') + "\r\n1", 133, 4, 130},
+    };
+    for (const Case& c : cases) {
+        const DepthMapSize size = MeasureDepthMap(c.text);
+        EXPECT_EQ(size.characters, c.characters) << testing::PrintToString(c.text);
+        EXPECT_EQ(size.rows, c.rows) << testing::PrintToString(c.text);
+        EXPECT_EQ(size.longestLine, c.longestLine) << testing::PrintToString(c.text);
+    }
+}
+
+// Random texts of line breaks, lone halves and digits: the size of a text is the size of what
+// its file reads back as, whose rows are exactly the builder's; the text itself never builds
+// more rows than that.
+TEST(DepthMapSize, MatchesTheReloadedTextAndTheBuilder) {
+    std::mt19937 random(5);
+    const char pieces[] = {'\r', '\n', '1', ' '};
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        const int length = static_cast<int>(random() % 200);
+        for (int i = 0; i < length; ++i) {
+            // Long runs of digits now and then, so rows of 64 and more occur.
+            if (random() % 40 == 0) text.append(random() % 140, '7');
+            text += pieces[random() % 4];
+        }
+        const std::string reloaded = engine::NormaliseDepthFile(text + "\r\n");
+        const DepthMapSize size = MeasureDepthMap(text);
+        const DepthMapSize back = MeasureDepthMap(reloaded);
+        const auto where = testing::PrintToString(text);
+        EXPECT_EQ(size.characters, reloaded.size()) << where;
+        EXPECT_EQ(back.characters, reloaded.size()) << where;
+        EXPECT_EQ(size.rows, back.rows) << where;
+        EXPECT_EQ(back.rows, BuilderRows(reloaded)) << where;
+        EXPECT_LE(BuilderRows(text), size.rows) << where;
+        EXPECT_LE(back.longestLine, size.longestLine) << where;
+    }
+}
+
+// Whatever the program saves, it opens again: a text beyond the limits is not written at all.
+TEST(DepthMapSize, EverySavedFileOpensAgain) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("map.txt");
+    const DepthMapSize limits = {20, 4, 10};
+    std::mt19937 random(9);
+    const char pieces[] = {'\r', '\n', '1', '2'};
+    int saved = 0;
+    int refused = 0;
+    for (int round = 0; round < 250; ++round) {
+        std::string text;
+        const int length = static_cast<int>(random() % 24);
+        for (int i = 0; i < length; ++i) text += pieces[random() % 4];
+        WriteBytes(path, "old");
+        const auto error = WriteDepthFile(path, text, limits);
+        const auto where = testing::PrintToString(text);
+        if (error) {
+            ++refused;
+            EXPECT_EQ(error->number, kErrFileTooLarge) << where;
+            EXPECT_TRUE(error->limit.has_value()) << where;
+            EXPECT_EQ(ReadBytes(path), "old") << where;
+            continue;
+        }
+        ++saved;
+        const LoadResult loaded = ReadDepthFile(path, limits);
+        EXPECT_FALSE(loaded.error.has_value()) << where;
+    }
+    // Both outcomes really happened.
+    EXPECT_GT(saved, 30);
+    EXPECT_GT(refused, 30);
 }
 
 class DepthFile : public ::testing::Test {
@@ -123,22 +224,51 @@ TEST_F(DepthFile, ReadsFilesOfOtherProgramsByTheirLines) {
     }
 }
 
-TEST_F(DepthFile, LoadsUpTo16MiBAndRefusesMore) {
+// The largest file of each kind opens; one character, line or row more is refused, naming the
+// limit, and so is a file too large to hold a depth map that fits, before a byte is read.
+TEST_F(DepthFile, LoadsUpToTheWindowLimitsAndRefusesMore) {
+    const DepthMapSize& limits = kWindowLimits;
+    const std::string row = std::string(64, '7') + "\r\n";
+    auto rowsOf = [&](std::size_t characters) {
+        std::string text;
+        while (text.size() < characters) text += row;
+        text.resize(characters);
+        return text;
+    };
+    struct Case {
+        const char* name;
+        std::string file;
+        std::optional<DepthMapLimit> refused;
+    };
+    const Case cases[] = {
+        {"most characters", rowsOf(limits.characters) + "\r\n", std::nullopt},
+        {"a character more", rowsOf(limits.characters + 1) + "\r\n", DepthMapLimit::Characters},
+        {"most rows", std::string(limits.rows, '\n'), std::nullopt},
+        {"a row more", std::string(limits.rows + 1, '\n'), DepthMapLimit::Rows},
+        {"longest line", std::string(limits.longestLine, '5'), std::nullopt},
+        {"a longer line", std::string(limits.longestLine + 1, '5') + "\r\n",
+         DepthMapLimit::LineLength},
+    };
     const QString path = Path("big.txt");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(file.resize(static_cast<qint64>(kMaxDepthFileSize)));
-    file.close();
-    LoadResult loaded = ReadDepthFile(path);
-    EXPECT_FALSE(loaded.error.has_value());
-    EXPECT_EQ(loaded.text.size(), kMaxDepthFileSize);
+    for (const Case& c : cases) {
+        WriteBytes(path, Bytes(c.file));
+        const LoadResult loaded = ReadDepthFile(path);
+        if (!c.refused) {
+            EXPECT_FALSE(loaded.error.has_value()) << c.name;
+            EXPECT_EQ(loaded.text, engine::NormaliseDepthFile(c.file)) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(loaded.error.has_value()) << c.name;
+        EXPECT_EQ(loaded.error->number, kErrFileTooLarge) << c.name;
+        EXPECT_EQ(loaded.error->limit, c.refused) << c.name;
+        EXPECT_TRUE(loaded.text.empty());
+    }
 
-    ASSERT_TRUE(QFile::resize(path, static_cast<qint64>(kMaxDepthFileSize) + 1));
-    loaded = ReadDepthFile(path);
-    ASSERT_TRUE(loaded.error.has_value());
-    EXPECT_EQ(loaded.error->number, kErrFileTooLarge);
-    EXPECT_FALSE(loaded.error->description.empty());
-    EXPECT_TRUE(loaded.text.empty());
+    // A gigabyte (a sparse file) is turned away by its size.
+    ASSERT_TRUE(QFile::resize(path, qint64{1} << 30));
+    const LoadResult huge = ReadDepthFile(path);
+    ASSERT_TRUE(huge.error.has_value());
+    EXPECT_EQ(huge.error->limit, DepthMapLimit::Characters);
 }
 
 TEST_F(DepthFile, RefusesWhatCannotBeRead) {

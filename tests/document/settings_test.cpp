@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <QString>
 #include <QTemporaryDir>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <functional>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -12,6 +18,8 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "document/recent.h"
@@ -230,10 +238,49 @@ TEST_F(SettingsFile, NoFileInTheWayIsReadOrReplaced) {
     for (const fs::path& file : {directory, fifo, huge}) {
         Settings settings(file);
         EXPECT_EQ(settings.ReadSetting("Tiefbild", "Language", "100"), "100") << file;
-        EXPECT_FALSE(settings.WriteSetting("Tiefbild", "Language", "5")) << file;
+        const SettingsWrite write = settings.WriteSetting("Tiefbild", "Language", "5");
+        EXPECT_EQ(write.outcome, SettingsWrite::Outcome::Failed) << file;
+        EXPECT_FALSE(write.reason.empty()) << file;
     }
     EXPECT_TRUE(fs::is_directory(directory));
     EXPECT_EQ(fs::file_size(huge), platform::kMaxIniFileSize + 1);
+}
+
+// A write does not read the file it wrote: what it keeps must be what a fresh read gives.
+TEST_F(SettingsFile, ReadsAfterAWriteAsAnotherCopyWould) {
+    Spit(File(), "[tiefbild]\nLANGUAGE=0\n[Recent]\n1=/old.txt\n");
+    Settings settings(File());
+    const std::pair<const char*, const char*> writes[] = {
+        {"Language", "  100\t"}, {"1", "\t/a b.txt  "}, {"2", ""}, {"3", " ; not a comment"},
+    };
+    for (const auto& [key, value] : writes) {
+        ASSERT_TRUE(settings.WriteSetting(std::string(key) == "Language" ? "Tiefbild" : "recent",
+                                          key, value));
+    }
+    const Settings fresh(File());
+    for (const auto& [section, key] :
+         {std::pair{"Tiefbild", "Language"}, {"Recent", "1"}, {"Recent", "2"}, {"Recent", "3"}}) {
+        EXPECT_EQ(settings.ReadSetting(section, key, "none"),
+                  fresh.ReadSetting(section, key, "none"))
+            << section << "/" << key;
+    }
+    EXPECT_EQ(fresh.ReadSetting("Recent", "1", ""), "/a b.txt");
+}
+
+// The writer adds a blank line between sections: a file just below the size the reader takes
+// would grow beyond it and could never be read again.
+TEST_F(SettingsFile, NeverWritesAFileTooLargeToReadBack) {
+    std::string bytes = "[Tiefbild]\nLanguage=0\n";
+    for (int i = 0; bytes.size() < platform::kMaxIniFileSize - 100; ++i) {
+        bytes += "[S" + std::to_string(i) + "]\nk=v\n";
+    }
+    Spit(File(), bytes);
+    Settings settings(File());
+    const SettingsWrite write = settings.WriteSetting("Recent", "1", "/a.txt");
+    EXPECT_EQ(write.outcome, SettingsWrite::Outcome::Failed);
+    EXPECT_FALSE(write.reason.empty());
+    EXPECT_TRUE(Slurp(File()) == bytes);
+    EXPECT_EQ(Settings(File()).ReadSetting("Tiefbild", "Language", ""), "0");
 }
 
 TEST_F(SettingsFile, HandlesTenThousandSections) {
@@ -294,6 +341,120 @@ TEST_F(SettingsFile, FallbackFileIsCreatedWithItsDirectory) {
     ASSERT_TRUE(settings.WriteSetting("Tiefbild", "Language", "0"));
     EXPECT_TRUE(fs::is_regular_file(user / "tiefbild" / "tiefbild.ini"));
     EXPECT_EQ(Settings(file).ReadSetting("Tiefbild", "Language", "100"), "0");
+}
+
+// The disk, except that the first read after `afterRead` is set runs it once, between reading
+// the file and handing its bytes back.
+class PausingDisk : public platform::IniStorage {
+public:
+    std::function<void()> afterRead;
+
+    platform::IniFileBytes Read(const fs::path& file) override {
+        platform::IniFileBytes bytes = platform::DiskIniStorage().Read(file);
+        if (auto pause = std::exchange(afterRead, nullptr)) pause();
+        return bytes;
+    }
+    std::optional<std::string> Write(const fs::path& file, std::string_view bytes) override {
+        return platform::DiskIniStorage().Write(file, bytes);
+    }
+};
+
+// Two copies of the program open a file at the same moment: the second one remembers its file
+// while the first is between reading the list and writing it back. Neither loses the other's.
+TEST_F(SettingsFile, TwoCopiesRememberingAtOnceLoseNoRecentFile) {
+    PausingDisk disk;
+    Settings first(File(), disk);
+    Settings second(File());
+    ASSERT_TRUE(RememberRecent(first, "/old.txt"));
+    ASSERT_TRUE(first.WriteSetting("Tiefbild", "Language", "0"));
+
+    std::thread other;
+    SettingsWrite secondWrite;
+    disk.afterRead = [&] {
+        other = std::thread([&] { secondWrite = RememberRecent(second, "/b.txt"); });
+        // Long enough for the other copy to read, change and write the whole file.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    };
+    EXPECT_TRUE(RememberRecent(first, "/a.txt"));
+    other.join();
+    EXPECT_TRUE(secondWrite);
+
+    Settings later(File());
+    using List = std::array<std::string, kRecentCount>;
+    EXPECT_EQ(ReadRecent(later), (List{"/b.txt", "/a.txt", "/old.txt", ""}));
+    EXPECT_EQ(later.ReadSetting("Tiefbild", "Language", ""), "0");
+    // The lock is gone with the writers.
+    EXPECT_FALSE(fs::exists(Dir() / "tiefbild.ini.lock"));
+}
+
+// Runs `body` in a child process, as the user nobody when this process is root; its exit code.
+int RunUnprivileged(const std::function<int()>& body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(90);
+        ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
+}
+
+// A read-only settings file beside the program, in a folder anyone may write: it is the
+// settings file, it is read, and where it cannot be written nothing is written anywhere, the
+// failure saying why. Root may write it, and then it keeps its mode.
+TEST_F(SettingsFile, ReadOnlySettingsFileIsReadAndNeverReplaced) {
+    const std::string original = "[Tiefbild]\nLanguage=0\n";
+    Spit(File(), original);
+    fs::permissions(File(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(Dir(), fs::perms::all);
+    const fs::path user = Dir() / "config";
+    ASSERT_EQ(SettingsFileFor(Dir(), user), File());
+
+    const int code = RunUnprivileged([&] {
+        Settings settings(File());
+        if (settings.ReadSetting("Tiefbild", "Language", "100") != "0") return 1;
+        const SettingsWrite write = settings.WriteSetting("Tiefbild", "Language", "100");
+        if (write) return 2;
+        if (write.outcome != SettingsWrite::Outcome::Failed) return 3;
+        if (write.reason != qt_error_string(EACCES).toStdString()) return 5;
+        if (RememberRecent(settings, "/a.txt")) return 4;
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(Slurp(File()), original);
+    EXPECT_EQ(fs::status(File()).permissions(),
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(Dir())) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{kSettingsFileName});
+
+    if (::geteuid() == 0) {
+        Settings settings(File());
+        ASSERT_TRUE(settings.WriteSetting("Tiefbild", "Language", "100"));
+        EXPECT_EQ(Settings(File()).ReadSetting("Tiefbild", "Language", ""), "100");
+        EXPECT_EQ(fs::status(File()).permissions(),
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    }
+}
+
+// The other way round: a settings file anyone may write in a folder the program may not. It is
+// written in place (no temporary file, no lock file can be made there).
+TEST_F(SettingsFile, WritableSettingsFileInAReadOnlyFolderIsWrittenInPlace) {
+    Spit(File(), "[Tiefbild]\nLanguage=0\n");
+    fs::permissions(File(), fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec |
+                                               fs::perms::others_exec));
+    fs::permissions(Dir(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
+    ASSERT_EQ(SettingsFileFor(Dir(), Dir() / "config"), File());
+    const int code = RunUnprivileged([&] {
+        Settings settings(File());
+        const SettingsWrite write = settings.WriteSetting("Tiefbild", "Language", "100");
+        return write ? 0 : 1;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(Settings(File()).ReadSetting("Tiefbild", "Language", ""), "100");
 }
 
 // Sets an environment variable for one scope.

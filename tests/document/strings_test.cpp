@@ -34,7 +34,7 @@ TEST(StringTable, HoldsEveryTextInBothLanguages) {
         EXPECT_TRUE(Utf8ToCp1252(Entry(n)).has_value());
         EXPECT_TRUE(Utf8ToCp1252(Entry(100 + n)).has_value());
     }
-    for (int entry : {-1, 0, 89, 99, 100, 189, 199, 200, 1000}) {
+    for (int entry : {-1, 0, kLastText + 1, 99, 100, 100 + kLastText + 1, 199, 200, 1000}) {
         EXPECT_EQ(Entry(entry), "") << entry;
     }
 }
@@ -112,7 +112,11 @@ TEST(LanguageBase, TextReadsTheEntryOfTheCurrentLanguage) {
         {-1, 100, 2, "&New"},
         {0, 0, 0, ""},
         {100, 100, 88, "The help file %1 was not found."},
-        {100, 100, 89, ""},
+        {0, 0, 90, "Einstellungen"},
+        {100, 100, 94,
+         "A line of the depth map would hold more than %1 characters. Tiefbild cannot edit "
+         "lines that long."},
+        {100, 100, 95, ""},
         {0, 0, 101, ""},  // never reaches into the other language
     };
     for (const Case& c : cases) {
