@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/builder.h"
@@ -220,57 +221,46 @@ bool SolveRow(RowState& row, const std::vector<int>* above, const std::vector<in
 
 }  // namespace
 
-int RevealableColumns(int lineLength, int width) {
-    if (width < kMinRevealWidth) return 0;
-    return std::clamp(lineLength - width, 0, kRowCells);
-}
+// What is worked out for a line on its own, once, however many windows it is part of: the widths
+// it fits best, and its row solved alone under the width it took last.
+struct RevealStream::HeldLine {
+    std::string text;
+    std::vector<WidthScore> candidates;  // empty when the width is given
+    RowState alone;
+};
 
-DepthSet FittingDepths(std::string_view line, int width, int column) {
-    const int length = static_cast<int>(line.size());
-    // Column k needs the line to reach position k + W; narrower widths would copy from ahead.
-    if (width < kMinRevealWidth || column < 0 || column > kRowCells || column + width > length)
-        return 0;
-    // 0-based: the character at column + width - 1 copies the one at column + d.
-    const char target = line[static_cast<std::size_t>(column + width - 1)];
-    if (column == 0) return line[0] == target ? 1 : 0;
-    DepthSet fits = 0;
-    for (int d = 0; d < kDepthCount; ++d) {
-        if (line[static_cast<std::size_t>(column + d)] == target)
-            fits |= static_cast<DepthSet>(1u << d);
-    }
-    return fits;
-}
+namespace {
 
-int InferWidth(std::string_view line, int preferred) {
-    return PickWidth(LeastMissing(line), preferred);
-}
-
-std::vector<RevealedRow> Reveal(const std::vector<std::string>& lines, int width) {
+// The whole of a window of lines solved together: one row per line.
+std::vector<RevealedRow> RevealWindow(std::vector<RevealStream::HeldLine>& lines, int width) {
     const bool given = width >= kMinRevealWidth && width <= kMaxRevealWidth;
     // The lines whose width their fitting columns alone decide vote for the width of the others.
-    std::vector<std::vector<WidthScore>> candidates(given ? 0 : lines.size());
     std::array<int, kMaxRevealWidth + 1> votes{};
-    for (std::size_t r = 0; r < candidates.size(); ++r) {
-        candidates[r] = LeastMissing(lines[r]);
-        if (candidates[r].size() == 1) ++votes[static_cast<std::size_t>(candidates[r][0].width)];
+    for (const RevealStream::HeldLine& line : lines) {
+        if (line.candidates.size() == 1) ++votes[static_cast<std::size_t>(line.candidates[0].width)];
     }
     const auto mostVoted = std::max_element(votes.begin(), votes.end());
     const int preferred = *mostVoted > 0 ? static_cast<int>(mostVoted - votes.begin()) : 0;
 
+    // Each row alone first (kept from an earlier window where the width is the same)...
     const std::size_t count = lines.size();
     std::vector<RowState> rows(count);
     for (std::size_t r = 0; r < count; ++r) {
-        RowState& row = rows[r];
-        const std::string_view line = lines[r];
-        row.width = given ? width : PickWidth(candidates[r], preferred);
-        row.fits = RowFits(line, row.width);
-        if (row.fits.empty()) row.width = 0;
-        row.shown.assign(row.fits.size(), kNoDepth);
+        RevealStream::HeldLine& line = lines[r];
+        const int w = given ? width : PickWidth(line.candidates, preferred);
+        if (line.alone.fits.empty() || line.alone.width != w) {
+            RowState& alone = line.alone;
+            alone.width = w;
+            alone.fits = RowFits(line.text, w);
+            if (alone.fits.empty()) alone.width = 0;
+            alone.shown.assign(alone.fits.size(), kNoDepth);
+            SolveRow(alone, nullptr, nullptr);
+        }
+        rows[r] = line.alone;
     }
 
-    // Each row alone first, then sweeps down and up that solve again every row whose neighbour
-    // changed, until nothing changes.
-    for (RowState& row : rows) SolveRow(row, nullptr, nullptr);
+    // ...then sweeps down and up that solve again every row whose neighbour changed, until
+    // nothing changes.
     std::vector<bool> stale(count, true);
     for (int sweep = 0; sweep < kMaxSweeps && count > 1; ++sweep) {
         bool changed = false;
@@ -296,6 +286,77 @@ std::vector<RevealedRow> Reveal(const std::vector<std::string>& lines, int width
             revealed[r].depths += d == kNoDepth ? kUnknownDepth : static_cast<char>('0' + d);
     }
     return revealed;
+}
+
+}  // namespace
+
+int RevealableColumns(int lineLength, int width) {
+    if (width < kMinRevealWidth) return 0;
+    return std::clamp(lineLength - width, 0, kRowCells);
+}
+
+DepthSet FittingDepths(std::string_view line, int width, int column) {
+    const int length = static_cast<int>(line.size());
+    // Column k needs the line to reach position k + W; narrower widths would copy from ahead.
+    if (width < kMinRevealWidth || column < 0 || column > kRowCells || column + width > length)
+        return 0;
+    // 0-based: the character at column + width - 1 copies the one at column + d.
+    const char target = line[static_cast<std::size_t>(column + width - 1)];
+    if (column == 0) return line[0] == target ? 1 : 0;
+    DepthSet fits = 0;
+    for (int d = 0; d < kDepthCount; ++d) {
+        if (line[static_cast<std::size_t>(column + d)] == target)
+            fits |= static_cast<DepthSet>(1u << d);
+    }
+    return fits;
+}
+
+int InferWidth(std::string_view line, int preferred) {
+    return PickWidth(LeastMissing(line), preferred);
+}
+
+RevealStream::RevealStream(int width, RowCallback onRow)
+    : m_width(width), m_onRow(std::move(onRow)) {
+    m_lines.reserve(kRevealBlock + 2 * kRevealContext);
+}
+
+RevealStream::~RevealStream() = default;
+
+std::size_t RevealStream::Held() const { return m_lines.size(); }
+
+void RevealStream::Feed(std::string line) {
+    HeldLine held;
+    if (m_width < kMinRevealWidth || m_width > kMaxRevealWidth) held.candidates = LeastMissing(line);
+    held.text = std::move(line);
+    m_lines.push_back(std::move(held));
+    if (m_lines.size() - m_revealed >= kRevealBlock + kRevealContext) RevealBlock(kRevealBlock);
+}
+
+void RevealStream::Finish() {
+    while (m_lines.size() > m_revealed)
+        RevealBlock(std::min(kRevealBlock, m_lines.size() - m_revealed));
+    m_lines.clear();
+    m_revealed = 0;
+}
+
+// Reveals the next `rows` lines with all lines held around them, hands them out and keeps the
+// last kRevealContext of them as the context before the next block.
+void RevealStream::RevealBlock(std::size_t rows) {
+    const std::vector<RevealedRow> revealed = RevealWindow(m_lines, m_width);
+    for (std::size_t r = m_revealed; r < m_revealed + rows; ++r) m_onRow(revealed[r]);
+    m_revealed += rows;
+    const std::size_t drop = m_revealed > kRevealContext ? m_revealed - kRevealContext : 0;
+    m_lines.erase(m_lines.begin(), m_lines.begin() + static_cast<std::ptrdiff_t>(drop));
+    m_revealed -= drop;
+}
+
+std::vector<RevealedRow> Reveal(const std::vector<std::string>& lines, int width) {
+    std::vector<RevealedRow> rows;
+    rows.reserve(lines.size());
+    RevealStream stream(width, [&](const RevealedRow& row) { rows.push_back(row); });
+    for (const std::string& line : lines) stream.Feed(line);
+    stream.Finish();
+    return rows;
 }
 
 }  // namespace tiefbild::engine
