@@ -124,6 +124,11 @@ constexpr std::array<Pair, kLastText> kTable = {{
     {"Fehler beim Speichern", "Error on Saving"},  // 87
     // 88
     {"Die Hilfedatei %1 wurde nicht gefunden.", "The help file %1 was not found."},
+    // 89
+    {"Zeichen %1 des Wortes wird nicht als ein einzelnes Zeichen gedruckt. Das Wort darf "
+     "keine Zeilenumbrüche, Tabulatoren oder Steuerzeichen enthalten.",
+     "Character %1 of the word does not print as one sign. The word may hold no line breaks, "
+     "tabs or control codes."},
 }};
 
 int g_base = kEnglishBase;
