@@ -119,8 +119,25 @@ void PrintLine(std::FILE* stream, std::string_view line) {
     std::fputc('\n', stream);
 }
 
+// An argument or file name as a message shows it: control characters as \xNN, so that the
+// message stays on its one line whatever was typed.
+std::string Shown(std::string_view text) {
+    std::string shown;
+    for (const char c : text) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code >= 0x20 && code != 0x7F) {
+            shown += c;
+            continue;
+        }
+        char escape[5];
+        std::snprintf(escape, sizeof escape, "\\x%02X", code);
+        shown += escape;
+    }
+    return shown;
+}
+
 std::string ArgumentMessage(const ParsedArguments& parsed) {
-    const std::string quoted = "'" + parsed.offending + "'";
+    const std::string quoted = "'" + Shown(parsed.offending) + "'";
     switch (parsed.error) {
         case ArgumentError::UnknownOption:
             return "unknown option " + quoted;
@@ -306,7 +323,7 @@ std::string OutputError(int error) {
 }
 
 std::string InputError(const std::string& inputName, int error) {
-    return std::string(kProgram) + ": " + inputName + ": " + std::strerror(error);
+    return std::string(kProgram) + ": " + Shown(inputName) + ": " + std::strerror(error);
 }
 
 int RunReveal(const BuildOptions& options, std::FILE* input, const std::string& inputName,
@@ -342,7 +359,7 @@ int RunReveal(const BuildOptions& options, std::FILE* input, const std::string& 
         return kExitIo;
     }
     if (!whole) {
-        PrintLine(err, std::string(kProgram) + ": " + inputName + ": line " +
+        PrintLine(err, std::string(kProgram) + ": " + Shown(inputName) + ": line " +
                            std::to_string(reader.LineNumber()) + " has more than " +
                            std::to_string(engine::kMaxLine) +
                            " characters; no stereogram line is that long");

@@ -255,6 +255,33 @@ TEST(BuildCommand, EveryFailureSaysWhatFailed) {
     }
 }
 
+TEST(BuildCommand, MessagesStayOnOneLineWhateverWasTyped) {
+    // Found by fuzzing: a line break inside an argument or a file name broke the message.
+    const struct {
+        std::vector<std::string> args;
+        int exit;
+        std::string err;
+    } cases[] = {
+        {{"--bogus\nx"}, kExitUsage,
+         "tiefbild-build: unknown option '--bogus\\x0Ax'\nTry 'tiefbild-build --help'.\n"},
+        {{"a.txt", "b\r\n.txt"}, kExitUsage,
+         "tiefbild-build: only one FILE may be given, not also 'b\\x0D\\x0A.txt'\n"
+         "Try 'tiefbild-build --help'.\n"},
+        {{"--seed", "1\t2"}, kExitUsage,
+         "tiefbild-build: bad value in '--seed 1\\x092'\nTry 'tiefbild-build --help'.\n"},
+        {{"/nonexistent/a\nb\x7F"}, kExitIo,
+         "tiefbild-build: /nonexistent/a\\x0Ab\\x7F: No such file or directory\n"},
+        {{"--reveal", "/nonexistent/\x1B[2J"}, kExitIo,
+         "tiefbild-build: /nonexistent/\\x1B[2J: No such file or directory\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const RunResult r = RunCommand(c.args, "123");
+        EXPECT_EQ(r.exit, c.exit);
+        EXPECT_EQ(r.err, c.err);
+    }
+}
+
 int RunExecutable(const std::string& arguments) {
     const int status =
         std::system((std::string("'") + TIEFBILD_BUILD_EXE + "' " + arguments).c_str());
