@@ -44,12 +44,12 @@ using PerColumn = std::array<T, kRowCells>;
 
 // One line under revision: what fits each of its columns and the depths shown so far (kNoDepth
 // where nothing decides). Fixed arrays rather than vectors: rows are solved again and again, and
-// a row never has more than kRowCells columns.
+// a row never has more than kRowCells columns. Only the first `columns` entries are ever read.
 struct RowState {
     int width = 0;
     int columns = 0;
-    PerColumn<DepthSet> fits{};
-    PerColumn<int> shown{};
+    PerColumn<DepthSet> fits;
+    PerColumn<int> shown;
 };
 
 // Fills in the fitting depths of every column that reaches the line under this width.
@@ -268,7 +268,8 @@ void RevealWindow(std::vector<RevealStream::HeldLine>& lines, int width, std::si
 
     // Each row alone first (kept from an earlier window where the width is the same)...
     const std::size_t size = lines.size();
-    std::vector<RowState> rows(size);
+    std::vector<RowState> rows;
+    rows.reserve(size);
     for (std::size_t r = 0; r < size; ++r) {
         RevealStream::HeldLine& line = lines[r];
         const int w = given ? width : PickWidth(line.candidates, preferred);
@@ -280,7 +281,7 @@ void RevealWindow(std::vector<RevealStream::HeldLine>& lines, int width, std::si
             SolveRow(alone, nullptr, nullptr);
             line.solvedAlone = true;
         }
-        rows[r] = line.alone;
+        rows.push_back(line.alone);
     }
 
     // ...then sweeps down and up that solve again every row whose neighbour changed, until

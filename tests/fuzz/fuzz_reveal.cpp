@@ -25,8 +25,10 @@ using tiefbild::fuzz::Printable;
 namespace {
 
 // A few lines are enough to reach every way rows decide each other; more only make each run
-// slower (a line costs some hundred microseconds under the sanitizers).
+// slower (a line costs some hundred microseconds under the sanitizers). Raw input may still
+// hold more lines than a window, most of them short, which cost little.
 constexpr std::size_t kMaxInput = 700;
+constexpr std::size_t kMaxBuiltLines = 10;
 
 std::vector<std::string> BuiltLines(FuzzedDataProvider& in) {
     const std::uint64_t seed = in.ConsumeIntegral<std::uint64_t>();
@@ -40,7 +42,7 @@ std::vector<std::string> BuiltLines(FuzzedDataProvider& in) {
     SeededRandom random(seed);
     LineBuilder builder(word, random);
     RowReader reader([&](const std::array<char, kRowCells>& row) {
-        lines.push_back(builder.BuildLine(row));
+        if (lines.size() < kMaxBuiltLines) lines.push_back(builder.BuildLine(row));
     });
     reader.Feed(in.ConsumeBytesAsString(in.ConsumeIntegralInRange<std::size_t>(0, 400)));
     reader.Finish();
