@@ -40,9 +40,17 @@ const char* const kWords[] = {
     "13",     "19",      "0",     "18446744073709551615", "ABCDEFGHIJKL", "--bogus", "-x",
 };
 
+// A known option or name, any short string, or any bytes of a length a code word may have.
 std::string Argument(FuzzedDataProvider& in) {
-    if (in.ConsumeBool()) return in.ConsumeRandomLengthString(24);
-    return kWords[in.ConsumeIntegralInRange<std::size_t>(0, std::size(kWords) - 1)];
+    switch (in.ConsumeIntegralInRange(0, 2)) {
+        case 0:
+            return kWords[in.ConsumeIntegralInRange<std::size_t>(0, std::size(kWords) - 1)];
+        case 1:
+            return in.ConsumeRandomLengthString(24);
+        default:
+            return in.ConsumeBytesAsString(
+                in.ConsumeIntegralInRange<std::size_t>(engine::kMinWord, engine::kMaxWord));
+    }
 }
 
 // A stream over a copy of the bytes; fmemopen takes no empty buffer, /dev/null stands in.
