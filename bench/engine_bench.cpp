@@ -1,13 +1,16 @@
 // Reports how fast the engine builds a large depth map, how fast tiefbild-build runs end to end
 // compared with aa3d on the same map and output width, and the peak memory of tiefbild-build on a
 // map and on one four times larger (it streams, so the two should be about equal); the same for
-// the web page of --html against the plain lines.
+// the web page of --html against the plain lines; then the time and peak memory of
+// tiefbild-build --reveal on stereograms of 1 MB and of 100 MB (it streams as well, so its peak
+// memory should not grow with the input).
 //
-// Usage: tiefbild-bench [--runs N] [--rows N] [--aa3d PATH] [--build PATH]
+// Usage: tiefbild-bench [--runs N] [--rows N] [--reveal-mb N] [--aa3d PATH] [--build PATH]
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +22,7 @@
 
 #include "bench/process.h"
 #include "engine/builder.h"
+#include "text/cp1252.h"
 
 namespace {
 
@@ -72,6 +76,30 @@ void WriteMapFile(const std::filesystem::path& path, std::size_t rows, std::uint
     }
 }
 
+// A stereogram as tiefbild-build writes it (UTF-8, LF) of at least `bytes` bytes, built from a
+// map of sloping bands and steps, so that reveal meets forced columns, open ones and edges.
+// Written line by line, as WriteMapFile.
+void WriteStereogramFile(const std::filesystem::path& path, std::size_t bytes,
+                         std::uint64_t seed) {
+    engine::SeededRandom random(seed);
+    engine::LineBuilder builder("", random);
+    std::ofstream file(path, std::ios::binary);
+    std::array<char, engine::kRowCells> row;
+    char line[engine::kMaxLine];
+    std::size_t written = 0;
+    for (std::size_t r = 0; written < bytes; ++r) {
+        for (int c = 0; c < engine::kRowCells; ++c) {
+            row[static_cast<std::size_t>(c)] =
+                static_cast<char>('0' + (static_cast<std::size_t>(c) / 8 + r / 40) % 10);
+        }
+        const std::string utf8 =
+            tiefbild::text::Cp1252ToUtf8(std::string_view(line, static_cast<std::size_t>(
+                                                                    builder.BuildLine(row, line))));
+        file << utf8 << '\n';
+        written += utf8.size() + 1;
+    }
+}
+
 void PrintProcessRow(const char* command, const char* map, const ProcessFigure& f) {
     if (!f.ok) {
         std::printf("  %-32s %-5s %10s\n", command, map, "failed");
@@ -85,6 +113,7 @@ void PrintProcessRow(const char* command, const char* map, const ProcessFigure& 
 int main(int argc, char** argv) {
     int runs = 7;
     std::size_t rows = 50'000;
+    std::size_t revealMegabytes = 100;
     std::string aa3d = "/usr/bin/aa3d";
     std::string build = TIEFBILD_BUILD_EXE;
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -93,6 +122,8 @@ int main(int argc, char** argv) {
             runs = std::max(1, std::atoi(argv[i + 1]));
         } else if (option == "--rows") {
             rows = static_cast<std::size_t>(std::max(1L, std::atol(argv[i + 1])));
+        } else if (option == "--reveal-mb") {
+            revealMegabytes = static_cast<std::size_t>(std::max(2L, std::atol(argv[i + 1])));
         } else if (option == "--aa3d") {
             aa3d = argv[i + 1];
         } else if (option == "--build") {
@@ -100,7 +131,8 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(
                 stderr,
-                "usage: tiefbild-bench [--runs N] [--rows N] [--aa3d PATH] [--build PATH]\n");
+                "usage: tiefbild-bench [--runs N] [--rows N] [--reveal-mb N] [--aa3d PATH] "
+                "[--build PATH]\n");
             return 2;
         }
     }
@@ -129,6 +161,15 @@ int main(int argc, char** argv) {
         aaSmall = TimeProcess(aaArgs, small, runs);
         aaLarge = TimeProcess(aaArgs, large, runs);
     }
+    // Reveal takes some tens of microseconds a line, so the large stereogram runs once.
+    const std::filesystem::path stereoSmall = dir / "stereogram-1mb.txt";
+    const std::filesystem::path stereoLarge = dir / "stereogram-large.txt";
+    WriteStereogramFile(stereoSmall, 1'000'000, 3);
+    WriteStereogramFile(stereoLarge, revealMegabytes * 1'000'000, 4);
+    const std::vector<std::string> revealArgs = {build, "--reveal"};
+    const ProcessFigure revealSmall = TimeProcess(revealArgs, stereoSmall, runs);
+    const ProcessFigure revealLarge = TimeProcess(revealArgs, stereoLarge, 1);
+    std::filesystem::remove(stereoLarge);
 
     const std::string crlfMap = RandomDigitMap(rows, "\r\n", 1);
     std::printf("Tiefbild benchmark, median of %d runs\n", runs);
@@ -185,6 +226,23 @@ int main(int argc, char** argv) {
             htmlSmall.ms / buildSmall.ms, htmlSmall.cpuMs / buildSmall.cpuMs,
             static_cast<double>(htmlLarge.peakKiB) / static_cast<double>(htmlSmall.peakKiB));
     }
+
+    std::printf("\n(c) tiefbild-build --reveal, a random-mode stereogram (UTF-8, LF) on standard "
+                "input, output to /dev/null\n");
+    std::printf("  %-28s %-5s %10s %10s %14s\n", "command", "input", "wall ms", "cpu ms",
+                "peak RSS KiB");
+    const std::string largeLabel = std::to_string(revealMegabytes) + "MB";
+    PrintProcessRow("tiefbild-build --reveal", "1MB", revealSmall);
+    PrintProcessRow("tiefbild-build --reveal", largeLabel.c_str(), revealLarge);
+    if (revealSmall.ok && revealLarge.ok) {
+        std::printf("peak RSS of --reveal, %s / 1 MB: %.2f (streaming keeps it flat)\n",
+                    largeLabel.c_str(),
+                    static_cast<double>(revealLarge.peakKiB) /
+                        static_cast<double>(revealSmall.peakKiB));
+    }
     std::filesystem::remove_all(dir);
-    return buildSmall.ok && buildLarge.ok && htmlSmall.ok && htmlLarge.ok ? 0 : 1;
+    return buildSmall.ok && buildLarge.ok && htmlSmall.ok && htmlLarge.ok && revealSmall.ok &&
+                   revealLarge.ok
+               ? 0
+               : 1;
 }

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -14,15 +15,12 @@
 #include "engine/reveal.h"
 #include "cli/htmlpage.h"
 #include "text/cp1252.h"
-#include "text/strings.h"
 
 namespace tiefbild::cli {
 
 namespace {
 
 constexpr std::string_view kProgram = "tiefbild-build";
-constexpr int kTextWordLength = 38;
-constexpr int kTextLengthLabel = 39;
 constexpr std::size_t kChunkSize = 64 * 1024;
 
 constexpr std::string_view kUsage =
@@ -35,16 +33,18 @@ constexpr std::string_view kUsage =
     "lines of digits 0-9, one per column (at most 64 columns), a higher digit standing\n"
     "for a raised area. Lines may end in CR LF, CR or LF. The output is UTF-8.\n"
     "\n"
-    "  --word WORD   repeat WORD (12 to 18 characters of Windows-1252) instead of\n"
-    "                random characters; an empty WORD means random characters\n"
+    "  --word WORD   repeat WORD (12 to 18 characters of Windows-1252 that print as\n"
+    "                one sign each: no tabs, line breaks or control codes) instead\n"
+    "                of random characters; an empty WORD means random characters\n"
     "  --seed N      seed the random characters with N (0 to 2^64-1), so that the\n"
     "                same map gives the same bytes; without it, the time of day\n"
     "  --crlf        end the output lines with CR LF instead of LF\n"
     "  --html        write a web page (HTML5, UTF-8) that shows the stereogram in\n"
     "                a monospace font, instead of plain lines\n"
     "  --title TEXT  with --html: the page's title (UTF-8); Tiefbild without it\n"
-    "  --reveal      read stereogram lines (UTF-8 or Windows-1252) and write the\n"
-    "                depth map that built them, one row of digits per line\n"
+    "  --reveal      read stereogram lines (UTF-8 or Windows-1252, at most 80\n"
+    "                characters each) and write the depth map that built them,\n"
+    "                one row of digits per line\n"
     "  --width W     with --reveal: the pattern width, 16 for random characters or\n"
     "                the word's length + 1 (13 to 19); without it, the width is\n"
     "                worked out for each line\n"
@@ -63,9 +63,12 @@ constexpr std::string_view kUsage =
     "pattern never reaches are left out: a word longer than 15 characters loses\n"
     "the last W - 16 of the 64. Rarely, with a word of 16 to 18 characters, a line\n"
     "also fits a smaller width; reveal takes the smaller, and --width decides.\n"
+    "Each row is decided by its block of 64 lines and the 16 lines before and\n"
+    "after that block, so a text of any length streams through in little memory.\n"
     "\n"
-    "Exit status: 0 done, 1 the file could not be read or the output not written,\n"
-    "2 bad arguments or a word of the wrong length.\n";
+    "Exit status: 0 done, 1 the file could not be read (or held a line longer\n"
+    "than any stereogram line) or the output not written, 2 bad arguments or a\n"
+    "word the stereogram cannot use.\n";
 
 // One entry per option; a new option is one more line here and a field in BuildOptions.
 struct OptionSpec {
@@ -126,8 +129,25 @@ void PrintLine(std::FILE* stream, std::string_view line) {
     std::fputc('\n', stream);
 }
 
+// An argument or file name as a message shows it: control characters as \xNN, so that the
+// message stays on its one line whatever was typed.
+std::string Shown(std::string_view text) {
+    std::string shown;
+    for (const char c : text) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code >= 0x20 && code != 0x7F) {
+            shown += c;
+            continue;
+        }
+        char escape[5];
+        std::snprintf(escape, sizeof escape, "\\x%02X", code);
+        shown += escape;
+    }
+    return shown;
+}
+
 std::string ArgumentMessage(const ParsedArguments& parsed) {
-    const std::string quoted = "'" + parsed.offending + "'";
+    const std::string quoted = "'" + Shown(parsed.offending) + "'";
     switch (parsed.error) {
         case ArgumentError::UnknownOption:
             return "unknown option " + quoted;
@@ -226,51 +246,206 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-// The lines of a stereogram text in Windows-1252. A line ends at CR LF, LF or a lone CR; a line
-// end at the very end adds no line, and a UTF-8 byte order mark at the start is dropped. A line
-// that is not UTF-8 the code page can hold is taken as Windows-1252 bytes as it stands.
-std::vector<std::string> StereogramLines(std::string_view bytes) {
-    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-    std::vector<std::string> lines;
-    std::size_t pos = 0;
-    while (pos < bytes.size()) {
-        const std::size_t end = std::min(bytes.find_first_of("\r\n", pos), bytes.size());
-        const std::string_view line = bytes.substr(pos, end - pos);
-        std::optional<std::string> cp1252 = text::Utf8ToCp1252(line);
-        lines.push_back(cp1252 ? std::move(*cp1252) : std::string(line));
-        pos = end + 1;
-        if (end < bytes.size() && bytes[end] == '\r' && pos < bytes.size() && bytes[pos] == '\n')
-            ++pos;
+// Cuts a stereogram text into its lines in Windows-1252 as it arrives. A line ends at CR LF, LF
+// or a lone CR; a line end at the very end adds no line, and a UTF-8 byte order mark at the start
+// is dropped. A line that is not UTF-8 the code page can hold is taken as Windows-1252 bytes as
+// it stands. A line longer than any stereogram line stops the reading, so that text without line
+// ends (/dev/zero) is never held.
+class StereogramLineReader {
+public:
+    using LineCallback = std::function<void(std::string line)>;
+
+    explicit StereogramLineReader(LineCallback onLine) : m_onLine(std::move(onLine)) {}
+
+    // False once a line is too long; the rest of the text is not read.
+    bool Feed(std::string_view chunk) {
+        while (!chunk.empty() && !m_tooLong) {
+            if (m_afterCr && chunk.front() == '\n') chunk.remove_prefix(1);
+            m_afterCr = false;
+            const std::size_t end = chunk.find_first_of("\r\n");
+            const std::string_view piece = chunk.substr(0, end);
+            if (m_line.size() + piece.size() > MaxLineBytes()) {
+                m_tooLong = true;
+                break;
+            }
+            m_line.append(piece);
+            if (end == std::string_view::npos) break;
+            m_afterCr = chunk[end] == '\r';
+            chunk.remove_prefix(end + 1);
+            EndLine();
+        }
+        return !m_tooLong;
     }
-    return lines;
+
+    // Hands out the last line if it has no line end.
+    bool Finish() {
+        if (!m_tooLong && !m_line.empty()) {
+            StripByteOrderMark();
+            if (!m_line.empty()) EndLine();
+        }
+        return !m_tooLong;
+    }
+
+    // The number of the line being read, 1-based.
+    std::size_t LineNumber() const { return m_lines + 1; }
+
+private:
+    // Windows-1252 characters take up to three bytes in UTF-8; the first line may carry a byte
+    // order mark as well.
+    std::size_t MaxLineBytes() const { return engine::kMaxLine * 3 + (m_lines == 0 ? 3 : 0); }
+
+    void StripByteOrderMark() {
+        if (m_lines == 0 && std::string_view(m_line).starts_with("\xEF\xBB\xBF")) m_line.erase(0, 3);
+    }
+
+    void EndLine() {
+        StripByteOrderMark();
+        std::optional<std::string> cp1252 = text::Utf8ToCp1252(m_line);
+        std::string line = cp1252 ? std::move(*cp1252) : std::move(m_line);
+        m_line.clear();
+        if (line.size() > static_cast<std::size_t>(engine::kMaxLine)) {
+            m_tooLong = true;
+            return;
+        }
+        ++m_lines;
+        m_onLine(std::move(line));
+    }
+
+    LineCallback m_onLine;
+    std::string m_line;  // the bytes of the open line
+    std::size_t m_lines = 0;
+    bool m_afterCr = false;  // a LF at the start of the next piece ends no line
+    bool m_tooLong = false;
+};
+
+// Collects output in large blocks; the first failed write ends all writing.
+class BlockWriter {
+public:
+    explicit BlockWriter(std::FILE* out) : m_out(out) { m_buffer.reserve(kChunkSize); }
+
+    void Append(std::string_view bytes) {
+        m_buffer.append(bytes);
+        if (m_buffer.size() >= kChunkSize) Flush();
+    }
+
+    // False once a write has failed; Error() tells why.
+    bool Flush() {
+        if (m_failed) return false;
+        if ((!m_buffer.empty() &&
+             std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_out) != m_buffer.size()) ||
+            std::fflush(m_out) != 0) {
+            m_failed = true;
+            m_error = errno;
+        }
+        m_buffer.clear();
+        return !m_failed;
+    }
+    bool Failed() const { return m_failed; }
+    int Error() const { return m_error; }
+
+private:
+    std::FILE* m_out;
+    std::string m_buffer;
+    bool m_failed = false;
+    int m_error = 0;
+};
+
+std::string OutputError(int error) {
+    return std::string(kProgram) + ": standard output: " + std::strerror(error);
+}
+
+std::string InputError(const std::string& inputName, int error) {
+    return std::string(kProgram) + ": " + Shown(inputName) + ": " + std::strerror(error);
 }
 
 int RunReveal(const BuildOptions& options, std::FILE* input, const std::string& inputName,
               std::FILE* out, std::FILE* err) {
-    std::string bytes;
+    BlockWriter writer(out);
+    const std::string_view lineEnd = options.crlf ? "\r\n" : "\n";
+    engine::RevealStream stream(options.width, [&](const engine::RevealedRow& row) {
+        writer.Append(row.depths);
+        writer.Append(lineEnd);
+    });
+    StereogramLineReader reader([&](std::string line) { stream.Feed(std::move(line)); });
     std::string chunk(kChunkSize, '\0');
+    bool whole = true;  // no line was too long
     for (;;) {
         const std::size_t n = std::fread(chunk.data(), 1, chunk.size(), input);
-        bytes.append(chunk, 0, n);
-        if (n < chunk.size()) break;
+        whole = reader.Feed(std::string_view(chunk.data(), n));
+        if (!whole || writer.Failed()) break;
+        if (n < chunk.size()) {
+            if (std::ferror(input)) {
+                const int error = errno;
+                writer.Flush();
+                PrintLine(err, InputError(inputName, error));
+                return kExitIo;
+            }
+            whole = reader.Finish();
+            break;
+        }
     }
-    if (std::ferror(input)) {
-        PrintLine(err, std::string(kProgram) + ": " + inputName + ": " + std::strerror(errno));
+    // The lines before a line that is too long are revealed as if the text ended there.
+    stream.Finish();
+    if (!writer.Flush()) {
+        PrintLine(err, OutputError(writer.Error()));
         return kExitIo;
     }
-    const std::vector<engine::RevealedRow> rows =
-        engine::Reveal(StereogramLines(bytes), options.width);
-    std::string map;
-    map.reserve(rows.size() * (engine::kRowCells + 2));
-    for (const engine::RevealedRow& row : rows) {
-        map += row.depths;
-        map += options.crlf ? "\r\n" : "\n";
-    }
-    if (std::fwrite(map.data(), 1, map.size(), out) != map.size() || std::fflush(out) != 0) {
-        PrintLine(err, std::string(kProgram) + ": standard output: " + std::strerror(errno));
+    if (!whole) {
+        PrintLine(err, std::string(kProgram) + ": " + Shown(inputName) + ": line " +
+                           std::to_string(reader.LineNumber()) + " has more than " +
+                           std::to_string(engine::kMaxLine) +
+                           " characters; no stereogram line is that long");
         return kExitIo;
     }
     return kExitOk;
+}
+
+// The number of bytes of the character at the start of a UTF-8 text, 0 where it is not
+// well-formed or has no byte in Windows-1252. Utf8ToCp1252 is strict, so the shortest prefix it
+// takes is one whole character.
+std::size_t FirstCharacterLength(std::string_view utf8) {
+    for (std::size_t length = 1; length <= 4 && length <= utf8.size(); ++length) {
+        if (text::Utf8ToCp1252(utf8.substr(0, length))) return length;
+    }
+    return 0;
+}
+
+// The word in Windows-1252, or the one line that says why it cannot be used.
+struct WordResult {
+    std::string word;
+    std::string problem;
+};
+
+WordResult CheckCommandLineWord(std::string_view utf8) {
+    const std::string range = "the word needs " + std::to_string(engine::kMinWord) + " to " +
+                              std::to_string(engine::kMaxWord) +
+                              " characters that print as one sign each";
+    WordResult result;
+    std::size_t position = 1;
+    for (std::string_view rest = utf8; !rest.empty(); ++position) {
+        const std::size_t length = FirstCharacterLength(rest);
+        if (length == 0) {
+            result.problem = "character " + std::to_string(position) +
+                             " of the word is not one of Windows-1252; " + range;
+            return result;
+        }
+        result.word += *text::Utf8ToCp1252(rest.substr(0, length));
+        rest.remove_prefix(length);
+    }
+    const engine::WordCheck check = engine::CheckWord(result.word);
+    if (check.problem == engine::WordProblem::Length) {
+        result.problem = "the word has " + std::to_string(result.word.size()) +
+                         " characters; it needs " + std::to_string(engine::kMinWord) + " to " +
+                         std::to_string(engine::kMaxWord) + " (or none, for random characters)";
+    } else if (check.problem == engine::WordProblem::Unprintable) {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X",
+                      static_cast<unsigned>(text::Cp1252ToUnicode(
+                          static_cast<unsigned char>(result.word[check.position]))));
+        result.problem = "character " + std::to_string(check.position + 1) + " of the word (" +
+                         code + ") does not print as one sign; " + range;
+    }
+    return result;
 }
 
 }  // namespace
@@ -347,7 +522,10 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
     return parsed;
 }
 
-int RunBuild(const std::vector<std::string>& args, std::FILE* in, std::FILE* out, std::FILE* err) {
+std::FILE* OpenForReading(const std::string& path) { return std::fopen(path.c_str(), "rb"); }
+
+int RunBuild(const std::vector<std::string>& args, std::FILE* in, std::FILE* out, std::FILE* err,
+             const FileOpener& open) {
     const ParsedArguments parsed = ParseArguments(args);
     if (parsed.error != ArgumentError::None) {
         PrintLine(err, std::string(kProgram) + ": " + ArgumentMessage(parsed));
@@ -356,29 +534,34 @@ int RunBuild(const std::vector<std::string>& args, std::FILE* in, std::FILE* out
     }
     const BuildOptions& options = parsed.options;
     if (options.help) {
-        std::fwrite(kUsage.data(), 1, kUsage.size(), out);
-        return std::fflush(out) == 0 ? kExitOk : kExitIo;
+        if (std::fwrite(kUsage.data(), 1, kUsage.size(), out) != kUsage.size() ||
+            std::fflush(out) != 0) {
+            PrintLine(err, OutputError(errno));
+            return kExitIo;
+        }
+        return kExitOk;
     }
 
-    const std::optional<std::string> word = text::Utf8ToCp1252(options.word);
-    if (!word) {
-        PrintLine(err, text::Text(text::kTextWordNotShowable));
-        return kExitUsage;
-    }
-    if (!word->empty() && (word->size() < engine::kMinWord || word->size() > engine::kMaxWord)) {
-        PrintLine(err, text::Text(kTextWordLength));
-        PrintLine(err, text::Text(kTextLengthLabel) + " " + std::to_string(word->size()));
+    const WordResult word = CheckCommandLineWord(options.word);
+    if (!word.problem.empty()) {
+        PrintLine(err, std::string(kProgram) + ": " + word.problem);
         return kExitUsage;
     }
 
     std::FILE* input = in;
     std::string inputName = "standard input";
     std::unique_ptr<std::FILE, FileCloser> opened;
+    if (options.path.empty()) {
+        PrintLine(err, std::string(kProgram) +
+                           ": the file name is empty; name a file, or - for standard input");
+        return kExitIo;
+    }
     if (options.path != "-") {
         inputName = options.path;
-        opened.reset(std::fopen(options.path.c_str(), "rb"));
+        errno = 0;
+        opened.reset(open(options.path));
         if (!opened) {
-            PrintLine(err, std::string(kProgram) + ": " + inputName + ": " + std::strerror(errno));
+            PrintLine(err, InputError(inputName, errno));
             return kExitIo;
         }
         input = opened.get();
@@ -386,7 +569,7 @@ int RunBuild(const std::vector<std::string>& args, std::FILE* in, std::FILE* out
     if (options.reveal) return RunReveal(options, input, inputName, out, err);
 
     engine::SeededRandom random(options.seed.value_or(engine::TimeOfDaySeed()));
-    engine::LineBuilder builder(*word, random);
+    engine::LineBuilder builder(word.word, random);
     auto writer = std::make_unique<LineWriter>(out, options.crlf, options.html);
     const std::string_view lineEnd = options.crlf ? "\r\n" : "\n";
     if (options.html) writer->WriteRaw(HtmlPageHead(options.title, lineEnd));
@@ -406,8 +589,7 @@ int RunBuild(const std::vector<std::string>& args, std::FILE* in, std::FILE* out
         if (writer->Failed()) break;
         if (n < chunk.size()) {
             if (std::ferror(input)) {
-                PrintLine(err,
-                          std::string(kProgram) + ": " + inputName + ": " + std::strerror(errno));
+                PrintLine(err, InputError(inputName, errno));
                 return kExitIo;
             }
             break;
@@ -417,8 +599,7 @@ int RunBuild(const std::vector<std::string>& args, std::FILE* in, std::FILE* out
     reader.Finish();
     if (options.html) writer->WriteRaw(HtmlPageTail(lineEnd));
     if (!writer->Flush()) {
-        PrintLine(err,
-                  std::string(kProgram) + ": standard output: " + std::strerror(writer->Error()));
+        PrintLine(err, OutputError(writer->Error()));
         return kExitIo;
     }
     return kExitOk;

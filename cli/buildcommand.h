@@ -6,14 +6,17 @@
 // With --reveal [--width W] it goes the other way: it reads stereogram lines (UTF-8, or
 // Windows-1252 bytes where a line is not UTF-8 the code page can hold; CR LF, LF or CR) and writes
 // the depth map that built them, one row of digits (and '?' where nothing decides) per line, ending
-// in LF or CR LF as above. Reveal holds the whole text, as each row is decided with the rows around
-// it.
-// Exit codes: 0 done (also for --help), 1 the file could not be read or the output not written,
-// 2 bad arguments or a word the program would refuse.
+// in LF or CR LF as above. Reveal streams too: each row is decided with a bounded window of lines
+// around it (engine/reveal.h), and a line longer than any stereogram line (80 characters) ends the
+// run with an error after the rows of the lines before it.
+// Exit codes: 0 done (also for --help), 1 the file could not be read (or held a line too long to
+// reveal) or the output not written, 2 bad arguments or a word the stereogram cannot use (not 12
+// to 18 characters, or one that does not print as one cell).
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,7 +52,15 @@ struct ParsedArguments {
 // The arguments after the program name.
 ParsedArguments ParseArguments(const std::vector<std::string>& args);
 
-// The whole command; messages go to err.
-int RunBuild(const std::vector<std::string>& args, std::FILE* in, std::FILE* out, std::FILE* err);
+// Opens the FILE named on the command line for reading: nullptr, with errno set, when it cannot.
+// The command reaches the file system only through it, so tests and fuzzers can serve files of
+// their own.
+using FileOpener = std::function<std::FILE*(const std::string& path)>;
+
+std::FILE* OpenForReading(const std::string& path);
+
+// The whole command; every failure is one line on err that starts with "tiefbild-build: ".
+int RunBuild(const std::vector<std::string>& args, std::FILE* in, std::FILE* out, std::FILE* err,
+             const FileOpener& open = OpenForReading);
 
 }  // namespace tiefbild::cli

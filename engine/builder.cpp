@@ -11,18 +11,8 @@ constexpr std::array<unsigned char, kRandomCodeCount> MakeRandomCodes() {
     std::array<unsigned char, kRandomCodeCount> codes{};
     std::size_t n = 0;
     for (int code = 39; code <= 254; ++code) {
-        switch (code) {
-            case 127:
-            case 129:
-            case 141:
-            case 143:
-            case 144:
-            case 157:
-            case 173:
-                continue;
-            default:
-                codes[n++] = static_cast<unsigned char>(code);
-        }
+        if (PrintsAsOneCell(static_cast<unsigned char>(code)))
+            codes[n++] = static_cast<unsigned char>(code);
     }
     return codes;
 }
@@ -100,6 +90,16 @@ std::uint64_t TimeOfDaySeed() {
 }
 
 const std::array<unsigned char, kRandomCodeCount>& RandomCodes() { return kRandomCodes; }
+
+WordCheck CheckWord(std::string_view word) {
+    if (word.empty()) return {};
+    if (word.size() < kMinWord || word.size() > kMaxWord) return {WordProblem::Length, 0};
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        if (!PrintsAsOneCell(static_cast<unsigned char>(word[i])))
+            return {WordProblem::Unprintable, i};
+    }
+    return {};
+}
 
 LineBuilder::LineBuilder(std::string_view word, RandomSource& random)
     : m_word(word.substr(0, kMaxLine - 1)), m_random(random) {

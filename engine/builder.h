@@ -7,8 +7,9 @@
 // a 12-letter word "ABCDEFGHIJKL" gives "ABCDEFGHIJKLABCDEFGHIJKL...ABCDE" (77 characters).
 // Random cells are drawn uniformly from RandomCodes(), the Windows-1252 codes 39..254 that print
 // as exactly one visible cell (127, 129, 141, 143, 144, 157 and the soft hyphen 173 are left out
-// because they would shift the columns). Text is single bytes of Windows-1252; lines in the built
-// text end in CR LF.
+// because they would shift the columns). A code word must print that way too, or its lines would
+// not keep their columns: CheckWord() refuses "ABCDEFGHIJ\r\nX" at its CR. Text is single bytes
+// of Windows-1252; lines in the built text end in CR LF.
 #pragma once
 
 #include <array>
@@ -24,6 +25,34 @@ namespace tiefbild::engine {
 inline constexpr std::size_t kMinWord = 12, kMaxWord = 18;
 inline constexpr std::size_t kRandomCodeCount = 209;
 inline constexpr int kMaxLine = 80;
+
+// The Windows-1252 codes that print as exactly one visible cell: 32 to 255 less DEL (127), the
+// five the code page leaves undefined (129, 141, 143, 144, 157) and the soft hyphen (173).
+constexpr bool PrintsAsOneCell(unsigned char code) {
+    switch (code) {
+        case 127:
+        case 129:
+        case 141:
+        case 143:
+        case 144:
+        case 157:
+        case 173:
+            return false;
+        default:
+            return code >= 32;
+    }
+}
+
+enum class WordProblem { None, Length, Unprintable };
+
+struct WordCheck {
+    WordProblem problem = WordProblem::None;
+    std::size_t position = 0;  // Unprintable: the 0-based index of the first such character
+};
+
+// Whether a code word in Windows-1252 can be used: empty (random mode), or kMinWord to kMaxWord
+// characters that all print as one cell. The length is checked first.
+WordCheck CheckWord(std::string_view word);
 
 // Uniform draws in [0, 1).
 class RandomSource {

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/builder.h"
@@ -37,26 +38,46 @@ int TransitionCost(int from, int to) {
 
 using Costs = std::array<int, kDepthCount>;
 
+// One value per revealable column; a row has at most kRowCells of them.
+template <typename T>
+using PerColumn = std::array<T, kRowCells>;
+
+// One line under revision: what fits each of its columns and the depths shown so far (kNoDepth
+// where nothing decides). Fixed arrays rather than vectors: rows are solved again and again, and
+// a row never has more than kRowCells columns. Only the first `columns` entries are ever read.
+struct RowState {
+    int width = 0;
+    int columns = 0;
+    PerColumn<DepthSet> fits;
+    PerColumn<int> shown;
+};
+
+// Fills in the fitting depths of every column that reaches the line under this width.
+void FillFits(RowState& row, std::string_view line, int width) {
+    row.width = width;
+    row.columns = RevealableColumns(static_cast<int>(line.size()), width);
+    for (int k = 1; k <= row.columns; ++k) row.fits[k - 1] = FittingDepths(line, width, k);
+}
+
 // The cost of each depth at each column of a row: blocked where it does not fit, plus the
 // disagreements with the depths shown in the rows above and below (either may be null). A column
 // where nothing fits joins its neighbours freely (and shows '?').
-std::vector<Costs> OwnCosts(const std::vector<DepthSet>& fits, const std::vector<int>* above,
-                            const std::vector<int>* below) {
-    std::vector<Costs> own(fits.size());
-    for (std::size_t k = 0; k < fits.size(); ++k) {
+void OwnCosts(const RowState& row, const RowState* above, const RowState* below,
+              PerColumn<Costs>& own) {
+    for (int k = 0; k < row.columns; ++k) {
+        const DepthSet fits = row.fits[k];
         for (int d = 0; d < kDepthCount; ++d) {
-            if (fits[k] != 0 && (fits[k] & (1u << d)) == 0) {
+            if (fits != 0 && (fits & (1u << d)) == 0) {
                 own[k][d] = kBlocked;
                 continue;
             }
             own[k][d] = 0;
-            for (const std::vector<int>* other : {above, below}) {
-                if (other == nullptr || k >= other->size()) continue;
-                if ((*other)[k] != kNoDepth && (*other)[k] != d) own[k][d] += kVerticalCost;
+            for (const RowState* other : {above, below}) {
+                if (other == nullptr || k >= other->columns) continue;
+                if (other->shown[k] != kNoDepth && other->shown[k] != d) own[k][d] += kVerticalCost;
             }
         }
     }
-    return own;
 }
 
 // The cheapest way to arrive at each depth from a column whose depths cost c: staying, or
@@ -70,24 +91,15 @@ Costs Arrivals(const Costs& c) {
     return arrivals;
 }
 
-// forward[k][d]: the cheapest columns 0..k with d at k. Every column leaves at least one depth
-// unblocked, so the sums stay far below overflow.
-std::vector<Costs> ForwardCosts(const std::vector<Costs>& own) {
-    std::vector<Costs> forward(own.size());
-    if (own.empty()) return forward;
+// forward[k][d]: the cheapest columns 0..k with d at k, for the first `columns` columns. Every
+// column leaves at least one depth unblocked, so the sums stay far below overflow.
+void ForwardCosts(const PerColumn<Costs>& own, int columns, PerColumn<Costs>& forward) {
+    if (columns == 0) return;
     forward[0] = own[0];
-    for (std::size_t k = 1; k < own.size(); ++k) {
+    for (int k = 1; k < columns; ++k) {
         const Costs arrivals = Arrivals(forward[k - 1]);
         for (int d = 0; d < kDepthCount; ++d) forward[k][d] = own[k][d] + arrivals[d];
     }
-    return forward;
-}
-
-std::vector<DepthSet> RowFits(std::string_view line, int width) {
-    std::vector<DepthSet> fits;
-    const int n = RevealableColumns(static_cast<int>(line.size()), width);
-    for (int k = 1; k <= n; ++k) fits.push_back(FittingDepths(line, width, k));
-    return fits;
 }
 
 struct WidthScore {
@@ -98,40 +110,56 @@ struct WidthScore {
     int roughness = 0;  // the cost of the smoothest row of fitting depths
 };
 
+// The widths a line fits best, narrowest first.
+struct Candidates {
+    std::array<WidthScore, kMaxRevealWidth - kMinRevealWidth + 1> scores;
+    int count = 0;
+
+    const WidthScore* begin() const { return scores.data(); }
+    const WidthScore* end() const { return scores.data() + count; }
+};
+
 // The misses only: the roughness takes a pass of dynamic programming, worked out for the widths
 // that remain.
-WidthScore ScoreWidth(std::string_view line, int width, const std::vector<DepthSet>& fits) {
+WidthScore ScoreWidth(std::string_view line, const RowState& row) {
     WidthScore score;
-    score.width = width;
-    score.columns = static_cast<int>(fits.size());
-    score.lengthFits = static_cast<int>(line.size()) == std::min(width + kRowCells, kMaxLine);
-    score.misses = FittingDepths(line, width, 0) == 0 ? 1 : 0;
-    score.misses += static_cast<int>(std::count(fits.begin(), fits.end(), DepthSet{0}));
+    score.width = row.width;
+    score.columns = row.columns;
+    score.lengthFits = static_cast<int>(line.size()) == std::min(row.width + kRowCells, kMaxLine);
+    score.misses = FittingDepths(line, row.width, 0) == 0 ? 1 : 0;
+    score.misses += static_cast<int>(
+        std::count(row.fits.begin(), row.fits.begin() + row.columns, DepthSet{0}));
     return score;
 }
 
 // The widths under which the smallest share of columns has no fitting depth. With the true width
 // every column of a built line fits, so only widths the line fits just as well remain.
-std::vector<WidthScore> LeastMissing(std::string_view line) {
-    std::vector<WidthScore> scores;
-    std::vector<std::vector<DepthSet>> fits;
+Candidates LeastMissing(std::string_view line) {
+    constexpr int kWidths = kMaxRevealWidth - kMinRevealWidth + 1;
+    std::array<RowState, kWidths> rows;
+    std::array<WidthScore, kWidths> scores;
+    int count = 0;
     for (int w = kMinRevealWidth; w <= kMaxRevealWidth; ++w) {
         if (RevealableColumns(static_cast<int>(line.size()), w) == 0) continue;
-        fits.push_back(RowFits(line, w));
-        scores.push_back(ScoreWidth(line, w, fits.back()));
+        FillFits(rows[count], line, w);
+        scores[count] = ScoreWidth(line, rows[count]);
+        ++count;
     }
     auto fewerMisses = [](const WidthScore& a, const WidthScore& b) {
         return static_cast<long>(a.misses) * (b.columns + 1) <
                static_cast<long>(b.misses) * (a.columns + 1);
     };
-    std::vector<WidthScore> least;
-    if (scores.empty()) return least;
-    const WidthScore fewest = *std::min_element(scores.begin(), scores.end(), fewerMisses);
-    for (std::size_t i = 0; i < scores.size(); ++i) {
+    Candidates least;
+    if (count == 0) return least;
+    const WidthScore fewest = *std::min_element(scores.begin(), scores.begin() + count, fewerMisses);
+    PerColumn<Costs> own, forward;
+    for (int i = 0; i < count; ++i) {
         if (fewerMisses(fewest, scores[i])) continue;
-        const Costs last = ForwardCosts(OwnCosts(fits[i], nullptr, nullptr)).back();
+        OwnCosts(rows[i], nullptr, nullptr, own);
+        ForwardCosts(own, rows[i].columns, forward);
+        const Costs& last = forward[rows[i].columns - 1];
         scores[i].roughness = *std::min_element(last.begin(), last.end());
-        least.push_back(scores[i]);
+        least.scores[least.count++] = scores[i];
     }
     return least;
 }
@@ -149,39 +177,33 @@ bool ClearlyBetter(const WidthScore& a, const WidthScore& b) {
     return perRow(a) + kRoughnessMargin < perRow(b);
 }
 
-int PickWidth(const std::vector<WidthScore>& candidates, int preferred) {
-    if (candidates.empty()) return 0;
-    std::vector<int> best;
+int PickWidth(const Candidates& candidates, int preferred) {
+    int smallest = 0;
     for (const WidthScore& s : candidates) {
         if (s.width == preferred) return preferred;
+    }
+    for (const WidthScore& s : candidates) {
         const bool beaten = std::any_of(candidates.begin(), candidates.end(),
                                         [&](const WidthScore& o) { return ClearlyBetter(o, s); });
-        if (!beaten) best.push_back(s.width);
+        if (beaten) continue;
+        if (s.width == kRandomWidth) return kRandomWidth;
+        if (smallest == 0) smallest = s.width;
     }
-    if (std::find(best.begin(), best.end(), kRandomWidth) != best.end()) return kRandomWidth;
-    return best.front();  // the smallest
+    return smallest;
 }
-
-// One line under revision: what fits each column and the depths shown so far (kNoDepth where
-// nothing decides).
-struct RowState {
-    int width = 0;
-    std::vector<DepthSet> fits;
-    std::vector<int> shown;
-};
 
 // Chooses the row's depths given the depths shown in the rows above and below (either may be
 // null): the cheapest path through the fitting depths by dynamic programming, and per column the
 // set of depths that some cheapest path takes there. Returns true when anything shown changed.
-bool SolveRow(RowState& row, const std::vector<int>* above, const std::vector<int>* below) {
-    const std::size_t n = row.fits.size();
+bool SolveRow(RowState& row, const RowState* above, const RowState* below) {
+    const int n = row.columns;
     if (n == 0) return false;
-    const std::vector<Costs> own = OwnCosts(row.fits, above, below);
-    const std::vector<Costs> forward = ForwardCosts(own);
+    PerColumn<Costs> own, forward, backward;
+    OwnCosts(row, above, below, own);
+    ForwardCosts(own, n, forward);
     // backward[k][d]: the cheapest columns k+1..n-1 after d at k.
-    std::vector<Costs> backward(n);
     backward[n - 1].fill(0);
-    for (std::size_t k = n - 1; k-- > 0;) {
+    for (int k = n - 2; k >= 0; --k) {
         Costs after;
         for (int e = 0; e < kDepthCount; ++e) after[e] = own[k + 1][e] + backward[k + 1][e];
         backward[k] = Arrivals(after);
@@ -189,7 +211,7 @@ bool SolveRow(RowState& row, const std::vector<int>* above, const std::vector<in
 
     bool changed = false;
     int next = kNoDepth;
-    for (std::size_t k = n; k-- > 0;) {
+    for (int k = n - 1; k >= 0; --k) {
         int least = forward[k][0] + backward[k][0];
         for (int d = 1; d < kDepthCount; ++d)
             least = std::min(least, forward[k][d] + backward[k][d]);
@@ -220,6 +242,82 @@ bool SolveRow(RowState& row, const std::vector<int>* above, const std::vector<in
 
 }  // namespace
 
+// What is worked out for a line on its own, once, however many windows it is part of: the widths
+// it fits best, and its row solved alone under the width it took last.
+struct RevealStream::HeldLine {
+    std::string text;
+    Candidates candidates;  // none when the width is given
+    bool solvedAlone = false;
+    RowState alone;
+};
+
+namespace {
+
+// A window of lines solved together; hands out the rows of lines[first, first + count).
+void RevealWindow(std::vector<RevealStream::HeldLine>& lines, int width, std::size_t first,
+                  std::size_t count, const RevealStream::RowCallback& onRow) {
+    const bool given = width >= kMinRevealWidth && width <= kMaxRevealWidth;
+    // The lines whose width their fitting columns alone decide vote for the width of the others.
+    std::array<int, kMaxRevealWidth + 1> votes{};
+    for (const RevealStream::HeldLine& line : lines) {
+        if (line.candidates.count == 1)
+            ++votes[static_cast<std::size_t>(line.candidates.scores[0].width)];
+    }
+    const auto mostVoted = std::max_element(votes.begin(), votes.end());
+    const int preferred = *mostVoted > 0 ? static_cast<int>(mostVoted - votes.begin()) : 0;
+
+    // Each row alone first (kept from an earlier window where the width is the same)...
+    const std::size_t size = lines.size();
+    std::vector<RowState> rows;
+    rows.reserve(size);
+    for (std::size_t r = 0; r < size; ++r) {
+        RevealStream::HeldLine& line = lines[r];
+        const int w = given ? width : PickWidth(line.candidates, preferred);
+        if (!line.solvedAlone || line.alone.width != w) {
+            RowState& alone = line.alone;
+            FillFits(alone, line.text, w);
+            if (alone.columns == 0) alone.width = 0;
+            alone.shown.fill(kNoDepth);
+            SolveRow(alone, nullptr, nullptr);
+            line.solvedAlone = true;
+        }
+        rows.push_back(line.alone);
+    }
+
+    // ...then sweeps down and up that solve again every row whose neighbour changed, until
+    // nothing changes.
+    std::vector<bool> stale(size, true);
+    for (int sweep = 0; sweep < kMaxSweeps && size > 1; ++sweep) {
+        bool changed = false;
+        for (std::size_t i = 0; i < 2 * size; ++i) {
+            const std::size_t r = i < size ? i : 2 * size - 1 - i;
+            if (!stale[r]) continue;
+            stale[r] = false;
+            const RowState* above = r > 0 ? &rows[r - 1] : nullptr;
+            const RowState* below = r + 1 < size ? &rows[r + 1] : nullptr;
+            if (SolveRow(rows[r], above, below)) {
+                changed = true;
+                if (r > 0) stale[r - 1] = true;
+                if (r + 1 < size) stale[r + 1] = true;
+            }
+        }
+        if (!changed) break;
+    }
+
+    RevealedRow revealed;
+    for (std::size_t r = first; r < first + count; ++r) {
+        revealed.width = rows[r].width;
+        revealed.depths.clear();
+        for (int k = 0; k < rows[r].columns; ++k) {
+            const int d = rows[r].shown[k];
+            revealed.depths += d == kNoDepth ? kUnknownDepth : static_cast<char>('0' + d);
+        }
+        onRow(revealed);
+    }
+}
+
+}  // namespace
+
 int RevealableColumns(int lineLength, int width) {
     if (width < kMinRevealWidth) return 0;
     return std::clamp(lineLength - width, 0, kRowCells);
@@ -245,57 +343,47 @@ int InferWidth(std::string_view line, int preferred) {
     return PickWidth(LeastMissing(line), preferred);
 }
 
+RevealStream::RevealStream(int width, RowCallback onRow)
+    : m_width(width), m_onRow(std::move(onRow)) {
+    m_lines.reserve(kRevealBlock + 2 * kRevealContext);
+}
+
+RevealStream::~RevealStream() = default;
+
+std::size_t RevealStream::Held() const { return m_lines.size(); }
+
+void RevealStream::Feed(std::string line) {
+    HeldLine held;
+    if (m_width < kMinRevealWidth || m_width > kMaxRevealWidth) held.candidates = LeastMissing(line);
+    held.text = std::move(line);
+    m_lines.push_back(std::move(held));
+    if (m_lines.size() - m_revealed >= kRevealBlock + kRevealContext) RevealBlock(kRevealBlock);
+}
+
+void RevealStream::Finish() {
+    while (m_lines.size() > m_revealed)
+        RevealBlock(std::min(kRevealBlock, m_lines.size() - m_revealed));
+    m_lines.clear();
+    m_revealed = 0;
+}
+
+// Reveals the next `rows` lines with all lines held around them, hands them out and keeps the
+// last kRevealContext of them as the context before the next block.
+void RevealStream::RevealBlock(std::size_t rows) {
+    RevealWindow(m_lines, m_width, m_revealed, rows, m_onRow);
+    m_revealed += rows;
+    const std::size_t drop = m_revealed > kRevealContext ? m_revealed - kRevealContext : 0;
+    m_lines.erase(m_lines.begin(), m_lines.begin() + static_cast<std::ptrdiff_t>(drop));
+    m_revealed -= drop;
+}
+
 std::vector<RevealedRow> Reveal(const std::vector<std::string>& lines, int width) {
-    const bool given = width >= kMinRevealWidth && width <= kMaxRevealWidth;
-    // The lines whose width their fitting columns alone decide vote for the width of the others.
-    std::vector<std::vector<WidthScore>> candidates(given ? 0 : lines.size());
-    std::array<int, kMaxRevealWidth + 1> votes{};
-    for (std::size_t r = 0; r < candidates.size(); ++r) {
-        candidates[r] = LeastMissing(lines[r]);
-        if (candidates[r].size() == 1) ++votes[static_cast<std::size_t>(candidates[r][0].width)];
-    }
-    const auto mostVoted = std::max_element(votes.begin(), votes.end());
-    const int preferred = *mostVoted > 0 ? static_cast<int>(mostVoted - votes.begin()) : 0;
-
-    const std::size_t count = lines.size();
-    std::vector<RowState> rows(count);
-    for (std::size_t r = 0; r < count; ++r) {
-        RowState& row = rows[r];
-        const std::string_view line = lines[r];
-        row.width = given ? width : PickWidth(candidates[r], preferred);
-        row.fits = RowFits(line, row.width);
-        if (row.fits.empty()) row.width = 0;
-        row.shown.assign(row.fits.size(), kNoDepth);
-    }
-
-    // Each row alone first, then sweeps down and up that solve again every row whose neighbour
-    // changed, until nothing changes.
-    for (RowState& row : rows) SolveRow(row, nullptr, nullptr);
-    std::vector<bool> stale(count, true);
-    for (int sweep = 0; sweep < kMaxSweeps && count > 1; ++sweep) {
-        bool changed = false;
-        for (std::size_t i = 0; i < 2 * count; ++i) {
-            const std::size_t r = i < count ? i : 2 * count - 1 - i;
-            if (!stale[r]) continue;
-            stale[r] = false;
-            const std::vector<int>* above = r > 0 ? &rows[r - 1].shown : nullptr;
-            const std::vector<int>* below = r + 1 < count ? &rows[r + 1].shown : nullptr;
-            if (SolveRow(rows[r], above, below)) {
-                changed = true;
-                if (r > 0) stale[r - 1] = true;
-                if (r + 1 < count) stale[r + 1] = true;
-            }
-        }
-        if (!changed) break;
-    }
-
-    std::vector<RevealedRow> revealed(count);
-    for (std::size_t r = 0; r < count; ++r) {
-        revealed[r].width = rows[r].width;
-        for (int d : rows[r].shown)
-            revealed[r].depths += d == kNoDepth ? kUnknownDepth : static_cast<char>('0' + d);
-    }
-    return revealed;
+    std::vector<RevealedRow> rows;
+    rows.reserve(lines.size());
+    RevealStream stream(width, [&](const RevealedRow& row) { rows.push_back(row); });
+    for (const std::string& line : lines) stream.Feed(line);
+    stream.Finish();
+    return rows;
 }
 
 }  // namespace tiefbild::engine

@@ -10,9 +10,18 @@
 // 80 random characters gives 64 digits, a line of an 18-letter word 61. The pattern width is
 // inferred per line (see InferWidth) unless it is given. Lines are Windows-1252 bytes without
 // their line ends; an empty line gives an empty row.
+//
+// What one row settles fades within a few rows of it, so reveal works through the text in blocks
+// of kRevealBlock lines, each solved together with up to kRevealContext lines before and after it
+// (fewer at the ends of the text): the row of line r is decided by the lines of its block, the
+// 64 from 64 * floor(r / 64), and the 16 before and after them, never by lines further away. On
+// tall built maps this gives the very rows that solving the whole text at once gives. It keeps
+// what is held bounded, so a text of any length streams through RevealStream in the same memory.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,8 +59,42 @@ struct RevealedRow {
     std::string depths;  // '0'..'9' or kUnknownDepth per revealable column
 };
 
-// One row per line. With a width outside kMinRevealWidth..kMaxRevealWidth (0, say) each line's
-// width is inferred, preferring the width of most lines whose fitting columns allow only one.
+inline constexpr std::size_t kRevealBlock = 64;
+inline constexpr std::size_t kRevealContext = 16;
+
+// Reveals lines as they come. With a width outside kMinRevealWidth..kMaxRevealWidth (0, say) each
+// line's width is inferred, preferring the width that most lines of its block and context decide
+// alone (those whose fitting columns allow only one width). Rows are handed out in order, each
+// once the kRevealContext lines after its block have arrived, so at most
+// kRevealBlock + 2 * kRevealContext lines are held at any time.
+class RevealStream {
+public:
+    using RowCallback = std::function<void(const RevealedRow&)>;
+
+    RevealStream(int width, RowCallback onRow);
+    ~RevealStream();
+    RevealStream(const RevealStream&) = delete;
+    RevealStream& operator=(const RevealStream&) = delete;
+
+    void Feed(std::string line);
+    // Ends the text: reveals and hands out the rows still held, then starts over for a new text.
+    void Finish();
+
+    // Lines held now, for tests of the bound.
+    std::size_t Held() const;
+
+    struct HeldLine;  // a line with what is worked out for it alone
+
+private:
+    void RevealBlock(std::size_t rows);
+
+    int m_width;
+    RowCallback m_onRow;
+    std::vector<HeldLine> m_lines;  // the context before the next block, then lines to reveal
+    std::size_t m_revealed = 0;        // leading lines of m_lines already handed out
+};
+
+// One row per line, as RevealStream hands them out.
 std::vector<RevealedRow> Reveal(const std::vector<std::string>& lines, int width = 0);
 
 }  // namespace tiefbild::engine

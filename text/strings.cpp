@@ -146,6 +146,11 @@ constexpr std::array<Pair, kLastText> kTable = {{
      "bearbeiten.",
      "A line of the depth map would hold more than %1 characters. Tiefbild cannot edit lines "
      "that long."},
+    // 95
+    {"Zeichen %1 des Wortes wird nicht als ein einzelnes Zeichen gedruckt. Das Wort darf "
+     "keine Zeilenumbrüche, Tabulatoren oder Steuerzeichen enthalten.",
+     "Character %1 of the word does not print as one sign. The word may hold no line breaks, "
+     "tabs or control codes."},
 }};
 
 int g_base = kEnglishBase;

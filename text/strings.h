@@ -1,5 +1,5 @@
 // The program's string table: every caption, tooltip and message in German and in English, as
-// UTF-8. Entries 1-94 are German and 101-194 English; Text(n) reads entry LanguageBase() + n,
+// UTF-8. Entries 1-95 are German and 101-195 English; Text(n) reads entry LanguageBase() + n,
 // so Text(1) is "&Datei" under base 0 and "&File" under base 100. Entries 83 and 84 hold the
 // other language on purpose: the notice after a language switch is shown in the language the
 // user switches to. Entry 79 (and 179) is unused and empty; Entry() of any number outside the
@@ -16,7 +16,9 @@
 //   91  the reason when another copy of the program holds the settings file locked,
 //   92  a depth map would hold more characters than the window takes ("%1"),
 //   93  a depth map would build more stereogram lines than the window takes ("%1"),
-//   94  a line of a depth map would be longer than the window takes ("%1").
+//   94  a line of a depth map would be longer than the window takes ("%1"),
+//   95  a code word holds a character that does not print as one sign; "%1" stands for its
+//       position.
 #pragma once
 
 #include <string>
@@ -27,7 +29,7 @@ inline constexpr int kGermanBase = 0;
 inline constexpr int kEnglishBase = 100;
 
 // Number of the last text in each language.
-inline constexpr int kLastText = 94;
+inline constexpr int kLastText = 95;
 
 // Text numbers of our own additions (see above).
 inline constexpr int kTextFreeSoftware = 80;
@@ -41,6 +43,7 @@ inline constexpr int kTextSettingsLocked = 91;
 inline constexpr int kTextTooManyCharacters = 92;
 inline constexpr int kTextTooManyRows = 93;
 inline constexpr int kTextLineTooLong = 94;
+inline constexpr int kTextWordNotPrintable = 95;
 
 // The base used by Text(). 0 selects German; any other value selects English (stored as 100).
 // English until set.

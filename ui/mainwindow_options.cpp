@@ -74,10 +74,18 @@ void MainWindow::ChooseCodeWord() {
             m_platform.MessageBox(this, T(38) + QStringLiteral("\r\n") + T(39) + QStringLiteral(" %1").arg(length),
                                   T(40), platform::MessageIcon::Critical,
                                   platform::MessageButtons::Ok);
-        } else if (!text::Utf8ToCp1252(m_codeWord.toStdString())) {
+        } else if (const std::optional<std::string> cp1252 =
+                       text::Utf8ToCp1252(m_codeWord.toStdString());
+                   !cp1252) {
             // The stereogram is made of Windows-1252 characters only.
             m_platform.MessageBox(this, T(text::kTextWordNotShowable), T(37),
                                   platform::MessageIcon::Critical, platform::MessageButtons::Ok);
+        } else if (const engine::WordCheck check = engine::CheckWord(*cp1252);
+                   check.problem == engine::WordProblem::Unprintable) {
+            // A tab, a line break or a control code would shift the columns of every line.
+            m_platform.MessageBox(this, T(text::kTextWordNotPrintable).arg(check.position + 1),
+                                  T(37), platform::MessageIcon::Critical,
+                                  platform::MessageButtons::Ok);
         } else {
             break;
         }

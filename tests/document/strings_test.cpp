@@ -34,7 +34,7 @@ TEST(StringTable, HoldsEveryTextInBothLanguages) {
         EXPECT_TRUE(Utf8ToCp1252(Entry(n)).has_value());
         EXPECT_TRUE(Utf8ToCp1252(Entry(100 + n)).has_value());
     }
-    for (int entry : {-1, 0, kLastText + 1, 99, 100, 100 + kLastText + 1, 199, 200, 1000}) {
+    for (int entry : {-1, 0, kLastText + 1, 99, 100, kEnglishBase + kLastText + 1, 199, 200, 1000}) {
         EXPECT_EQ(Entry(entry), "") << entry;
     }
 }
@@ -56,6 +56,9 @@ TEST(StringTable, KeepsTheTextsCharacterForCharacter) {
          "Schriftarten funktioniert der 3-D Effekt nicht."},
         {34, "Text-Dateien|*.txt|Alle Dateien|*.*"},
         {134, "Text-Files|*.txt|All Files|*.*"},
+        {95,
+         "Zeichen %1 des Wortes wird nicht als ein einzelnes Zeichen gedruckt. Das Wort darf "
+         "keine Zeilenumbrüche, Tabulatoren oder Steuerzeichen enthalten."},
         {36,
          "Geben Sie ein Wort ein, dass in dem Tiefbild erscheinen soll. Es darf nicht kürzer "
          "als 12 und nicht länger als 18 Zeichen sein! Zudem sollte es am Anfang und am Ende "
@@ -116,7 +119,7 @@ TEST(LanguageBase, TextReadsTheEntryOfTheCurrentLanguage) {
         {100, 100, 94,
          "A line of the depth map would hold more than %1 characters. Tiefbild cannot edit "
          "lines that long."},
-        {100, 100, 95, ""},
+        {100, 100, kLastText + 1, ""},
         {0, 0, 101, ""},  // never reaches into the other language
     };
     for (const Case& c : cases) {

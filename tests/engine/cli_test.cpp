@@ -145,22 +145,46 @@ TEST(BuildCommand, BinaryInputBuildsLikeTheProgram) {
     EXPECT_FALSE(r.out.empty());
 }
 
-TEST(BuildCommand, RefusesBadWords) {
-    const RunResult shortWord = RunCommand({"--word", "short", "--seed", "1"}, "123");
-    EXPECT_EQ(shortWord.exit, kExitUsage);
-    EXPECT_EQ(shortWord.err, "The word is to short or to long.\nLength: 5\n");
-    EXPECT_EQ(shortWord.out, "");
-    EXPECT_EQ(RunCommand({"--word", std::string(19, 'x')}, "123").exit, kExitUsage);
-    EXPECT_EQ(RunCommand({"--word", std::string(11, 'x')}, "123").exit, kExitUsage);
-    EXPECT_EQ(RunCommand({"--word", std::string(12, 'x')}, "123").exit, kExitOk);
-    EXPECT_EQ(RunCommand({"--word", std::string(18, 'x')}, "123").exit, kExitOk);
-    // Twelve characters, but U+0100 has no byte in Windows-1252.
-    const RunResult unshowable = RunCommand({"--word",
-                                             "\xC4\x80"
-                                             "BCDEFGHIJKL"},
-                                            "123");
-    EXPECT_EQ(unshowable.exit, kExitUsage);
-    EXPECT_NE(unshowable.err, "");
+TEST(BuildCommand, RefusesWordsTheStereogramCannotUse) {
+    // Characters that do not print as one cell would shift the columns of every line: CR and LF
+    // would even break each line in two. Each refusal is one line that gives the allowed range.
+    const std::string range = "the word needs 12 to 18 characters that print as one sign each";
+    const struct {
+        std::string word;
+        std::string message;  // empty: the word is taken
+    } cases[] = {
+        {"short", "the word has 5 characters; it needs 12 to 18 (or none, for random characters)"},
+        {std::string(11, 'x'), "the word has 11 characters; it needs 12 to 18 (or none, for random characters)"},
+        {std::string(19, 'x'), "the word has 19 characters; it needs 12 to 18 (or none, for random characters)"},
+        {std::string(12, 'x'), ""},
+        {std::string(18, 'x'), ""},
+        {std::string(12, ' '), ""},
+        {"\xE2\x82\xAC\xC3\xBF !\"#$%&ABCDEF", ""},  // the euro sign, y diaeresis, blank to '&'
+        {"\xC2\xA0NoBreakSpace", ""},
+        {"ABCDEFGHIJ\r\nX", "character 11 of the word (U+000D) does not print as one sign; " + range},
+        {"ABCDEFGHIJ\nXY", "character 11 of the word (U+000A) does not print as one sign; " + range},
+        {"ABC\tDEFGHIJKL", "character 4 of the word (U+0009) does not print as one sign; " + range},
+        {"ABCDEFGHIJK\x7F", "character 12 of the word (U+007F) does not print as one sign; " + range},
+        {"ABCDEFGHIJK\xC2\x81", "character 12 of the word (U+0081) does not print as one sign; " + range},
+        {"ABCDEFGHIJK\xC2\x9D", "character 12 of the word (U+009D) does not print as one sign; " + range},
+        {"Silben\xC2\xADtrennung", "character 7 of the word (U+00AD) does not print as one sign; " + range},
+        {std::string("ABCDEFGHIJK\0", 12), "character 12 of the word (U+0000) does not print as one sign; " + range},
+        {"\xC4\x80" "BCDEFGHIJKL", "character 1 of the word is not one of Windows-1252; " + range},
+        {"ABCDEFGHIJK\xFF", "character 12 of the word is not one of Windows-1252; " + range},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.word));
+        const RunResult r = RunCommand({"--word", c.word, "--seed", "1"}, "123");
+        if (c.message.empty()) {
+            EXPECT_EQ(r.exit, kExitOk);
+            EXPECT_EQ(r.err, "");
+            EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << "one line for one row";
+            continue;
+        }
+        EXPECT_EQ(r.exit, kExitUsage);
+        EXPECT_EQ(r.err, "tiefbild-build: " + c.message + "\n");
+        EXPECT_EQ(r.out, "");
+    }
     EXPECT_EQ(RunCommand({"--seed", "x"}, "123").exit, kExitUsage);
 }
 
@@ -186,6 +210,78 @@ TEST(BuildCommand, ReportsUnreadableFilesAndFailedWrites) {
     }
 }
 
+TEST(BuildCommand, EveryFailureSaysWhatFailed) {
+    // A full disk, and an output the command may not write to (as a closed standard output is),
+    // in every mode; and file names that name nothing.
+    const std::string built = RunCommand({"--seed", "1"}, "0123\r\n").out;
+    const std::string emptyName =
+        "tiefbild-build: the file name is empty; name a file, or - for standard input\n";
+    const std::string full = "tiefbild-build: standard output: No space left on device\n";
+    const std::string closed = "tiefbild-build: standard output: Bad file descriptor\n";
+    enum class Output { File, Full, ReadOnly };
+    const struct {
+        std::vector<std::string> args;
+        std::string input;
+        Output output;
+        std::string err;
+    } cases[] = {
+        {{"--help"}, "", Output::Full, full},
+        {{"-h"}, "", Output::ReadOnly, closed},
+        {{"--seed", "1"}, "0123\r\n", Output::Full, full},
+        {{"--seed", "1"}, "0123\r\n", Output::ReadOnly, closed},
+        {{"--reveal"}, built, Output::Full, full},
+        {{"--reveal"}, built, Output::ReadOnly, closed},
+        {{""}, "0123", Output::File, emptyName},
+        {{"--reveal", "--", ""}, built, Output::File, emptyName},
+        {{"/nonexistent/map.txt"}, "", Output::File,
+         "tiefbild-build: /nonexistent/map.txt: No such file or directory\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args) + " output " +
+                     std::to_string(static_cast<int>(c.output)));
+        std::FILE* out = c.output == Output::Full       ? std::fopen("/dev/full", "w")
+                         : c.output == Output::ReadOnly ? std::fopen("/dev/null", "r")
+                                                        : std::tmpfile();
+        if (out == nullptr) continue;  // no /dev/full here
+        std::FILE* in = std::tmpfile();
+        std::FILE* err = std::tmpfile();
+        std::fwrite(c.input.data(), 1, c.input.size(), in);
+        std::rewind(in);
+        EXPECT_EQ(RunBuild(c.args, in, out, err), kExitIo);
+        EXPECT_EQ(ReadAll(err), c.err);
+        std::fclose(in);
+        std::fclose(err);
+        std::fclose(out);
+    }
+}
+
+TEST(BuildCommand, MessagesStayOnOneLineWhateverWasTyped) {
+    // Found by fuzzing: a line break inside an argument or a file name broke the message.
+    const struct {
+        std::vector<std::string> args;
+        int exit;
+        std::string err;
+    } cases[] = {
+        {{"--bogus\nx"}, kExitUsage,
+         "tiefbild-build: unknown option '--bogus\\x0Ax'\nTry 'tiefbild-build --help'.\n"},
+        {{"a.txt", "b\r\n.txt"}, kExitUsage,
+         "tiefbild-build: only one FILE may be given, not also 'b\\x0D\\x0A.txt'\n"
+         "Try 'tiefbild-build --help'.\n"},
+        {{"--seed", "1\t2"}, kExitUsage,
+         "tiefbild-build: bad value in '--seed 1\\x092'\nTry 'tiefbild-build --help'.\n"},
+        {{"/nonexistent/a\nb\x7F"}, kExitIo,
+         "tiefbild-build: /nonexistent/a\\x0Ab\\x7F: No such file or directory\n"},
+        {{"--reveal", "/nonexistent/\x1B[2J"}, kExitIo,
+         "tiefbild-build: /nonexistent/\\x1B[2J: No such file or directory\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const RunResult r = RunCommand(c.args, "123");
+        EXPECT_EQ(r.exit, c.exit);
+        EXPECT_EQ(r.err, c.err);
+    }
+}
+
 int RunExecutable(const std::string& arguments) {
     const int status =
         std::system((std::string("'") + TIEFBILD_BUILD_EXE + "' " + arguments).c_str());
@@ -206,6 +302,20 @@ TEST(BuildCommand, ExecutableWritesTheSameBytes) {
                             std::istreambuf_iterator<char>());
     EXPECT_EQ(bytes, RunCommand({"--seed", "4"}, map).out);
     EXPECT_EQ(RunExecutable("--help > /dev/null"), 0);
+    // A closed standard output, and text without line ends that reveal must not gather.
+    const std::string errPath = (dir / "err.txt").string();
+    auto errText = [&] {
+        std::ifstream file(errPath, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
+    };
+    EXPECT_EQ(RunExecutable("--help >&- 2> '" + errPath + "'"), 1);
+    EXPECT_EQ(errText(), "tiefbild-build: standard output: Bad file descriptor\n");
+    if (std::filesystem::exists("/dev/zero")) {
+        EXPECT_EQ(RunExecutable("--reveal < /dev/zero > /dev/null 2> '" + errPath + "'"), 1);
+        EXPECT_EQ(errText(), "tiefbild-build: standard input: line 1 has more than 80 "
+                             "characters; no stereogram line is that long\n");
+    }
     EXPECT_EQ(RunExecutable("'" + (dir / "missing.txt").string() + "' 2> /dev/null"), 1);
     EXPECT_EQ(RunExecutable("--word short < /dev/null 2> /dev/null"), 2);
     std::filesystem::remove_all(dir);

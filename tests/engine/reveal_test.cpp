@@ -299,6 +299,50 @@ TEST(Reveal, RowsAroundDecideWhatALineLeavesOpen) {
     EXPECT_EQ(Reveal({built[0], open})[1].depths, std::string(kRowCells, '5'));
 }
 
+TEST(RevealStream, HoldsABoundedWindowOfLines) {
+    // Rows come out in order, each block once the context after it has arrived, whatever the
+    // length of the text.
+    std::mt19937 gen(31);
+    Map map;
+    for (int part = 0; part < 20; ++part) {
+        const Map smooth = SmoothMap(gen, static_cast<Shape>(part % 3), 20);
+        map.insert(map.end(), smooth.begin(), smooth.end());
+    }
+    const std::vector<std::string> lines = BuildLines(map, "Tiefenbildner", 6);
+    std::vector<RevealedRow> rows;
+    RevealStream stream(0, [&](const RevealedRow& row) { rows.push_back(row); });
+    std::size_t mostHeld = 0;
+    for (std::size_t fed = 1; fed <= lines.size(); ++fed) {
+        stream.Feed(lines[fed - 1]);
+        mostHeld = std::max(mostHeld, stream.Held());
+        ASSERT_GT(rows.size() + kRevealBlock + kRevealContext, fed) << "rows held back";
+    }
+    EXPECT_LE(mostHeld, kRevealBlock + 2 * kRevealContext);
+    stream.Finish();
+    EXPECT_EQ(stream.Held(), 0u);
+    ASSERT_EQ(rows.size(), lines.size());
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        EXPECT_EQ(rows[r].width, 14);
+        ExpectSound(lines[r], rows[r]);
+    }
+}
+
+TEST(RevealStream, FarLinesDecideNothing) {
+    // Lines of one character fit every depth, so only the lines around them decide them: a
+    // decided line at the top settles the open lines of its block, while those of the next
+    // block, whose window does not reach it, stay open.
+    const std::vector<std::string> built = BuildLines({std::string(kRowCells, '5')}, "", 8);
+    std::vector<std::string> lines(3 * kRevealBlock, std::string(80, 'x'));
+    lines[0] = built[0];
+    const std::vector<RevealedRow> rows = Reveal(lines);
+    ASSERT_EQ(rows.size(), lines.size());
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        EXPECT_EQ(rows[r].depths,
+                  std::string(kRowCells, r < kRevealBlock ? '5' : kUnknownDepth))
+            << "row " << r;
+    }
+}
+
 TEST(Reveal, TextTheBuilderDidNotMake) {
     // Short and empty lines reveal nothing; one character over and over fits every depth
     // everywhere, so nothing decides.
@@ -471,13 +515,27 @@ TEST(RevealCommand, ReadsAnyEncodingAndLineEnd) {
         SCOPED_TRACE(testing::PrintToString(input));
         EXPECT_EQ(RunCommand({"--reveal"}, input).out, plain.out);
     }
+
+    // Input is read in pieces of 64 KiB; a CR LF split between two pieces is still one line end.
+    std::string split = std::string(17, 'x') + "\r\n", lfOnly = std::string(17, 'x') + "\n";
+    while (split.size() < 70'000) {
+        split += std::string(80, 'x') + "\r\n";
+        lfOnly += std::string(80, 'x') + "\n";
+    }
+    ASSERT_EQ(split.substr(65535, 2), "\r\n");
+    EXPECT_EQ(RunCommand({"--reveal"}, split).out, RunCommand({"--reveal"}, lfOnly).out);
 }
 
 TEST(RevealCommand, GarbageGivesQuestionMarksNotACrash) {
+    // Noise in lines no longer than a stereogram line.
     std::mt19937 gen(4);
     std::uniform_int_distribution<int> byte(0, 255);
     std::string garbage;
-    for (int i = 0; i < 100'000; ++i) garbage += static_cast<char>(byte(gen));
+    for (int i = 0, run = 0; i < 100'000; ++i) {
+        const char c = run == 80 ? '\n' : static_cast<char>(byte(gen));
+        run = c == '\n' || c == '\r' ? 0 : run + 1;
+        garbage += c;
+    }
     const RunResult r = RunCommand({"--reveal"}, garbage);
     EXPECT_EQ(r.exit, kExitOk);
     EXPECT_EQ(r.err, "");
@@ -501,6 +559,50 @@ TEST(RevealCommand, GarbageGivesQuestionMarksNotACrash) {
     const RunResult missing = RunCommand({"--reveal", "/nonexistent/stereo.txt"});
     EXPECT_EQ(missing.exit, kExitIo);
     EXPECT_EQ(missing.err, "tiefbild-build: /nonexistent/stereo.txt: No such file or directory\n");
+}
+
+TEST(RevealCommand, LineLongerThanAnyStereogramLineEndsTheRun) {
+    // No stereogram line has more than 80 characters; a longer one is no stereogram, and text
+    // without line ends (/dev/zero) must not be gathered in memory. The lines before it are
+    // revealed as if the text ended there.
+    const RunResult built = RunCommand({"--seed", "3"}, "0123\r\n5555\r\n");
+    ASSERT_EQ(built.exit, kExitOk);
+    const std::string rows = RunCommand({"--reveal"}, built.out).out;
+    ASSERT_EQ(Lines(rows).size(), 2u);
+    const std::string euro = "\xE2\x82\xAC";  // one character, three bytes of UTF-8
+    std::string euros80, euros81;
+    for (int i = 0; i < 80; ++i) euros80 += euro;
+    euros81 = euros80 + euro;
+    auto tooLong = [](int line) {
+        return "tiefbild-build: standard input: line " + std::to_string(line) +
+               " has more than 80 characters; no stereogram line is that long\n";
+    };
+    const struct {
+        const char* name;
+        std::string input;
+        int exit;
+        std::string out, err;
+    } cases[] = {
+        {"80 characters", std::string(80, 'x') + "\n", kExitOk, std::string(64, '?') + "\n", ""},
+        {"81 characters", std::string(81, 'x') + "\n", kExitIo, "", tooLong(1)},
+        {"80 in UTF-8", euros80, kExitOk, std::string(64, '?') + "\n", ""},
+        {"80 after a byte order mark", "\xEF\xBB\xBF" + euros80, kExitOk,
+         std::string(64, '?') + "\n", ""},
+        {"81 in UTF-8", euros81 + "\r\n", kExitIo, "", tooLong(1)},
+        {"81 bytes of Windows-1252", std::string(81, '\x80'), kExitIo, "", tooLong(1)},
+        {"after built lines", built.out + std::string(81, 'x') + "\n" + built.out, kExitIo, rows,
+         tooLong(3)},
+        {"lines counted across CR LF", "\r\n\r\r\n" + std::string(200, 'y'), kExitIo, "\n\n\n",
+         tooLong(4)},
+        {"a megabyte of NUL", std::string(1 << 20, '\0'), kExitIo, "", tooLong(1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult r = RunCommand({"--reveal"}, c.input);
+        EXPECT_EQ(r.exit, c.exit);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+    }
 }
 
 }  // namespace

@@ -57,7 +57,12 @@ std::string BuildStreamed(std::string_view map, std::string_view word, std::uint
 
 }  // namespace
 
+// A map of some twenty rows, as the example maps are, holds every way rows begin and end and
+// every split of the streamed pieces; larger maps repeat them, and each run takes longer.
+constexpr std::size_t kMaxInput = 1280;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size > kMaxInput) return 0;
     FuzzedDataProvider in(data, size);
     const bool wordMode = in.ConsumeBool();
     const std::uint64_t seed = in.ConsumeIntegral<std::uint64_t>();

@@ -292,6 +292,52 @@ TEST_F(MainWindowTest, CodeWordOutsideTheCodePageIsRefused) {
     EXPECT_FALSE(Item("SUB_Wort").isChecked());
 }
 
+TEST_F(MainWindowTest, CodeWordThatDoesNotPrintAsOneSignIsOfferedAgain) {
+    // Codes random mode leaves out for the same reason: each would shift the columns of the
+    // lines (CR and LF would even break them). The menu item and the toolbar button take turns.
+    const struct {
+        QString word;
+        int position;
+    } refused[] = {
+        {QStringLiteral("ABCDEFGHIJ\r\nX"), 11},
+        {QStringLiteral("ABC\tDEFGHIJKL"), 4},
+        {QStringLiteral("ABCDEFGHIJK\u007F"), 12},
+        {QStringLiteral("ABCDEFGHIJK\u0081"), 12},
+        {QStringLiteral("Silben\u00ADtrennung"), 7},
+        {QStringLiteral("ABCDEFGHIJK") + QChar(0), 12},
+    };
+    const QString taken = QStringLiteral("ABCDEFGHIJKL");
+    bool byButton = false;
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.word.toStdString());
+        platform.inputs.clear();
+        platform.messages.clear();
+        platform.inputAnswers = {c.word, taken};
+        if (byButton)
+            QTest::mouseClick(&Button("code"), Qt::LeftButton);
+        else
+            Item("SUB_Wort").trigger();
+        byButton = !byButton;
+        ASSERT_EQ(platform.inputs.size(), 2u);
+        EXPECT_EQ(platform.inputs[1].initial, c.word) << "offered again as it was typed";
+        ASSERT_EQ(platform.messages.size(), 1u);
+        EXPECT_EQ(platform.messages[0].text,
+                  QStringLiteral("Character %1 of the word does not print as one sign. The word "
+                                 "may hold no line breaks, tabs or control codes.")
+                      .arg(c.position));
+        EXPECT_EQ(platform.messages[0].title, QStringLiteral("Word for the Tiefbild"));
+        EXPECT_EQ(platform.messages[0].icon, platform::MessageIcon::Critical);
+        EXPECT_EQ(window->CodeWord(), taken);
+        EXPECT_TRUE(Item("SUB_Wort").isChecked());
+    }
+    // Blanks, the euro sign and the no-break space print as one sign each.
+    platform.messages.clear();
+    platform.inputAnswers = {QStringLiteral("\u20AC \u00A0 abcdefghij")};
+    Item("SUB_Wort").trigger();
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(window->CodeWord(), QStringLiteral("\u20AC \u00A0 abcdefghij"));
+}
+
 TEST_F(MainWindowTest, HugeCodeWordIsRefusedWithItsLength) {
     platform.inputAnswers = {QString(10000, QLatin1Char('w'))};
     window->ChooseCodeWord();
