@@ -87,10 +87,12 @@ std::string FileBytes(const std::filesystem::path& file) {
 
 constexpr std::string_view kDefault = "d\xC3\xA4" "fault";
 
-std::string CheckedRead(const Settings& settings, const Entry& entry) {
+// `onDisk` is the file as the INI reader parses it, read once for all the checks of one state
+// of the file (reading it again for every value made this target slow).
+std::string CheckedRead(const Settings& settings, const tiefbild::platform::IniValues& onDisk,
+                        const Entry& entry) {
     const std::string value = settings.ReadSetting(entry.first, entry.second, kDefault);
-    const auto stored =
-        tiefbild::platform::ReadIniValue(settings.File(), entry.first, entry.second);
+    const auto stored = onDisk.Value(entry.first, entry.second);
     const std::string_view source = stored ? std::string_view(*stored) : kDefault;
     const auto where = [&] {
         return "[" + Printable(entry.first) + "] " + Printable(entry.second) + " reads " +
@@ -128,8 +130,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Settings settings(file);
 
     const std::vector<Entry> entries = EntriesIn(bytes);
+    const tiefbild::platform::IniValues onDiskBefore(FileBytes(file));
     std::vector<std::string> before;
-    for (const Entry& entry : entries) before.push_back(CheckedRead(settings, entry));
+    for (const Entry& entry : entries) before.push_back(CheckedRead(settings, onDiskBefore, entry));
 
     // A value from the middle of the input, without the characters a value cannot hold and
     // without the blanks a read drops.
@@ -149,10 +152,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     std::string key = "FreshKey";
-    for (int n = 0; tiefbild::platform::ReadIniValue(file, section, key) && n < 10; ++n) {
+    for (int n = 0; onDiskBefore.Value(section, key) && n < 10; ++n) {
         key = "FreshKey" + std::to_string(n);
     }
-    if (tiefbild::platform::ReadIniValue(file, section, key)) return 0;
+    if (onDiskBefore.Value(section, key)) return 0;
 
     const std::string old = FileBytes(file);
     const auto where = [&] {
@@ -163,7 +166,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(FileBytes(file) == old, "failed write changed the file: " + where());
         return 0;
     }
-    const std::string back = CheckedRead(settings, {section, key});
+    const tiefbild::platform::IniValues onDiskAfter(FileBytes(file));
+    const std::string back = CheckedRead(settings, onDiskAfter, {section, key});
     std::string expected = value;
     if (Characters(value) > kReadBufferSize - 1) {
         std::size_t chars = 0, i = 0;
@@ -178,7 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(back == expected, "reads back " + Printable(back) + " after " + where());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (SameName(entries[i].first, section) && SameName(entries[i].second, key)) continue;
-        const std::string after = CheckedRead(settings, entries[i]);
+        const std::string after = CheckedRead(settings, onDiskAfter, entries[i]);
         FUZZ_CHECK(after == before[i], "[" + Printable(entries[i].first) + "] " +
                                            Printable(entries[i].second) + " was " +
                                            Printable(before[i]) + ", is " + Printable(after) +
