@@ -1,5 +1,7 @@
 #include "cli/buildcommand.h"
 
+#include "cli/arguments.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -452,59 +454,16 @@ WordResult CheckCommandLineWord(std::string_view utf8) {
 
 ParsedArguments ParseArguments(const std::vector<std::string>& args) {
     ParsedArguments parsed;
-    std::vector<std::string_view> given;  // option names, for the combinations checked at the end
+    std::vector<const OptionSpec*> given;  // for the combinations checked at the end
     bool pathGiven = false;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        const bool isOption = !optionsEnded && arg.size() > 1 && arg[0] == '-';
-        if (isOption && arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (!isOption) {
-            if (pathGiven) {
-                parsed.error = ArgumentError::ExtraOperand;
-                parsed.offending = arg;
-                return parsed;
-            }
-            parsed.options.path = arg;
-            pathGiven = true;
-            continue;
-        }
-        const std::size_t equals = arg.starts_with("--") ? arg.find('=') : std::string_view::npos;
-        const std::string_view name = arg.substr(0, equals);
-        const OptionSpec* spec = FindOption(name);
-        if (spec == nullptr) {
-            parsed.error = ArgumentError::UnknownOption;
-            parsed.offending = name;
-            return parsed;
-        }
-        std::string_view value;
-        if (equals != std::string_view::npos) {
-            if (!spec->takesValue) {
-                parsed.error = ArgumentError::BadValue;
-                parsed.offending = arg;
-                return parsed;
-            }
-            value = arg.substr(equals + 1);
-        } else if (spec->takesValue) {
-            if (i + 1 >= args.size()) {
-                parsed.error = ArgumentError::MissingValue;
-                parsed.offending = name;
-                return parsed;
-            }
-            value = args[++i];
-        }
-        if (!spec->apply(parsed.options, value)) {
-            parsed.error = ArgumentError::BadValue;
-            parsed.offending = std::string(name) + " " + std::string(value);
-            return parsed;
-        }
-        given.push_back(spec->name);
+    if (!WalkArguments(args, FindOption, parsed.options, parsed.options.path, pathGiven, given,
+                       parsed.error, parsed.offending)) {
+        return parsed;
     }
     auto wasGiven = [&](std::string_view name) {
-        return std::find(given.begin(), given.end(), name) != given.end();
+        return std::find_if(given.begin(), given.end(),
+                            [name](const OptionSpec* spec) { return spec->name == name; }) !=
+               given.end();
     };
     // The width belongs to revealing; the word, the seed and the page only shape what a build
     // makes, and a title needs a page.

@@ -1,5 +1,7 @@
 #include "cli/mapcommand.h"
 
+#include "cli/arguments.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QFile>
@@ -246,54 +248,9 @@ ParsedMapArguments ParseMapArguments(const std::vector<std::string>& args) {
     ParsedMapArguments parsed;
     std::vector<const MapOptionSpec*> given;
     bool pictureGiven = false;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        const bool isOption = !optionsEnded && arg.size() > 1 && arg[0] == '-';
-        if (isOption && arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (!isOption) {
-            if (pictureGiven) {
-                parsed.error = MapArgumentError::ExtraOperand;
-                parsed.offending = arg;
-                return parsed;
-            }
-            parsed.options.picture = arg;
-            pictureGiven = true;
-            continue;
-        }
-        const std::size_t equals = arg.starts_with("--") ? arg.find('=') : std::string_view::npos;
-        const std::string_view name = arg.substr(0, equals);
-        const MapOptionSpec* spec = FindMapOption(name);
-        if (spec == nullptr) {
-            parsed.error = MapArgumentError::UnknownOption;
-            parsed.offending = name;
-            return parsed;
-        }
-        std::string_view value;
-        if (equals != std::string_view::npos) {
-            if (!spec->takesValue) {
-                parsed.error = MapArgumentError::BadValue;
-                parsed.offending = arg;
-                return parsed;
-            }
-            value = arg.substr(equals + 1);
-        } else if (spec->takesValue) {
-            if (i + 1 >= args.size()) {
-                parsed.error = MapArgumentError::MissingValue;
-                parsed.offending = name;
-                return parsed;
-            }
-            value = args[++i];
-        }
-        if (!spec->apply(parsed.options, value)) {
-            parsed.error = MapArgumentError::BadValue;
-            parsed.offending = std::string(name) + " " + std::string(value);
-            return parsed;
-        }
-        given.push_back(spec);
+    if (!WalkArguments(args, FindMapOption, parsed.options, parsed.options.picture, pictureGiven,
+                       given, parsed.error, parsed.offending)) {
+        return parsed;
     }
     MapOptions& options = parsed.options;
     if (options.help) return parsed;
