@@ -71,4 +71,22 @@ std::string ShiftLevels(std::string_view text, int from, int to, int step) {
     return result;
 }
 
+std::string Lift(std::string_view text) { return ShiftLevels(text, 8, 0, -1); }
+
+std::string Deepen(std::string_view text) { return ShiftLevels(text, 1, 9, 1); }
+
+std::optional<ShiftCall> ShiftAround(Direction direction, Place place, int level) {
+    if (direction == Direction::Raise && place == Place::Above) return ShiftCall{8, level, -1};
+    if (direction == Direction::Raise && place == Place::Below) return ShiftCall{level - 1, 0, -1};
+    if (direction == Direction::Deepen && place == Place::Above) return ShiftCall{level + 1, 9, 1};
+    if (direction == Direction::Deepen && place == Place::Below) return ShiftCall{1, level, 1};
+    return std::nullopt;
+}
+
+std::string ShiftAroundLevel(std::string_view text, Direction direction, Place place, int level) {
+    const auto call = ShiftAround(direction, place, level);
+    if (!call) return std::string(text);
+    return ShiftLevels(text, call->from, call->to, call->step);
+}
+
 }  // namespace tiefbild::engine

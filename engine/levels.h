@@ -5,8 +5,13 @@
 // ReplaceLevel for v = from, from + step, ... to, turning level v into v - step: (8, 0, -1) raises
 // every level below 9 by one ("0189" -> "1299"), (1, 9, 1) lowers every level above 0 by one
 // ("0189" -> "0078"). Both work on texts of any length and always end.
+//
+// The window's level commands are named here: Lift ("0189" -> "1299"), Deepen ("0189" ->
+// "0078") and ShiftAroundLevel, which raises or deepens every level above or below a given one:
+// raise above 5 gives "4567" -> "4678", deepen below 5 gives "4567" -> "3467".
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,5 +27,30 @@ std::string LevelText(int v);
 
 // The passes for an empty range (in the step's direction) or step 0 change nothing.
 std::string ShiftLevels(std::string_view text, int from, int to, int step);
+
+// Every level below 9 one up.
+std::string Lift(std::string_view text);
+// Every level above 0 one down.
+std::string Deepen(std::string_view text);
+
+enum class Direction { None, Raise, Deepen };
+enum class Place { None, Above, Below };
+
+// The passes from `from` to `to` (inclusive) in steps of `step`, each turning level v into
+// v - step.
+struct ShiftCall {
+    int from = 0;
+    int to = 0;
+    int step = 0;
+    bool operator==(const ShiftCall&) const = default;
+};
+
+// The passes that move the levels on the chosen side of `level` one step in `direction`;
+// nullopt when no direction or no place is chosen.
+std::optional<ShiftCall> ShiftAround(Direction direction, Place place, int level);
+
+// The text with the levels on the chosen side of `level` moved; unchanged when no direction or
+// no place is chosen.
+std::string ShiftAroundLevel(std::string_view text, Direction direction, Place place, int level);
 
 }  // namespace tiefbild::engine

@@ -83,78 +83,78 @@ AboutBox::AboutBox(QWidget* parent, platform::Platform& platform)
         setWindowIcon(QIcon(QStringLiteral(":/tiefbild.svg")));
     setFixedSize(Px(5115), Px(6285));
 
-    m_IconBild = new QLabel(this);
-    m_IconBild->setObjectName(QStringLiteral("IconBild"));
-    m_IconBild->setGeometry(Px(300), Px(180), 32, 32);
+    m_icon = new QLabel(this);
+    m_icon->setObjectName(QStringLiteral("IconBild"));
+    m_icon->setGeometry(Px(300), Px(180), 32, 32);
 
     const auto centred = Qt::AlignHCenter | Qt::AlignTop;
-    m_Titel = AddLabel("Titel", this, 900, 240, 3915, 255);
-    m_Titel->setAlignment(centred);
-    m_Titel->setText(QString::fromLatin1(kProductName));
+    m_title = AddLabel("Titel", this, 900, 240, 3915, 255);
+    m_title->setAlignment(centred);
+    m_title->setText(QString::fromLatin1(kProductName));
 
-    m_Beschreibung = AddLabel("Beschreibung", this, 1620, 600, 2355, 615);
-    m_Beschreibung->setAlignment(centred);
-    m_Beschreibung->setWordWrap(true);
-    m_Beschreibung->setText(QString::fromStdString(text::Entry(78)));
+    m_description = AddLabel("Beschreibung", this, 1620, 600, 2355, 615);
+    m_description->setAlignment(centred);
+    m_description->setWordWrap(true);
+    m_description->setText(QString::fromStdString(text::Entry(78)));
 
-    m_Version = AddLabel("Version", this, 900, 1260, 3915, 255);
-    m_Version->setAlignment(centred);
-    m_Version->setText(
+    m_version = AddLabel("Version", this, 900, 1260, 3915, 255);
+    m_version->setAlignment(centred);
+    m_version->setText(
         VersionLine(TIEFBILD_VERSION_MAJOR, TIEFBILD_VERSION_MINOR, TIEFBILD_VERSION_PATCH));
 
-    m_Rahmen = new QGroupBox(this);
-    m_Rahmen->setObjectName(QStringLiteral("Rahmen"));
-    PlaceAt(m_Rahmen, 60, 2040, 4995, 2835);
+    m_frame = new QGroupBox(this);
+    m_frame->setObjectName(QStringLiteral("Rahmen"));
+    PlaceAt(m_frame, 60, 2040, 4995, 2835);
 
     // The logo is a picture of fixed pixel size, whatever the screen's resolution.
-    m_Image1 = new QLabel(m_Rahmen);
-    m_Image1->setObjectName(QStringLiteral("Image1"));
-    m_Image1->setGeometry(Px(180), Px(180), 176, 32);
+    m_logo = new QLabel(m_frame);
+    m_logo->setObjectName(QStringLiteral("Image1"));
+    m_logo->setGeometry(Px(180), Px(180), 176, 32);
     const QPixmap logo = QIcon(QStringLiteral(":/logo.svg")).pixmap(QSize(176, 32));
-    if (!logo.isNull()) m_Image1->setPixmap(logo);
+    if (!logo.isNull()) m_logo->setPixmap(logo);
 
-    m_Info = AddLabel("Info", m_Rahmen, 120, 720, 4845, 1215);
-    m_Info->setWordWrap(true);
-    m_Info->setText(QString::fromStdString(text::Entry(text::kTextFreeSoftware)));
+    m_info = AddLabel("Info", m_frame, 120, 720, 4845, 1215);
+    m_info->setWordWrap(true);
+    m_info->setText(QString::fromStdString(text::Entry(text::kTextFreeSoftware)));
 
-    m_MyName = AddLabel("MyName", m_Rahmen, 900, 1920, 2055, 855);
-    m_MyName->setWordWrap(true);
+    m_author = AddLabel("MyName", m_frame, 900, 1920, 2055, 855);
+    m_author->setWordWrap(true);
     QStringList address;
     for (const char* line : kAddressLines) address << QString::fromUtf8(line);
-    m_MyName->setText(address.join(QLatin1Char('\n')));
+    m_author->setText(address.join(QLatin1Char('\n')));
 
-    m_Internet = new QGroupBox(QStringLiteral("Internet"), this);
-    m_Internet->setObjectName(QStringLiteral("Internet"));
-    PlaceAt(m_Internet, 60, 4920, 4995, 915);
+    m_internet = new QGroupBox(QStringLiteral("Internet"), this);
+    m_internet->setObjectName(QStringLiteral("Internet"));
+    PlaceAt(m_internet, 60, 4920, 4995, 915);
 
-    m_LAB_email =
-        AddAutoSized(new QLabel(QStringLiteral("E-Mail:"), m_Internet), "LAB_email", 180, 300);
-    m_email = new LinkLabel(QString::fromLatin1(kMailAddress), m_Internet);
+    m_emailLabel =
+        AddAutoSized(new QLabel(QStringLiteral("E-Mail:"), m_internet), "LAB_email", 180, 300);
+    m_email = new LinkLabel(QString::fromLatin1(kMailAddress), m_internet);
     AddAutoSized(m_email, "email", 1200, 300);
-    m_LAB_Homepage =
-        AddAutoSized(new QLabel(QStringLiteral("Homepage:"), m_Internet), "LAB_Homepage", 180, 600);
-    m_Homepage = new LinkLabel(QString::fromLatin1(kWebAddress), m_Internet);
-    AddAutoSized(m_Homepage, "Homepage", 1200, 600);
+    m_homepageLabel =
+        AddAutoSized(new QLabel(QStringLiteral("Homepage:"), m_internet), "LAB_Homepage", 180, 600);
+    m_homepage = new LinkLabel(QString::fromLatin1(kWebAddress), m_internet);
+    AddAutoSized(m_homepage, "Homepage", 1200, 600);
     // In a face wider than the table was drawn for, the links move right to stay clear of
     // their labels, both to the same column.
     const int labelsEnd =
-        std::max(m_LAB_email->geometry().right(), m_LAB_Homepage->geometry().right()) + 1;
+        std::max(m_emailLabel->geometry().right(), m_homepageLabel->geometry().right()) + 1;
     const int linkLeft = std::max(Px(1200), labelsEnd + Px(60));
     m_email->move(linkLeft, m_email->y());
-    m_Homepage->move(linkLeft, m_Homepage->y());
+    m_homepage->move(linkLeft, m_homepage->y());
 
-    m_OK = new QPushButton(QStringLiteral("OK"), this);
-    m_OK->setObjectName(QStringLiteral("OK"));
-    PlaceAt(m_OK, 1920, 5880, 1335, 375);
-    m_OK->setDefault(true);
-    m_OK->setFocus();
+    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    m_ok->setObjectName(QStringLiteral("OK"));
+    PlaceAt(m_ok, 1920, 5880, 1335, 375);
+    m_ok->setDefault(true);
+    m_ok->setFocus();
 
-    connect(m_OK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_email, &LinkLabel::Released, this, [this] {
         OpenLink(QStringLiteral("mailto:") + m_email->text() + QStringLiteral("?Subject=") +
                  QString::fromLatin1(kProductName));
     });
-    connect(m_Homepage, &LinkLabel::Released, this, [this] { OpenLink(m_Homepage->text()); });
+    connect(m_homepage, &LinkLabel::Released, this, [this] { OpenLink(m_homepage->text()); });
 }
 
 int AboutBox::Px(int twips) const { return TwipsToPixels(twips, logicalDpiX()); }
@@ -181,11 +181,11 @@ QLabel* AboutBox::AddAutoSized(QLabel* label, const char* name, int left, int to
 
 void AboutBox::ApplyCaptions() {
     setWindowTitle(T(77));
-    m_Beschreibung->setText(T(78));
-    m_Info->setText(T(text::kTextFreeSoftware));
+    m_description->setText(T(78));
+    m_info->setText(T(text::kTextFreeSoftware));
 }
 
-void AboutBox::SetIcon(const QIcon& icon) { m_IconBild->setPixmap(icon.pixmap(QSize(32, 32))); }
+void AboutBox::SetIcon(const QIcon& icon) { m_icon->setPixmap(icon.pixmap(QSize(32, 32))); }
 
 void AboutBox::OpenLink(const QString& target) {
     // Whether a browser or mail program started is not our concern.

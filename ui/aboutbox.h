@@ -71,20 +71,20 @@ private:
     platform::Platform& m_platform;
     bool m_centred = false;
 
-    QLabel* m_IconBild;
-    QLabel* m_Titel;
-    QLabel* m_Beschreibung;
-    QLabel* m_Version;
-    QGroupBox* m_Rahmen;
-    QLabel* m_Image1;
-    QLabel* m_Info;
-    QLabel* m_MyName;
-    QGroupBox* m_Internet;
-    QLabel* m_LAB_email;
+    QLabel* m_icon;
+    QLabel* m_title;
+    QLabel* m_description;
+    QLabel* m_version;
+    QGroupBox* m_frame;
+    QLabel* m_logo;
+    QLabel* m_info;
+    QLabel* m_author;
+    QGroupBox* m_internet;
+    QLabel* m_emailLabel;
     LinkLabel* m_email;
-    QLabel* m_LAB_Homepage;
-    LinkLabel* m_Homepage;
-    QPushButton* m_OK;
+    QLabel* m_homepageLabel;
+    LinkLabel* m_homepage;
+    QPushButton* m_ok;
 };
 
 }  // namespace tiefbild::ui

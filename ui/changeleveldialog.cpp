@@ -78,14 +78,6 @@ QWidget* AccessKeyTarget(QWidget* widget) {
 
 }  // namespace
 
-std::optional<ShiftCall> MultiLevelShift(Direction direction, Place place, int z) {
-    if (direction == Direction::Raise && place == Place::Above) return ShiftCall{8, z, -1};
-    if (direction == Direction::Raise && place == Place::Below) return ShiftCall{z - 1, 0, -1};
-    if (direction == Direction::Deepen && place == Place::Above) return ShiftCall{z + 1, 9, 1};
-    if (direction == Direction::Deepen && place == Place::Below) return ShiftCall{1, z, 1};
-    return std::nullopt;
-}
-
 // ---------------------------------------------------------------------------------------------
 
 LevelBox::LevelBox(platform::Platform& platform, QWidget* parent)
@@ -227,90 +219,90 @@ ChangeLevelDialog::ChangeLevelDialog(QWidget* parent, platform::Platform& platfo
         widget->setObjectName(QString::fromUtf8(name));
     };
 
-    m_Einzeln = new QRadioButton(this);
-    named(m_Einzeln, "Einzeln");
-    PlaceAt(m_Einzeln, 120, 120, 255, 255);
+    m_single = new QRadioButton(this);
+    named(m_single, "Einzeln");
+    PlaceAt(m_single, 120, 120, 255, 255);
 
-    m_Beschriftung0 = new QLabel(QStringLiteral("&Ebene"), this);
-    named(m_Beschriftung0, "Beschriftung0");
-    PlaceAutoSized(m_Beschriftung0, 420, 120);
+    m_label0 = new QLabel(QStringLiteral("&Ebene"), this);
+    named(m_label0, "Beschriftung0");
+    PlaceAutoSized(m_label0, 420, 120);
 
-    m_Ebene1 = new LevelBox(m_platform, this);
-    named(m_Ebene1, "Ebene1");
-    PlaceAt(m_Ebene1, 1080, 60, 255, 285);
+    m_level1 = new LevelBox(m_platform, this);
+    named(m_level1, "Ebene1");
+    PlaceAt(m_level1, 1080, 60, 255, 285);
 
-    m_Beschriftung1 = new QLabel(QStringLiteral("ändern in &Ebene"), this);
-    named(m_Beschriftung1, "Beschriftung1");
-    PlaceAutoSized(m_Beschriftung1, 1440, 120);
+    m_label1 = new QLabel(QStringLiteral("ändern in &Ebene"), this);
+    named(m_label1, "Beschriftung1");
+    PlaceAutoSized(m_label1, 1440, 120);
 
-    m_Ebene2 = new LevelBox(m_platform, this);
-    named(m_Ebene2, "Ebene2");
-    PlaceAt(m_Ebene2, 2880, 60, 255, 285);
+    m_level2 = new LevelBox(m_platform, this);
+    named(m_level2, "Ebene2");
+    PlaceAt(m_level2, 2880, 60, 255, 285);
 
-    m_Mehrere = new QRadioButton(this);
-    named(m_Mehrere, "Mehrere");
-    PlaceAt(m_Mehrere, 120, 960, 255, 255);
+    m_multiple = new QRadioButton(this);
+    named(m_multiple, "Mehrere");
+    PlaceAt(m_multiple, 120, 960, 255, 255);
 
-    m_Richtung = new QGroupBox(QStringLiteral("&Richtung?"), this);
-    named(m_Richtung, "Richtung");
-    PlaceAt(m_Richtung, 420, 600, 1335, 795);
+    m_direction = new QGroupBox(QStringLiteral("&Richtung?"), this);
+    named(m_direction, "Richtung");
+    PlaceAt(m_direction, 420, 600, 1335, 795);
 
-    m_Höher = new QRadioButton(QStringLiteral("Er&höhen"), m_Richtung);
-    named(m_Höher, "Höher");
-    PlaceAt(m_Höher, 120, 240, 1095, 255);
+    m_raise = new QRadioButton(QStringLiteral("Er&höhen"), m_direction);
+    named(m_raise, "Höher");
+    PlaceAt(m_raise, 120, 240, 1095, 255);
 
-    m_Tiefer = new QRadioButton(QStringLiteral("Ver&tiefen"), m_Richtung);
-    named(m_Tiefer, "Tiefer");
-    PlaceAt(m_Tiefer, 120, 480, 1095, 255);
+    m_deepen = new QRadioButton(QStringLiteral("Ver&tiefen"), m_direction);
+    named(m_deepen, "Tiefer");
+    PlaceAt(m_deepen, 120, 480, 1095, 255);
 
-    m_Von = new QGroupBox(QStringLiteral("&Wo?"), this);
-    named(m_Von, "Von");
-    PlaceAt(m_Von, 1860, 600, 1035, 795);
+    m_side = new QGroupBox(QStringLiteral("&Wo?"), this);
+    named(m_side, "Von");
+    PlaceAt(m_side, 1860, 600, 1035, 795);
 
-    m_über = new QRadioButton(QStringLiteral("ü&ber"), m_Von);
-    named(m_über, "über");
-    PlaceAt(m_über, 120, 240, 855, 255);
+    m_above = new QRadioButton(QStringLiteral("ü&ber"), m_side);
+    named(m_above, "über");
+    PlaceAt(m_above, 120, 240, 855, 255);
 
-    m_unter = new QRadioButton(QStringLiteral("u&nter"), m_Von);
-    named(m_unter, "unter");
-    PlaceAt(m_unter, 120, 480, 840, 255);
+    m_below = new QRadioButton(QStringLiteral("u&nter"), m_side);
+    named(m_below, "unter");
+    PlaceAt(m_below, 120, 480, 840, 255);
 
-    m_und = new QLabel(QStringLiteral("und mit"), this);
-    named(m_und, "und");
-    PlaceAutoSized(m_und, 3000, 780);
+    m_and = new QLabel(QStringLiteral("und mit"), this);
+    named(m_and, "und");
+    PlaceAutoSized(m_and, 3000, 780);
 
-    m_Beschriftung2 = new QLabel(QStringLiteral("&Ebene"), this);
-    named(m_Beschriftung2, "Beschriftung2");
-    m_Beschriftung2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    PlaceAt(m_Beschriftung2, 3000, 1020, 615, 255);
+    m_label2 = new QLabel(QStringLiteral("&Ebene"), this);
+    named(m_label2, "Beschriftung2");
+    m_label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    PlaceAt(m_label2, 3000, 1020, 615, 255);
 
-    m_Ebene3 = new LevelBox(m_platform, this);
-    named(m_Ebene3, "Ebene3");
-    PlaceAt(m_Ebene3, 3600, 960, 255, 285);
+    m_level3 = new LevelBox(m_platform, this);
+    named(m_level3, "Ebene3");
+    PlaceAt(m_level3, 3600, 960, 255, 285);
 
-    m_OK = new QPushButton(QStringLiteral("&OK"), this);
-    named(m_OK, "OK");
-    PlaceAt(m_OK, 4080, 120, 1095, 375);
-    m_OK->setDefault(true);
+    m_ok = new QPushButton(QStringLiteral("&OK"), this);
+    named(m_ok, "OK");
+    PlaceAt(m_ok, 4080, 120, 1095, 375);
+    m_ok->setDefault(true);
 
-    m_Abbrechen = new QPushButton(QStringLiteral("Abbre&chen"), this);
-    named(m_Abbrechen, "Abbrechen");
-    PlaceAt(m_Abbrechen, 4080, 600, 1095, 375);
+    m_cancel = new QPushButton(QStringLiteral("Abbre&chen"), this);
+    named(m_cancel, "Abbrechen");
+    PlaceAt(m_cancel, 4080, 600, 1095, 375);
 
     WidenOptionsToText();
 
-    m_Beschriftung0->setBuddy(m_Ebene1);
-    m_Beschriftung1->setBuddy(m_Ebene2);
-    m_Beschriftung2->setBuddy(m_Ebene3);
+    m_label0->setBuddy(m_level1);
+    m_label1->setBuddy(m_level2);
+    m_label2->setBuddy(m_level3);
 
     m_mode = new QButtonGroup(this);
-    m_mode->addButton(m_Einzeln);
-    m_mode->addButton(m_Mehrere);
+    m_mode->addButton(m_single);
+    m_mode->addButton(m_multiple);
 
     m_focusOrder = {
-        m_Beschriftung0, m_Ebene1, m_Beschriftung1, m_Ebene2,  m_Mehrere, m_Richtung,
-        m_Höher,         m_Tiefer, m_Von,           m_über,    m_unter,   m_Beschriftung2,
-        m_Ebene3,        m_OK,     m_Abbrechen,     m_Einzeln, m_und};
+        m_label0, m_level1, m_label1, m_level2,  m_multiple, m_direction,
+        m_raise,         m_deepen, m_side,           m_above,    m_below,   m_label2,
+        m_level3,        m_ok,     m_cancel,     m_single, m_and};
     QWidget* previous = nullptr;
     for (QWidget* widget : m_focusOrder) {
         widget->installEventFilter(this);
@@ -324,15 +316,15 @@ ChangeLevelDialog::ChangeLevelDialog(QWidget* parent, platform::Platform& platfo
         connect(option, &QRadioButton::toggled, this, [option](bool on) {
             option->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus);
         });
-    connect(m_Ebene1, &LevelBox::Edited, this, [this] { m_Einzeln->setChecked(true); });
-    connect(m_Ebene2, &LevelBox::Edited, this, [this] { m_Einzeln->setChecked(true); });
-    connect(m_Ebene3, &LevelBox::Edited, this, [this] { m_Mehrere->setChecked(true); });
-    connect(m_Höher, &QRadioButton::clicked, this, &ChangeLevelDialog::OnRaiseOrAbove);
-    connect(m_über, &QRadioButton::clicked, this, &ChangeLevelDialog::OnRaiseOrAbove);
-    connect(m_Tiefer, &QRadioButton::clicked, this, &ChangeLevelDialog::OnDeepenOrBelow);
-    connect(m_unter, &QRadioButton::clicked, this, &ChangeLevelDialog::OnDeepenOrBelow);
-    connect(m_OK, &QPushButton::clicked, this, &ChangeLevelDialog::OnOk);
-    connect(m_Abbrechen, &QPushButton::clicked, this, &ChangeLevelDialog::OnCancel);
+    connect(m_level1, &LevelBox::Edited, this, [this] { m_single->setChecked(true); });
+    connect(m_level2, &LevelBox::Edited, this, [this] { m_single->setChecked(true); });
+    connect(m_level3, &LevelBox::Edited, this, [this] { m_multiple->setChecked(true); });
+    connect(m_raise, &QRadioButton::clicked, this, &ChangeLevelDialog::OnRaiseOrAbove);
+    connect(m_above, &QRadioButton::clicked, this, &ChangeLevelDialog::OnRaiseOrAbove);
+    connect(m_deepen, &QRadioButton::clicked, this, &ChangeLevelDialog::OnDeepenOrBelow);
+    connect(m_below, &QRadioButton::clicked, this, &ChangeLevelDialog::OnDeepenOrBelow);
+    connect(m_ok, &QPushButton::clicked, this, &ChangeLevelDialog::OnOk);
+    connect(m_cancel, &QPushButton::clicked, this, &ChangeLevelDialog::OnCancel);
 
     ResetToDesign();
     for (QRadioButton* option : Options())
@@ -340,7 +332,7 @@ ChangeLevelDialog::ChangeLevelDialog(QWidget* parent, platform::Platform& platfo
 }
 
 std::array<QRadioButton*, 6> ChangeLevelDialog::Options() const {
-    return {m_Einzeln, m_Mehrere, m_Höher, m_Tiefer, m_über, m_unter};
+    return {m_single, m_multiple, m_raise, m_deepen, m_above, m_below};
 }
 
 int ChangeLevelDialog::Px(int twips) const { return TwipsToPixels(twips, logicalDpiX()); }
@@ -356,21 +348,21 @@ void ChangeLevelDialog::PlaceAutoSized(QLabel* label, int left, int top) const {
 
 void ChangeLevelDialog::ApplyCaptions() {
     setWindowTitle(T(63));
-    m_Beschriftung0->setText(T(64));
-    m_Beschriftung0->adjustSize();
-    m_Beschriftung1->setText(T(65));
-    m_Beschriftung1->adjustSize();
-    m_Richtung->setTitle(T(66));
-    m_Höher->setText(T(67));
-    m_Tiefer->setText(T(68));
-    m_Von->setTitle(T(69));
-    m_über->setText(T(70));
-    m_unter->setText(T(71));
-    m_und->setText(T(72));
-    m_und->adjustSize();
-    m_Beschriftung2->setText(T(73));
-    m_OK->setText(T(74));
-    m_Abbrechen->setText(T(75));
+    m_label0->setText(T(64));
+    m_label0->adjustSize();
+    m_label1->setText(T(65));
+    m_label1->adjustSize();
+    m_direction->setTitle(T(66));
+    m_raise->setText(T(67));
+    m_deepen->setText(T(68));
+    m_side->setTitle(T(69));
+    m_above->setText(T(70));
+    m_below->setText(T(71));
+    m_and->setText(T(72));
+    m_and->adjustSize();
+    m_label2->setText(T(73));
+    m_ok->setText(T(74));
+    m_cancel->setText(T(75));
     WidenOptionsToText();
     RelayoutSingleRow();
 }
@@ -378,54 +370,54 @@ void ChangeLevelDialog::ApplyCaptions() {
 void ChangeLevelDialog::WidenOptionsToText() {
     // A face wider than the one the table was drawn for must not cut an option's caption;
     // positions stay, and a frame still clips what would run past its edge.
-    for (QRadioButton* option : {m_Höher, m_Tiefer, m_über, m_unter}) {
+    for (QRadioButton* option : {m_raise, m_deepen, m_above, m_below}) {
         const int wanted = option->sizeHint().width();
         if (wanted > option->width()) option->resize(wanted, option->height());
     }
 }
 
 void ChangeLevelDialog::RelayoutSingleRow() {
-    m_Ebene1->move(m_Beschriftung0->x() + m_Beschriftung0->width(), m_Ebene1->y());
-    m_Beschriftung1->move(m_Ebene1->x() + m_Ebene1->width(), m_Beschriftung1->y());
-    m_Ebene2->move(m_Beschriftung1->x() + m_Beschriftung1->width(), m_Ebene2->y());
+    m_level1->move(m_label0->x() + m_label0->width(), m_level1->y());
+    m_label1->move(m_level1->x() + m_level1->width(), m_label1->y());
+    m_level2->move(m_label1->x() + m_label1->width(), m_level2->y());
 }
 
-bool ChangeLevelDialog::SingleMode() const { return m_Einzeln->isChecked(); }
-bool ChangeLevelDialog::MultipleMode() const { return m_Mehrere->isChecked(); }
-QString ChangeLevelDialog::Level1Text() const { return m_Ebene1->text(); }
-QString ChangeLevelDialog::Level2Text() const { return m_Ebene2->text(); }
-QString ChangeLevelDialog::Level3Text() const { return m_Ebene3->text(); }
+bool ChangeLevelDialog::SingleMode() const { return m_single->isChecked(); }
+bool ChangeLevelDialog::MultipleMode() const { return m_multiple->isChecked(); }
+QString ChangeLevelDialog::Level1Text() const { return m_level1->text(); }
+QString ChangeLevelDialog::Level2Text() const { return m_level2->text(); }
+QString ChangeLevelDialog::Level3Text() const { return m_level3->text(); }
 
-Direction ChangeLevelDialog::DirectionChoice() const {
-    if (m_Höher->isChecked()) return Direction::Raise;
-    if (m_Tiefer->isChecked()) return Direction::Deepen;
+engine::Direction ChangeLevelDialog::DirectionChoice() const {
+    if (m_raise->isChecked()) return Direction::Raise;
+    if (m_deepen->isChecked()) return Direction::Deepen;
     return Direction::None;
 }
 
-Place ChangeLevelDialog::PlaceChoice() const {
-    if (m_über->isChecked()) return Place::Above;
-    if (m_unter->isChecked()) return Place::Below;
+engine::Place ChangeLevelDialog::PlaceChoice() const {
+    if (m_above->isChecked()) return Place::Above;
+    if (m_below->isChecked()) return Place::Below;
     return Place::None;
 }
 
 void ChangeLevelDialog::OnRaiseOrAbove() {
-    m_und->setVisible(m_Höher->isChecked() && m_über->isChecked());
-    m_Mehrere->setChecked(true);
+    m_and->setVisible(m_raise->isChecked() && m_above->isChecked());
+    m_multiple->setChecked(true);
 }
 
 void ChangeLevelDialog::OnDeepenOrBelow() {
-    m_und->setVisible(m_Tiefer->isChecked() && m_unter->isChecked());
-    m_Mehrere->setChecked(true);
+    m_and->setVisible(m_deepen->isChecked() && m_below->isChecked());
+    m_multiple->setChecked(true);
 }
 
 void ChangeLevelDialog::OnOk() {
-    if (m_Einzeln->isChecked() && !LTrim(m_Ebene1->text()).isEmpty() &&
-        !LTrim(m_Ebene2->text()).isEmpty()) {
+    if (m_single->isChecked() && !LTrim(m_level1->text()).isEmpty() &&
+        !LTrim(m_level2->text()).isEmpty()) {
         m_outcome = Outcome::Single;
         accept();
         return;
     }
-    if (m_Mehrere->isChecked() && !LTrim(m_Ebene3->text()).isEmpty()) {
+    if (m_multiple->isChecked() && !LTrim(m_level3->text()).isEmpty()) {
         m_outcome = Outcome::Multiple;
         accept();
         return;
@@ -435,22 +427,22 @@ void ChangeLevelDialog::OnOk() {
 }
 
 void ChangeLevelDialog::OnCancel() {
-    m_Ebene1->setFocus();
+    m_level1->setFocus();
     m_outcome = Outcome::Cancelled;
     reject();
-    m_Einzeln->setChecked(true);
+    m_single->setChecked(true);
 }
 
 void ChangeLevelDialog::ResetToDesign() {
-    m_Einzeln->setChecked(true);
-    m_Höher->setChecked(true);
-    m_über->setChecked(true);
-    m_Ebene1->clear();
-    m_Ebene2->clear();
-    m_Ebene3->clear();
+    m_single->setChecked(true);
+    m_raise->setChecked(true);
+    m_above->setChecked(true);
+    m_level1->clear();
+    m_level2->clear();
+    m_level3->clear();
     // Raise above is the design choice, and it includes the given level.
-    m_und->setVisible(true);
-    m_Ebene1->setFocus();
+    m_and->setVisible(true);
+    m_level1->setFocus();
     m_centred = false;
 }
 
@@ -468,7 +460,7 @@ void ChangeLevelDialog::keyPressEvent(QKeyEvent* event) {
     // Esc presses the cancel button, with everything the button does.
     if (event->key() == Qt::Key_Escape &&
         (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        if (m_Abbrechen->isEnabled()) m_Abbrechen->click();
+        if (m_cancel->isEnabled()) m_cancel->click();
         event->accept();
         return;
     }

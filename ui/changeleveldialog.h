@@ -8,12 +8,10 @@
 // Each level box holds one digit or nothing: a typed digit replaces what is there, Backspace
 // leaves "0", other characters are dropped, and pasted or dropped content is taken only when it
 // is a single digit. Typing into the first two boxes selects single mode, into the third multiple
-// mode.
-//
-// MultiLevelShift turns a multiple change into the level passes of engine::ShiftLevels:
-// raise above 5 is (8, 5, -1), so "4567" becomes "4678"; deepen below 5 is (1, 5, 1), so "4567"
-// becomes "3467".
+// mode. The choices are engine::ShiftAroundLevel's direction and place.
 #pragma once
+
+#include "engine/levels.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -34,22 +32,6 @@ class Platform;
 }
 
 namespace tiefbild::ui {
-
-enum class Direction { None, Raise, Deepen };
-enum class Place { None, Above, Below };
-
-// The passes from `from` to `to` (inclusive) in steps of `step`, each turning level v into
-// v - step.
-struct ShiftCall {
-    int from = 0;
-    int to = 0;
-    int step = 0;
-    bool operator==(const ShiftCall&) const = default;
-};
-
-// The passes that move the levels of a multiple change around the given level z; nullopt when
-// no direction or no place is chosen.
-std::optional<ShiftCall> MultiLevelShift(Direction direction, Place place, int z);
 
 // A box for one level digit. Edited() reports every key that types a character (Backspace and
 // Ctrl+letter included) and every character an input method commits, whether or not it
@@ -88,8 +70,8 @@ private:
 class ChangeLevelDialog : public QDialog {
     Q_OBJECT
 public:
-    using Direction = ui::Direction;
-    using Place = ui::Place;
+    using Direction = engine::Direction;
+    using Place = engine::Place;
     enum class Outcome { Cancelled, Single, Multiple };
 
     ChangeLevelDialog(QWidget* parent, platform::Platform& platform);
@@ -134,23 +116,23 @@ private:
     Outcome m_outcome = Outcome::Cancelled;
     bool m_centred = false;
 
-    QRadioButton* m_Einzeln;
-    QLabel* m_Beschriftung0;
-    LevelBox* m_Ebene1;
-    QLabel* m_Beschriftung1;
-    LevelBox* m_Ebene2;
-    QRadioButton* m_Mehrere;
-    QGroupBox* m_Richtung;
-    QRadioButton* m_Höher;
-    QRadioButton* m_Tiefer;
-    QGroupBox* m_Von;
-    QRadioButton* m_über;
-    QRadioButton* m_unter;
-    QLabel* m_und;
-    QLabel* m_Beschriftung2;
-    LevelBox* m_Ebene3;
-    QPushButton* m_OK;
-    QPushButton* m_Abbrechen;
+    QRadioButton* m_single;
+    QLabel* m_label0;
+    LevelBox* m_level1;
+    QLabel* m_label1;
+    LevelBox* m_level2;
+    QRadioButton* m_multiple;
+    QGroupBox* m_direction;
+    QRadioButton* m_raise;
+    QRadioButton* m_deepen;
+    QGroupBox* m_side;
+    QRadioButton* m_above;
+    QRadioButton* m_below;
+    QLabel* m_and;
+    QLabel* m_label2;
+    LevelBox* m_level3;
+    QPushButton* m_ok;
+    QPushButton* m_cancel;
     QButtonGroup* m_mode;
 
     // Every control in focus order, labels and frames included.

@@ -30,8 +30,9 @@ namespace {
 // releases on its own surface (not on a control) to the zoom rule.
 class ClientArea : public QWidget {
 public:
-    ClientArea(MainWindow& window, const WindowGeometry& geometry)
-        : QWidget(&window), m_window(window), m_geometry(geometry) {}
+    using ReleaseHandler = std::function<void(bool rightButton, double yTwips)>;
+    ClientArea(QWidget* parent, const WindowGeometry& geometry, ReleaseHandler onRelease)
+        : QWidget(parent), m_geometry(geometry), m_onRelease(std::move(onRelease)) {}
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -44,18 +45,14 @@ protected:
         }
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
-        m_window.ToggleZoom(e->button() == Qt::RightButton,
-                            PixelsToTwips(static_cast<int>(e->position().y()), logicalDpiY()));
+        m_onRelease(e->button() == Qt::RightButton,
+                    PixelsToTwips(static_cast<int>(e->position().y()), logicalDpiY()));
     }
 
 private:
-    MainWindow& m_window;
     const WindowGeometry& m_geometry;
+    ReleaseHandler m_onRelease;
 };
-
-bool IsBlank(const std::string& text) {
-    return text.find_first_not_of(' ') == std::string::npos;
-}
 
 }  // namespace
 
@@ -76,7 +73,7 @@ MainWindow::MainWindow(platform::Platform& platform, document::Settings& setting
     CreateWindowControls();
     // The menus keep the desktop's font; the window's monospaced one is for the boxes.
     menuBar()->setFont(QApplication::font());
-    CreateActions();
+    CreateMenus();
     CreateToolbar();
     m_change = new ChangeLevelDialog(this, m_platform);
     m_about = new AboutBox(this, m_platform);
@@ -86,12 +83,15 @@ MainWindow::MainWindow(platform::Platform& platform, document::Settings& setting
     // Insert (overwrite mode) and F1 (context help) are watched for application-wide.
     qApp->installEventFilter(this);
     ApplyGeometry();
+    RefreshCommands();
 }
 
 MainWindow::~MainWindow() = default;
 
 void MainWindow::CreateWindowControls() {
-    auto* client = new ClientArea(*this, m_geometry);
+    auto* client = new ClientArea(this, m_geometry, [this](bool rightButton, double yTwips) {
+        ToggleZoom(rightButton, yTwips);
+    });
     m_client = client;
     client->setAutoFillBackground(true);
     QPalette pal = client->palette();
@@ -100,8 +100,7 @@ void MainWindow::CreateWindowControls() {
     client->setPalette(pal);
     setCentralWidget(client);
 
-    m_inBox = new TextBox(QStringLiteral("InBox"), client);
-    m_inBox->setObjectName(QStringLiteral("InBox"));
+    m_inBox = CreateBox(QStringLiteral("InBox"), document::Part::DepthMap);
     m_inBox->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     // Blanks are depth cells, not gaps between words, and a search for the last one before
     // the edge makes laying out a long line take time growing with its square.
@@ -110,43 +109,43 @@ void MainWindow::CreateWindowControls() {
     // margin around the text.
     m_inBox->document()->setDocumentMargin(1);
     m_inBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_inBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_inBox->SetKeyFilter([this](int code) { return OnInputKey(code); });
     m_inBox->SetChangeGuard([this](std::string_view text) { return InputFits(text); });
-    m_inBox->SetShortcutOwner([this](const QKeyEvent& k) { return OwnsShortcut(k); });
-    connect(m_inBox, &TextBox::Changed, this, &MainWindow::OnInputChanged);
-    connect(m_inBox, &TextBox::EditedByKey, this, [this] { m_dirty = true; });
-    connect(m_inBox, &TextBox::ContextMenuWanted, this, [this](const QPoint& at) {
-        Menu(QStringLiteral("MNU_edit"))->exec(at);
-    });
+    connect(m_inBox, &TextBox::Changed, this, &MainWindow::OnDepthMapChanged);
+    connect(m_inBox, &TextBox::EditedByKey, this, [this] { m_document.SetModified(true); });
+    connect(m_inBox, &TextBox::ContextMenuWanted, this,
+            [this](const QPoint& at) { Menu(MenuId::Edit).exec(at); });
 
-    m_bild = new QPushButton(client);
-    m_bild->setObjectName(QStringLiteral("Bild"));
+    m_build = new QPushButton(client);
+    m_build->setObjectName(QStringLiteral("Bild"));
     QFont buttonFont(QStringLiteral("Times New Roman"));
     buttonFont.setPointSize(24);
     buttonFont.setBold(true);
-    m_bild->setFont(buttonFont);
-    m_bild->setText(QString::fromUtf8(text::Entry(41)));
-    m_bild->setEnabled(false);
-    m_bild->setAutoDefault(false);
-    connect(m_bild, &QPushButton::clicked, this, [this] { RunGuarded([this] { BuildStereogram(); }); });
+    m_build->setFont(buttonFont);
+    m_build->setAutoDefault(false);
+    connect(m_build, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { BuildStereogram(); }); });
 
-    m_outBox = new TextBox(QStringLiteral("OutBox"), client);
-    m_outBox->setObjectName(QStringLiteral("OutBox"));
+    m_outBox = CreateBox(QStringLiteral("OutBox"), document::Part::Stereogram);
     m_outBox->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_outBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_outBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_outBox->SetShortcutOwner([this](const QKeyEvent& k) { return OwnsShortcut(k); });
-    connect(m_outBox, &TextBox::Changed, this, &MainWindow::OnOutputChanged);
+    connect(m_outBox, &TextBox::Changed, this, &MainWindow::OnStereogramChanged);
 
-    setTabOrder(m_inBox, m_bild);
-    setTabOrder(m_bild, m_outBox);
+    setTabOrder(m_inBox, m_build);
+    setTabOrder(m_build, m_outBox);
     m_inBox->setFocus();
 }
 
-QString MainWindow::CurrentPath() const {
-    const QString caption = windowTitle();
-    return caption.size() > 11 ? caption.mid(11) : QString();
+TextBox* MainWindow::CreateBox(const QString& tag, document::Part part) {
+    auto* box = new TextBox(tag, m_document.Model(part), m_client);
+    box->setObjectName(tag);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box->SetShortcutOwner([this](const QKeyEvent& k) { return OwnsShortcut(k); });
+    return box;
+}
+
+document::Part MainWindow::PartOf(const TextBox& box) const {
+    return &box == m_inBox ? document::Part::DepthMap : document::Part::Stereogram;
 }
 
 // ---- Layout and zoom ------------------------------------------------------------------------
@@ -185,10 +184,10 @@ void MainWindow::ApplyGeometry() {
                        TwipsToPixels(r.width, dpi), std::max(0, TwipsToPixels(r.height, dpi)));
     };
     place(m_inBox, m_geometry.Input());
-    place(m_bild, m_geometry.Button());
+    place(m_build, m_geometry.Button());
     place(m_outBox, m_geometry.Output());
     m_inBox->setVisible(m_geometry.InputVisible());
-    m_bild->setVisible(m_geometry.ButtonVisible());
+    m_build->setVisible(m_geometry.ButtonVisible());
     m_outBox->setVisible(m_geometry.OutputVisible());
     if (m_toolbar) {
         m_toolbar->setGeometry(0, 0, m_client->width(), TwipsToPixels(420, dpi));
@@ -199,8 +198,7 @@ void MainWindow::ApplyGeometry() {
 // ---- Building -------------------------------------------------------------------------------
 
 void MainWindow::BuildStereogram() {
-    const bool wordMode = Item(QStringLiteral("SUB_Wort"))->isChecked();
-    const std::string word = wordMode ? platform::ToCp1252(m_codeWord) : std::string();
+    const std::string word = platform::ToCp1252(m_codeWord);
     m_outBox->SetText({});
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const std::size_t caret = m_inBox->SelStart();
@@ -212,64 +210,7 @@ void MainWindow::BuildStereogram() {
     m_outBox->SetText(engine::BuildStereogram(m_inBox->Text(), word, random));
 
     m_inBox->SetSelStart(caret);
-    m_outSnapshot = m_outBox->Text();
-}
-
-// ---- Command state --------------------------------------------------------------------------
-
-void MainWindow::OnInputChanged() {
-    const std::string& input = m_inBox->Text();
-    const bool blank = IsBlank(input);
-    QAction* prStep = Item(QStringLiteral("SUB_Pr_Step"));
-    if (!blank) {
-        m_bild->setEnabled(true);
-        prStep->setEnabled(true);
-        SetButtonEnabled(QStringLiteral("steps"), true);
-    } else {
-        m_bild->setEnabled(false);
-        prStep->setEnabled(false);
-        SetChecked(prStep, false);
-        SetButtonEnabled(QStringLiteral("steps"), false);
-        EnablePrint();
-    }
-    const bool levels = engine::HasLevels(input);
-    for (const char* name : {"SUB_Ändern", "SUB_Deeper", "SUB_Higher"}) {
-        Item(QString::fromUtf8(name))->setEnabled(levels);
-    }
-    for (const char* key : {"ebene", "down", "up"}) SetButtonEnabled(QString::fromUtf8(key), levels);
-    if (!levels) {
-        Item(QStringLiteral("SUB_Wiederholen"))->setEnabled(false);
-        SetButtonEnabled(QStringLiteral("redo"), false);
-    }
-}
-
-void MainWindow::OnOutputChanged() {
-    if (m_afterUndo) {
-        m_outSnapshot = m_outBox->Text();
-        m_afterUndo = false;
-    }
-    QAction* pr3d = Item(QStringLiteral("SUB_Pr_3d"));
-    if (!IsBlank(m_outBox->Text())) {
-        pr3d->setEnabled(true);
-        SetButtonEnabled(QStringLiteral("tiefbild"), true);
-    } else {
-        pr3d->setEnabled(false);
-        SetChecked(pr3d, false);
-        SetButtonEnabled(QStringLiteral("tiefbild"), false);
-        EnablePrint();
-    }
-}
-
-void MainWindow::EnablePrint() {
-    const bool print = Item(QStringLiteral("SUB_Pr_Step"))->isChecked() ||
-                       Item(QStringLiteral("SUB_Pr_3d"))->isChecked();
-    Item(QStringLiteral("SUB_Druck"))->setEnabled(print);
-    SetButtonEnabled(QStringLiteral("print"), print);
-}
-
-void MainWindow::SetBothSnapshots() {
-    m_inSnapshot = m_inBox->Text();
-    m_outSnapshot = m_outBox->Text();
+    m_document.TakeSnapshot(document::Part::Stereogram);
 }
 
 // ---- Typing, overwrite and undo -------------------------------------------------------------
@@ -280,13 +221,13 @@ int MainWindow::OnInputKey(int keyAscii) {
                           (keyAscii > 0 && keyAscii < 256 &&
                            kTypeable.find(static_cast<char>(keyAscii)) != std::string::npos);
     if (!typeable) keyAscii = 0;
-    if (m_afterUndo || keyAscii == 13 || keyAscii == 8) {
-        m_inSnapshot = m_inBox->Text();
-        m_afterUndo = false;
+    if (m_document.IsAfterUndo() || keyAscii == 13 || keyAscii == 8) {
+        m_document.TakeSnapshot(document::Part::DepthMap);
+        m_document.SetAfterUndo(false);
     }
-    m_dirty = true;
-    if (keyAscii != 0 && keyAscii != 8 && keyAscii != 13 &&
-        Item(QStringLiteral("SUB_Insert"))->isChecked() && m_inBox->SelLength() == 0) {
+    m_document.SetModified(true);
+    if (keyAscii != 0 && keyAscii != 8 && keyAscii != 13 && m_toggles.overwrite &&
+        m_inBox->SelLength() == 0) {
         m_inBox->SetSelLength(1);
     }
     if (m_inBox->SelLength() == 1 && m_inBox->Text()[m_inBox->SelStart()] == '\r') {
@@ -296,62 +237,17 @@ int MainWindow::OnInputKey(int keyAscii) {
     return keyAscii;
 }
 
-void MainWindow::ToggleOverwrite() {
-    QAction* item = Item(QStringLiteral("SUB_Insert"));
-    SetChecked(item, !item->isChecked());
-}
-
-TextBox* MainWindow::ActiveBox() const {
-    return qobject_cast<TextBox*>(focusWidget());
-}
-
-void MainWindow::Undo() {
-    QWidget* active = focusWidget();
-    auto* activeBox = qobject_cast<TextBox*>(active);
-    if (!activeBox) return;  // the build button has no text to compare
-    const std::string& activeText = activeBox->Text();
-    TextBox* box = nullptr;
-    std::string* snapshot = nullptr;
-    if (activeText == m_inBox->Text()) {
-        box = m_inBox;
-        snapshot = &m_inSnapshot;
-    } else if (activeText == m_outBox->Text()) {
-        box = m_outBox;
-        snapshot = &m_outSnapshot;
-    } else {
-        return;
-    }
-    const std::size_t caret = box->SelStart();
-    std::string aside = box->Text();
-    box->SetText(*snapshot);
-    *snapshot = std::move(aside);
-    box->SetSelStart(caret);
-    m_afterUndo = true;
-}
+TextBox* MainWindow::ActiveBox() const { return qobject_cast<TextBox*>(focusWidget()); }
 
 // ---- Keys and close -------------------------------------------------------------------------
-
-bool MainWindow::OwnsShortcut(const QKeyEvent& key) {
-    const QKeySequence pressed(key.keyCombination());
-    for (const char* name : {"SUB_Undo", "SUB_cut", "SUB_Copy", "SUB_Paste", "SUB_Del"}) {
-        QAction* item = Item(QString::fromUtf8(name));
-        if (!item || item->shortcut() != pressed) continue;
-        // The Edit items' state is brought up to date before their shortcut acts, as if the
-        // menu had been opened: Ctrl+Ins right after Select All copies, and Del with nothing
-        // selected deletes the character after the caret.
-        EvaluateEditMenu();
-        return item->isEnabled();
-    }
-    return false;
-}
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
         if (key->key() == Qt::Key_Insert && plain &&
-            (watched == this || watched == m_inBox || watched == m_outBox || watched == m_bild)) {
-            ToggleOverwrite();
+            (watched == this || watched == m_inBox || watched == m_outBox || watched == m_build)) {
+            RunCommand(Command::Overwrite);
             return true;
         }
     }
@@ -375,7 +271,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
                     return true;
                 }
                 if (menu) menu->close();
-                ShowContextHelp(topic);
+                ShowHelp(platform::HelpCommand::Context, topic);
                 return true;
             }
         }
@@ -384,7 +280,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    CloseHelp();
+    ShowHelp(platform::HelpCommand::Quit);
     ExitProgram();
     if (m_ended) {
         event->accept();
@@ -393,20 +289,19 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
 }
 
-void MainWindow::EndProgram() {
-    m_ended = true;
-    m_platform.EndProgram();
-}
-
 void MainWindow::RunGuarded(const std::function<void()>& command) {
     // Menu commands have no guard of their own; a failure (in practice, running out of memory
     // on a huge text) is reported instead of ending the program.
     try {
         command();
     } catch (const std::exception& e) {
-        m_platform.MessageBox(this, QString::fromLocal8Bit(e.what()), QStringLiteral("Tiefbild"),
-                              platform::MessageIcon::Critical, platform::MessageButtons::Ok);
+        ReportFailure(QString::fromLocal8Bit(e.what()), QStringLiteral("Tiefbild"));
     }
+}
+
+void MainWindow::ReportFailure(const QString& message, const QString& title) {
+    m_platform.MessageBox(this, message, title, platform::MessageIcon::Critical,
+                          platform::MessageButtons::Ok);
 }
 
 }  // namespace tiefbild::ui

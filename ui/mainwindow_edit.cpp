@@ -1,6 +1,6 @@
 // The Edit menu and the clipboard. The commands act on the box that has the focus; their
-// bookkeeping (which snapshot to refresh, whether the document is modified) picks a box by
-// comparing texts, the input box first.
+// bookkeeping (which snapshot to refresh, whether the document is modified) picks a part of the
+// document by comparing texts, the depth map first.
 #include "ui/mainwindow.h"
 
 #include "platform/codec.h"
@@ -10,6 +10,8 @@
 
 namespace tiefbild::ui {
 
+using document::Part;
+
 void MainWindow::EvaluateEditMenu() {
     TextBox* box = ActiveBox();
     if (!box) {
@@ -18,33 +20,52 @@ void MainWindow::EvaluateEditMenu() {
         box = m_inBox->isVisible() || !m_outBox->isVisible() ? m_inBox : m_outBox;
         box->setFocus();
     }
-    Item(QStringLiteral("SUB_Undo"))->setEnabled(box->Text() != SnapshotOf(*box));
-    Item(QStringLiteral("SUB_Paste"))->setEnabled(m_platform.ClipboardHasText());
     const bool selection = box->SelLength() > 0;
-    for (const char* name : {"SUB_Copy", "SUB_cut", "SUB_Del"}) {
-        Item(QString::fromUtf8(name))->setEnabled(selection);
-    }
-    Item(QStringLiteral("SUB_Mark"))->setEnabled(!box->IsEmpty());
+    m_edit.undo = box->Text() != m_document.Snapshot(PartOf(*box));
+    m_edit.paste = m_platform.ClipboardHasText();
+    m_edit.copy = m_edit.cut = m_edit.del = selection;
+    m_edit.selectAll = !box->IsEmpty();
+    RefreshCommands();
 }
 
-const std::string& MainWindow::SnapshotOf(const TextBox& box) const {
-    return box.Tag() == QLatin1String("InBox") ? m_inSnapshot : m_outSnapshot;
-}
-
-TextBox* MainWindow::BookkeepingBox(bool marksModified) {
+void MainWindow::Undo() {
     TextBox* active = ActiveBox();
-    if (!active) return nullptr;
+    if (!active) return;  // the build button has no text to compare
+    // Undo is offered only while the box differs from its snapshot, also from the toolbar.
+    m_edit.undo = active->Text() != m_document.Snapshot(PartOf(*active));
+    RefreshCommands();
+    if (!m_edit.undo) return;
+    const std::string& activeText = active->Text();
+    Part part = Part::DepthMap;
+    if (activeText == m_document.DepthMap()) {
+        part = Part::DepthMap;
+    } else if (activeText == m_document.Stereogram()) {
+        part = Part::Stereogram;
+    } else {
+        return;
+    }
+    TextBox* box = part == Part::DepthMap ? m_inBox : m_outBox;
+    const std::size_t caret = box->SelStart();
+    const std::string back = m_document.ExchangeSnapshot(part, box->Text());
+    box->SetText(back);
+    box->SetSelStart(caret);
+    m_document.SetAfterUndo(true);
+}
+
+std::optional<Part> MainWindow::TakeSnapshotForCommand(bool marksModified) {
+    TextBox* active = ActiveBox();
+    if (!active) return std::nullopt;
     const std::string& text = active->Text();
-    if (text == m_inBox->Text()) {
-        m_inSnapshot = m_inBox->Text();
-        if (marksModified) m_dirty = true;
-        return m_inBox;
+    if (text == m_document.DepthMap()) {
+        m_document.TakeSnapshot(Part::DepthMap);
+        if (marksModified) m_document.SetModified(true);
+        return Part::DepthMap;
     }
-    if (text == m_outBox->Text()) {
-        m_outSnapshot = m_outBox->Text();
-        return m_outBox;
+    if (text == m_document.Stereogram()) {
+        m_document.TakeSnapshot(Part::Stereogram);
+        return Part::Stereogram;
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 void MainWindow::CutSelection() {
@@ -52,7 +73,7 @@ void MainWindow::CutSelection() {
     if (!active) return;
     // Taking a line break out joins two lines, which may make one too long.
     if (!active->Permits(active->SelStart(), active->SelLength(), {})) return;
-    BookkeepingBox(true);
+    TakeSnapshotForCommand(true);
     m_platform.AddClipboardText(platform::FromCp1252(active->SelText()));
     active->SetSelText({});
 }
@@ -69,13 +90,13 @@ void MainWindow::PasteClipboard() {
     if (!active) return;
     const std::string text = platform::ToCp1252(m_platform.ClipboardText());
     // A paste the depth-map box cannot take changes nothing, not even the books.
-    const bool overwrites = active == m_inBox && Item(QStringLiteral("SUB_Insert"))->isChecked();
+    const bool overwrites = active == m_inBox && m_toggles.overwrite;
     if (!active->Permits(active->SelStart(), overwrites ? text.size() : active->SelLength(),
                          text)) {
         return;
     }
-    TextBox* picked = BookkeepingBox(true);
-    if (picked == m_inBox && Item(QStringLiteral("SUB_Insert"))->isChecked()) {
+    const std::optional<Part> picked = TakeSnapshotForCommand(true);
+    if (picked == Part::DepthMap && m_toggles.overwrite) {
         // Overwrite mode: the pasted text replaces as many characters as it has, line
         // breaks included.
         const std::size_t start = m_inBox->SelStart();
@@ -92,23 +113,15 @@ void MainWindow::DeleteSelection() {
     TextBox* active = ActiveBox();
     if (!active) return;
     if (!active->Permits(active->SelStart(), active->SelLength(), {})) return;
-    BookkeepingBox(true);
+    TakeSnapshotForCommand(true);
     active->SetSelText({});
 }
 
 void MainWindow::SelectAllText() {
     TextBox* active = ActiveBox();
     if (!active) return;
-    BookkeepingBox(false);
+    TakeSnapshotForCommand(false);
     active->selectAll();
-}
-
-void MainWindow::ToolbarUndo() {
-    TextBox* box = ActiveBox();
-    if (!box) return;
-    QAction* undo = Item(QStringLiteral("SUB_Undo"));
-    undo->setEnabled(box->Text() != SnapshotOf(*box));
-    if (undo->isEnabled()) Undo();
 }
 
 }  // namespace tiefbild::ui

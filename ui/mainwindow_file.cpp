@@ -15,21 +15,13 @@
 
 namespace tiefbild::ui {
 
-namespace {
-
-
-const QString kCaption = QStringLiteral("Tiefbild");
-const QString kCaptionWithFile = QStringLiteral("Tiefbild - ");
-
-}  // namespace
-
 bool MainWindow::AskSaveChanges(const QString& title) {
     const auto answer =
         m_platform.MessageBox(this, T(35), title, platform::MessageIcon::Question,
                               platform::MessageButtons::YesNoCancel);
     switch (answer) {
         case platform::MessageAnswer::Yes: {
-            const QString path = CurrentPath();
+            const QString path = m_document.Path();
             const bool saved = path.isEmpty() ? SaveDocumentAs() : WriteDepthFile(path);
             // Nothing saved (Save As cancelled, or the write failed): stop as Cancel does.
             return !saved;
@@ -42,16 +34,17 @@ bool MainWindow::AskSaveChanges(const QString& title) {
 }
 
 void MainWindow::NewDocument() {
-    if (m_dirty && AskSaveChanges(T(31))) return;
+    if (m_document.IsModified() && AskSaveChanges(T(31))) return;
     m_inBox->SetText({});
     m_outBox->SetText({});
-    setWindowTitle(kCaption);
-    SetBothSnapshots();
-    m_dirty = false;
+    m_document.SetPath({});
+    setWindowTitle(m_document.Caption());
+    m_document.TakeBothSnapshots();
+    m_document.SetModified(false);
 }
 
 void MainWindow::OpenDocument() {
-    if (m_dirty && AskSaveChanges(T(32))) return;
+    if (m_document.IsModified() && AskSaveChanges(T(32))) return;
     platform::FileDialogOptions options;
     options.title = T(32);
     options.filter = T(34);
@@ -60,19 +53,19 @@ void MainWindow::OpenDocument() {
     if (!path || path->isEmpty()) return;
     m_lastFileName = *path;
     LoadDepthFile(*path);
-    SetBothSnapshots();
-    m_dirty = false;
+    m_document.TakeBothSnapshots();
+    m_document.SetModified(false);
 }
 
 void MainWindow::SaveDocument() {
-    const QString path = CurrentPath();
+    const QString path = m_document.Path();
     if (path.isEmpty()) {
         SaveDocumentAs();
         return;
     }
     if (WriteDepthFile(path)) {
-        SetBothSnapshots();
-        m_dirty = false;
+        m_document.TakeBothSnapshots();
+        m_document.SetModified(false);
     }
 }
 
@@ -87,26 +80,21 @@ bool MainWindow::SaveDocumentAs() {
     if (!path || path->isEmpty()) return false;
     m_lastFileName = *path;
     if (!WriteDepthFile(*path)) return false;
-    SetBothSnapshots();
-    m_dirty = false;
+    m_document.TakeBothSnapshots();
+    m_document.SetModified(false);
     return true;
 }
 
 bool MainWindow::WriteDepthFile(const QString& path) {
-    if (const auto error = document::WriteDepthFile(path, m_inBox->Text())) {
-        ReportSaveFailure(path, error->limit ? LimitMessage(*error->limit)
-                                             : QString::fromStdString(error->description));
+    if (const auto error = document::WriteDepthFile(path, m_document.DepthMap())) {
+        const QString reason = error->limit ? LimitMessage(*error->limit)
+                                            : QString::fromStdString(error->description);
+        ReportFailure(T(text::kTextSaveFailed).arg(path, reason), T(text::kTextSaveFailedTitle));
         return false;
     }
-    // The file system tells upper from lower case, so the caption keeps the path as it is.
-    setWindowTitle(kCaptionWithFile + path);
+    m_document.SetPath(path);
+    setWindowTitle(m_document.Caption());
     return true;
-}
-
-void MainWindow::ReportSaveFailure(const QString& path, const QString& reason) {
-    m_platform.MessageBox(this, T(text::kTextSaveFailed).arg(path, reason),
-                          T(text::kTextSaveFailedTitle), platform::MessageIcon::Critical,
-                          platform::MessageButtons::Ok);
 }
 
 QString MainWindow::LimitMessage(document::DepthMapLimit limit) const {
@@ -121,8 +109,7 @@ QString MainWindow::LimitMessage(document::DepthMapLimit limit) const {
 bool MainWindow::InputFits(std::string_view text) {
     const auto limit = document::ExceededLimit(document::MeasureDepthMap(text));
     if (!limit) return true;
-    m_platform.MessageBox(this, LimitMessage(*limit), QStringLiteral("Tiefbild"),
-                          platform::MessageIcon::Critical, platform::MessageButtons::Ok);
+    ReportFailure(LimitMessage(*limit), QStringLiteral("Tiefbild"));
     return false;
 }
 
@@ -139,9 +126,8 @@ bool MainWindow::ReportSettingsWrite(const document::SettingsWrite& write, bool 
     const QString reason = write.outcome == Outcome::Locked ? T(text::kTextSettingsLocked)
                                                             : QString::fromStdString(write.reason);
     const QString file = QFile::decodeName(m_settings.File().c_str());
-    m_platform.MessageBox(this, T(text::kTextSettingsNotStored).arg(file, reason),
-                          T(text::kTextSettingsNotStoredTitle), platform::MessageIcon::Critical,
-                          platform::MessageButtons::Ok);
+    ReportFailure(T(text::kTextSettingsNotStored).arg(file, reason),
+                  T(text::kTextSettingsNotStoredTitle));
     return false;
 }
 
@@ -151,17 +137,14 @@ bool MainWindow::LoadDepthFile(const QString& path) {
         const QString description = result.error->limit
                                         ? LimitMessage(*result.error->limit)
                                         : QString::fromStdString(result.error->description);
-        m_platform.MessageBox(this,
-                              QStringLiteral("Error Nummer %1, %2")
-                                  .arg(result.error->number)
-                                  .arg(description),
-                              QStringLiteral("Fehler on Opening"), platform::MessageIcon::Critical,
-                              platform::MessageButtons::Ok);
+        ReportFailure(QStringLiteral("Error Nummer %1, %2").arg(result.error->number).arg(description),
+                      QStringLiteral("Fehler on Opening"));
         return false;
     }
     m_inBox->SetText(result.text);
     m_outBox->SetText({});
-    setWindowTitle(kCaptionWithFile + path);
+    m_document.SetPath(path);
+    setWindowTitle(m_document.Caption());
     ReportSettingsWrite(document::RememberRecent(m_settings, path.toStdString()), false);
     RefreshRecentMenu();
     return true;
@@ -170,20 +153,23 @@ bool MainWindow::LoadDepthFile(const QString& path) {
 void MainWindow::RefreshRecentMenu() {
     const auto entries = document::ReadRecent(m_settings);
     for (int i = 0; i < document::kRecentCount; ++i) {
-        m_recent[i]->setVisible(false);
+        QAction& item = Action(RecentCommand(i + 1));
+        item.setVisible(false);
         const QString path = QString::fromStdString(entries[i]).trimmed();
         if (path.isEmpty()) continue;
-        Item(QStringLiteral("SUB_bar10"))->setVisible(true);
-        m_recent[i]->setVisible(true);
-        m_recent[i]->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(path));
+        m_recentSeparator->setVisible(true);
+        item.setVisible(true);
+        item.setText(QStringLiteral("&%1 %2").arg(i + 1).arg(path));
     }
 }
 
 void MainWindow::OpenRecent(int index) {
     if (index < 1 || index > document::kRecentCount) return;
     // Unsaved changes are asked about first, as Open does.
-    if (m_dirty && AskSaveChanges(T(32))) return;
-    LoadDepthFile(m_recent[index - 1]->text().mid(3));
+    if (m_document.IsModified() && AskSaveChanges(T(32))) return;
+    // The list as the menu showed it: read when the File menu opened and kept up to date since.
+    const auto entries = document::ReadRecent(m_settings);
+    LoadDepthFile(QString::fromStdString(entries[index - 1]).trimmed());
 }
 
 }  // namespace tiefbild::ui

@@ -1,5 +1,5 @@
 // The Options menu: Lift, Deepen, the change-level dialog and Repeat, the code word, overwrite
-// mode and the language; and the two print toggles of the File menu.
+// mode and the language.
 #include "ui/mainwindow.h"
 #include "ui/windowtools.h"
 
@@ -15,24 +15,22 @@
 
 namespace tiefbild::ui {
 
-void MainWindow::Lift() {
-    m_inSnapshot = m_inBox->Text();
-    m_inBox->SetText(engine::ShiftLevels(m_inBox->Text(), 8, 0, -1));
-    m_dirty = true;
+void MainWindow::ChangeLevels(const std::string& changed) {
+    m_document.TakeSnapshot(document::Part::DepthMap);
+    m_inBox->SetText(changed);
+    m_document.SetModified(true);
 }
 
-void MainWindow::Deepen() {
-    m_inSnapshot = m_inBox->Text();
-    m_inBox->SetText(engine::ShiftLevels(m_inBox->Text(), 1, 9, 1));
-    m_dirty = true;
-}
+void MainWindow::Lift() { ChangeLevels(engine::Lift(m_document.DepthMap())); }
+
+void MainWindow::Deepen() { ChangeLevels(engine::Deepen(m_document.DepthMap())); }
 
 void MainWindow::OpenChangeLevel() {
-    m_inSnapshot = m_inBox->Text();
+    m_document.TakeSnapshot(document::Part::DepthMap);
     m_runModal(*m_change);
     switch (m_change->LastOutcome()) {
         case ChangeLevelDialog::Outcome::Single:
-            m_inBox->SetText(engine::ReplaceLevel(m_inBox->Text(),
+            m_inBox->SetText(engine::ReplaceLevel(m_document.DepthMap(),
                                                   m_change->Level2Text().toStdString(),
                                                   m_change->Level1Text().toStdString()));
             break;
@@ -42,25 +40,23 @@ void MainWindow::OpenChangeLevel() {
         case ChangeLevelDialog::Outcome::Cancelled:
             break;
     }
-    if (m_inBox->Text() != m_inSnapshot) m_dirty = true;
-    const bool repeat = m_change->MultipleMode();
-    Item(QStringLiteral("SUB_Wiederholen"))->setEnabled(repeat);
-    SetButtonEnabled(QStringLiteral("redo"), repeat);
+    if (m_document.DepthMap() != m_document.Snapshot(document::Part::DepthMap)) {
+        m_document.SetModified(true);
+    }
+    m_toggles.repeatOffered = m_change->MultipleMode();
 }
 
 void MainWindow::ApplyMultiLevelChange() {
-    const auto z = static_cast<int>(
+    const auto level = static_cast<int>(
         engine::ParseLeadingNumber(m_change->Level3Text().toStdString()).value);
-    const auto call =
-        MultiLevelShift(m_change->DirectionChoice(), m_change->PlaceChoice(), z);
-    if (!call) return;
-    m_inBox->SetText(engine::ShiftLevels(m_inBox->Text(), call->from, call->to, call->step));
+    m_inBox->SetText(engine::ShiftAroundLevel(m_document.DepthMap(), m_change->DirectionChoice(),
+                                              m_change->PlaceChoice(), level));
 }
 
 void MainWindow::RepeatLevelChange() {
-    m_inSnapshot = m_inBox->Text();
+    m_document.TakeSnapshot(document::Part::DepthMap);
     ApplyMultiLevelChange();
-    m_dirty = true;
+    m_document.SetModified(true);
 }
 
 void MainWindow::ChooseCodeWord() {
@@ -71,44 +67,25 @@ void MainWindow::ChooseCodeWord() {
         const bool lengthOk = length == 0 || (length >= static_cast<qsizetype>(engine::kMinWord) &&
                                               length <= static_cast<qsizetype>(engine::kMaxWord));
         if (!lengthOk) {
-            m_platform.MessageBox(this, T(38) + QStringLiteral("\r\n") + T(39) + QStringLiteral(" %1").arg(length),
-                                  T(40), platform::MessageIcon::Critical,
-                                  platform::MessageButtons::Ok);
+            ReportFailure(T(38) + QStringLiteral("\r\n") + T(39) + QStringLiteral(" %1").arg(length),
+                          T(40));
         } else if (const std::optional<std::string> cp1252 =
                        text::Utf8ToCp1252(m_codeWord.toStdString());
                    !cp1252) {
             // The stereogram is made of Windows-1252 characters only.
-            m_platform.MessageBox(this, T(text::kTextWordNotShowable), T(37),
-                                  platform::MessageIcon::Critical, platform::MessageButtons::Ok);
+            ReportFailure(T(text::kTextWordNotShowable), T(37));
         } else if (const engine::WordCheck check = engine::CheckWord(*cp1252);
                    check.problem == engine::WordProblem::Unprintable) {
             // A tab, a line break or a control code would shift the columns of every line.
-            m_platform.MessageBox(this, T(text::kTextWordNotPrintable).arg(check.position + 1),
-                                  T(37), platform::MessageIcon::Critical,
-                                  platform::MessageButtons::Ok);
+            ReportFailure(T(text::kTextWordNotPrintable).arg(check.position + 1), T(37));
         } else {
             break;
         }
         offered = m_codeWord;
     }
-    SetChecked(Item(QStringLiteral("SUB_Wort")), !m_codeWord.isEmpty());
 }
 
-void MainWindow::TogglePrintSteps() {
-    QAction* steps = Item(QStringLiteral("SUB_Pr_Step"));
-    SetChecked(steps, !steps->isChecked());
-    EnablePrint();
-}
-
-void MainWindow::TogglePrintStereogram() {
-    QAction* stereogram = Item(QStringLiteral("SUB_Pr_3d"));
-    SetChecked(stereogram, !stereogram->isChecked());
-    EnablePrint();
-}
-
-void MainWindow::ChooseGerman() { ChooseLanguage(true); }
-
-void MainWindow::ChooseEnglish() { ChooseLanguage(false); }
+void MainWindow::ToggleOverwrite() { m_toggles.overwrite = !m_toggles.overwrite; }
 
 void MainWindow::ChooseLanguage(bool german) {
     // Only the setting changes; the running program keeps its language until the next start.
@@ -117,8 +94,9 @@ void MainWindow::ChooseLanguage(bool german) {
                              true)) {
         return;
     }
-    SetChecked(Item(QStringLiteral("SUB_Deu")), german);
-    SetChecked(Item(QStringLiteral("SUB_Eng")), !german);
+    m_toggles.german = german;
+    m_toggles.english = !german;
+    RefreshCommands();
     m_platform.MessageBox(this, T(83), T(84), platform::MessageIcon::Information,
                           platform::MessageButtons::Ok);
 }
@@ -130,8 +108,9 @@ bool MainWindow::ReadLanguage() {
     if (base) text::SetLanguageBase(*base != 0 ? text::kEnglishBase : text::kGermanBase);
     // A number that does not fit leaves the base at German.
     const bool english = text::LanguageBase() != 0;
-    SetChecked(Item(QStringLiteral("SUB_Eng")), english);
-    SetChecked(Item(QStringLiteral("SUB_Deu")), !english);
+    m_toggles.english = english;
+    m_toggles.german = !english;
+    RefreshCommands();
     return base.has_value();
 }
 

@@ -1,4 +1,5 @@
-// Printing the stereogram, the depth map ("steps") or both, in as many copies as chosen.
+// Printing the stereogram, the depth map ("steps") or both, in as many copies as chosen, and
+// the two print toggles that choose what is printed.
 #include "ui/mainwindow.h"
 #include "ui/windowtools.h"
 
@@ -16,15 +17,14 @@ void MainWindow::PrintDocument() {
     if (!job || !job->printer) return;
     platform::Printer& printer = *job->printer;
     if (!printer.SetFont(QStringLiteral("Courier New"), 10, true)) {
-        m_platform.MessageBox(this, T(29), T(81), platform::MessageIcon::Critical,
-                              platform::MessageButtons::Ok);
+        ReportFailure(T(29), T(81));
     } else {
         try {
-            const bool steps = Item(QStringLiteral("SUB_Pr_Step"))->isChecked();
-            const bool stereogram = Item(QStringLiteral("SUB_Pr_3d"))->isChecked();
+            const bool steps = m_toggles.printSteps;
+            const bool stereogram = m_toggles.printStereogram;
             const QString stepsText =
-                steps ? platform::FromCp1252(engine::StepsText(m_inBox->Text())) : QString();
-            const QString stereogramText = platform::FromCp1252(m_outBox->Text());
+                steps ? platform::FromCp1252(engine::StepsText(m_document.DepthMap())) : QString();
+            const QString stereogramText = platform::FromCp1252(m_document.Stereogram());
             for (int copy = 1; copy <= job->copies; ++copy) {
                 if (stereogram) printer.PrintLine(stereogramText);
                 if (stereogram && steps) {
@@ -42,9 +42,15 @@ void MainWindow::PrintDocument() {
         printer.EndDoc();
     } catch (...) {
     }
-    SetBothSnapshots();
+    m_document.TakeBothSnapshots();
 }
 
 void MainWindow::PrintSetup() { m_platform.PrintSetupDialog(this); }
+
+void MainWindow::TogglePrintSteps() { m_toggles.printSteps = !m_toggles.printSteps; }
+
+void MainWindow::TogglePrintStereogram() {
+    m_toggles.printStereogram = !m_toggles.printStereogram;
+}
 
 }  // namespace tiefbild::ui

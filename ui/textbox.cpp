@@ -28,14 +28,53 @@ class EmptyMime : public QMimeData {};
 
 }  // namespace
 
-TextBox::TextBox(const QString& tag, QWidget* parent) : QPlainTextEdit(parent), m_tag(tag) {
+TextBox::TextBox(const QString& tag, QWidget* parent) : TextBox(tag, m_ownModel, parent) {}
+
+TextBox::TextBox(const QString& tag, document::TextModel& model, QWidget* parent)
+    : QPlainTextEdit(parent), m_tag(tag), m_model(model) {
     setTabChangesFocus(true);
-    connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        // While SetText assigns, the model text is already known: the change handlers must
-        // not rebuild it from the screen (a whole-text conversion on every assignment).
-        if (!m_assigning) m_textValid = false;
-        emit Changed();
-    });
+    setPlainText(ToDisplay(m_model.Text()));
+    m_shownLength = document()->characterCount() - 1;
+    // The document reports a change before the box announces it, so the model is in step
+    // when the change handlers read it.
+    connect(document(), &QTextDocument::contentsChange, this, &TextBox::OnContentsChange);
+    connect(this, &QPlainTextEdit::textChanged, this, &TextBox::Changed);
+}
+
+void TextBox::OnContentsChange(int position, int removed, int added) {
+    // While SetText assigns, the model already holds the new text.
+    if (m_assigning) return;
+    const int shown = document()->characterCount() - 1;
+    const std::string& text = m_model.Text();
+    const auto rebuild = [&] {
+        m_model.Assign(FromDisplay(document()->toRawText()));
+        m_shownLength = shown;
+    };
+    // Qt sometimes reports a wider range than what changed, the document's final paragraph
+    // end included; such a report cannot be replayed, so the model is read afresh.
+    if (position < 0 || removed < 0 || added < 0 || m_shownLength - removed + added != shown ||
+        position + added > shown) {
+        rebuild();
+        return;
+    }
+    const std::size_t start = ToModel(position);
+    std::size_t end = start;
+    for (int i = 0; i < removed; ++i) {
+        if (end >= text.size()) {
+            rebuild();
+            return;
+        }
+        end += text.compare(end, 2, "\r\n") == 0 ? 2 : 1;
+    }
+    std::string inserted;
+    if (added > 0) {
+        QTextCursor c(document());
+        c.setPosition(position);
+        c.setPosition(position + added, QTextCursor::KeepAnchor);
+        inserted = FromDisplay(c.selectedText());
+    }
+    m_model.Replace(start, end - start, inserted);
+    m_shownLength = shown;
 }
 
 QString TextBox::ToDisplay(std::string_view model) {
@@ -92,24 +131,18 @@ std::string TextBox::FromDisplay(const QString& display) {
     return out;
 }
 
-const std::string& TextBox::Text() const {
-    if (!m_textValid) {
-        m_text = FromDisplay(document()->toRawText());
-        m_textValid = true;
-    }
-    return m_text;
-}
+const std::string& TextBox::Text() const { return m_model.Text(); }
 
 void TextBox::SetText(std::string_view text) {
     // Like a classic text box, assigning the text it already holds is no change.
     if (text == Text()) return;
     std::string next(text);
     const QString shown = ToDisplay(next);
-    m_text = std::move(next);
-    m_textValid = true;
+    m_model.Assign(std::move(next));
     m_assigning = true;
     setPlainText(shown);
     m_assigning = false;
+    m_shownLength = document()->characterCount() - 1;
 }
 
 std::size_t TextBox::ToModel(int widgetPos) const {

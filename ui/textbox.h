@@ -18,9 +18,15 @@
 // commands. Text an input method commits (dead keys, compose sequences) reaches the filter
 // one character at a time, exactly like typed keys.
 //
+// The text lives in a document::TextModel, the box's own or one handed in (the window's
+// document): every change of the screen text is reported into it as the replacement of a range,
+// so reading the text never rebuilds it from the screen.
+//
 // Whatever the box puts on the clipboard or the selection by itself is its exact text: the
 // toolkit's own copy would turn a no-break space into a blank.
 #pragma once
+
+#include "document/document.h"
 
 #include <QPlainTextEdit>
 
@@ -35,6 +41,8 @@ class TextBox : public QPlainTextEdit {
     Q_OBJECT
 public:
     explicit TextBox(const QString& tag, QWidget* parent = nullptr);
+    // A box showing `model`, which must outlive it.
+    TextBox(const QString& tag, document::TextModel& model, QWidget* parent = nullptr);
 
     const QString& Tag() const { return m_tag; }
 
@@ -98,6 +106,8 @@ protected:
     QMimeData* createMimeDataFromSelection() const override;
 
 private:
+    // Brings the model in step with a change of the screen text.
+    void OnContentsChange(int position, int removed, int added);
     int KeyAscii(const QKeyEvent& e) const;
     // Runs one character code through the filter and types what it lets through.
     void TypeFiltered(int code);
@@ -106,8 +116,10 @@ private:
     KeyFilter m_filter;
     ShortcutOwner m_shortcutOwner;
     ChangeGuard m_guard;
-    mutable std::string m_text;
-    mutable bool m_textValid = true;
+    document::TextModel m_ownModel;
+    document::TextModel& m_model;
+    // Characters on screen, line breaks counted once, as the model last saw them.
+    int m_shownLength = 0;
     bool m_assigning = false;
 };
 

@@ -130,5 +130,58 @@ TEST(Levels, LongTextsKeepLengthAndShiftEveryDigit) {
     EXPECT_EQ(lifted, ChainedShift(text, 8, 0, -1));
 }
 
+
+struct ShiftCase {
+    Direction direction;
+    Place place;
+    int level;
+    const char* before;
+    const char* after;
+};
+
+class ShiftAroundLevelTest : public ::testing::TestWithParam<ShiftCase> {};
+
+TEST_P(ShiftAroundLevelTest, MovesTheLevelsOnTheChosenSide) {
+    const ShiftCase& c = GetParam();
+    EXPECT_EQ(ShiftAroundLevel(c.before, c.direction, c.place, c.level), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, ShiftAroundLevelTest,
+    ::testing::Values(ShiftCase{Direction::Raise, Place::Above, 5, "4567", "4678"},
+                      ShiftCase{Direction::Raise, Place::Below, 5, "4567", "5567"},
+                      ShiftCase{Direction::Deepen, Place::Above, 5, "4567", "4556"},
+                      ShiftCase{Direction::Deepen, Place::Below, 5, "4567", "3467"},
+                      ShiftCase{Direction::Deepen, Place::Above, 5, "456789", "455678"},
+                      ShiftCase{Direction::Raise, Place::Above, 0, "0123456789", "1234567899"},
+                      ShiftCase{Direction::Deepen, Place::Below, 9, "0123456789", "0012345678"},
+                      // Nothing to move at the ends of the scale.
+                      ShiftCase{Direction::Raise, Place::Above, 9, "0123456789", "0123456789"},
+                      ShiftCase{Direction::Deepen, Place::Below, 0, "0123456789", "0123456789"},
+                      ShiftCase{Direction::Raise, Place::Below, 0, "0123456789", "0123456789"},
+                      ShiftCase{Direction::Deepen, Place::Above, 9, "0123456789", "0123456789"},
+                      // Without a direction or a place nothing moves.
+                      ShiftCase{Direction::None, Place::Above, 5, "4567", "4567"},
+                      ShiftCase{Direction::Raise, Place::None, 5, "4567", "4567"}),
+    [](const ::testing::TestParamInfo<ShiftCase>& info) {
+        // RaiseAbove5_On4567
+        const ShiftCase& c = info.param;
+        const char* direction[] = {"NoDirection", "Raise", "Deepen"};
+        const char* place[] = {"Nowhere", "Above", "Below"};
+        return std::string(direction[static_cast<int>(c.direction)]) +
+               place[static_cast<int>(c.place)] + std::to_string(c.level) + "_On" + c.before;
+    });
+
+TEST(Levels, ShiftAroundNamesItsPasses) {
+    EXPECT_FALSE(ShiftAround(Direction::None, Place::Above, 5));
+    EXPECT_FALSE(ShiftAround(Direction::Raise, Place::None, 5));
+    EXPECT_EQ(ShiftAround(Direction::Raise, Place::Above, 5), (ShiftCall{8, 5, -1}));
+}
+
+TEST(Levels, LiftAndDeepenMoveEveryLevelByOne) {
+    EXPECT_EQ(Lift("0189 \r\n9"), "1299 \r\n9");
+    EXPECT_EQ(Deepen("0189 \r\n0"), "0078 \r\n0");
+}
+
 }  // namespace
 }  // namespace tiefbild::engine

@@ -546,51 +546,6 @@ TEST_F(ChangeLevelDialogTest, SharedAccessKeyWalksThroughTheLevelBoxes) {
     }
 }
 
-struct ShiftCase {
-    Direction direction;
-    Place place;
-    int z;
-    const char* before;
-    const char* after;
-};
-
-class MultiLevel : public ::testing::TestWithParam<ShiftCase> {};
-
-TEST_P(MultiLevel, ShiftMovesTheLevelsAroundTheGivenOne) {
-    const ShiftCase& c = GetParam();
-    const auto call = MultiLevelShift(c.direction, c.place, c.z);
-    ASSERT_TRUE(call.has_value());
-    EXPECT_EQ(engine::ShiftLevels(c.before, call->from, call->to, call->step), c.after);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    ChangeLevelDialog, MultiLevel,
-    ::testing::Values(ShiftCase{Direction::Raise, Place::Above, 5, "4567", "4678"},
-                      ShiftCase{Direction::Raise, Place::Below, 5, "4567", "5567"},
-                      ShiftCase{Direction::Deepen, Place::Above, 5, "4567", "4556"},
-                      ShiftCase{Direction::Deepen, Place::Below, 5, "4567", "3467"},
-                      ShiftCase{Direction::Deepen, Place::Above, 5, "456789", "455678"},
-                      ShiftCase{Direction::Raise, Place::Above, 0, "0123456789", "1234567899"},
-                      ShiftCase{Direction::Deepen, Place::Below, 9, "0123456789", "0012345678"},
-                      // Nothing to move at the ends of the scale.
-                      ShiftCase{Direction::Raise, Place::Above, 9, "0123456789", "0123456789"},
-                      ShiftCase{Direction::Deepen, Place::Below, 0, "0123456789", "0123456789"},
-                      ShiftCase{Direction::Raise, Place::Below, 0, "0123456789", "0123456789"},
-                      ShiftCase{Direction::Deepen, Place::Above, 9, "0123456789", "0123456789"}),
-    [](const ::testing::TestParamInfo<ShiftCase>& info) {
-        // RaiseAbove5_On4567
-        const ShiftCase& c = info.param;
-        const std::string direction = c.direction == Direction::Raise ? "Raise" : "Deepen";
-        const std::string place = c.place == Place::Above ? "Above" : "Below";
-        return JoinedName({direction + place + std::to_string(c.z), "On" + NamePart(c.before)});
-    });
-
-TEST(ChangeLevelDialog, ShiftWithoutDirectionOrPlaceIsNone) {
-    EXPECT_FALSE(MultiLevelShift(Direction::None, Place::Above, 5));
-    EXPECT_FALSE(MultiLevelShift(Direction::Raise, Place::None, 5));
-    EXPECT_EQ(MultiLevelShift(Direction::Raise, Place::Above, 5), (ShiftCall{8, 5, -1}));
-}
-
 // The choices as the window reads them, applied twice as Repeat does.
 TEST_F(ChangeLevelDialogTest, ChoicesDriveTheShiftAndRepeat) {
     Open();
@@ -600,10 +555,8 @@ TEST_F(ChangeLevelDialogTest, ChoicesDriveTheShiftAndRepeat) {
     ASSERT_EQ(dialog->LastOutcome(), Outcome::Multiple);
     std::string map = "4567";
     for (int pass = 0; pass < 2; ++pass) {
-        const auto call = MultiLevelShift(dialog->DirectionChoice(), dialog->PlaceChoice(),
-                                          dialog->Level3Text().toInt());
-        ASSERT_TRUE(call);
-        map = engine::ShiftLevels(map, call->from, call->to, call->step);
+        map = engine::ShiftAroundLevel(map, dialog->DirectionChoice(), dialog->PlaceChoice(),
+                                       dialog->Level3Text().toInt());
     }
     EXPECT_EQ(map, "4789");
 }

@@ -37,20 +37,17 @@ bool MainWindow::StartUp(const QStringList& arguments) {
         try {
             statement();
         } catch (const StartUpFailure& f) {
-            m_platform.MessageBox(this,
-                                  QStringLiteral("Error Number %1, %2").arg(f.number).arg(f.description),
-                                  QStringLiteral("Error on Loading"), platform::MessageIcon::Critical,
-                                  platform::MessageButtons::Ok);
+            ReportFailure(QStringLiteral("Error Number %1, %2").arg(f.number).arg(f.description),
+                          QStringLiteral("Error on Loading"));
         } catch (const std::exception& e) {
-            m_platform.MessageBox(this,
-                                  QStringLiteral("Error Number 5, %1").arg(QString::fromLocal8Bit(e.what())),
-                                  QStringLiteral("Error on Loading"), platform::MessageIcon::Critical,
-                                  platform::MessageButtons::Ok);
+            ReportFailure(
+                QStringLiteral("Error Number 5, %1").arg(QString::fromLocal8Bit(e.what())),
+                QStringLiteral("Error on Loading"));
         }
     };
 
     // 1. Help set-up.
-    guarded([this] { m_helpFile = platform::HelpRoot(m_programDir); });
+    guarded([this] { m_helpRoot = platform::HelpRoot(m_programDir); });
     // 2. The settings read buffer lives inside the settings reader.
     // 3. Language; the base is German until a number that fits says otherwise.
     text::SetLanguageBase(text::kGermanBase);
@@ -68,8 +65,7 @@ bool MainWindow::StartUp(const QStringList& arguments) {
     // 4. Font check: without Courier New (or a face made to its measure) the columns of a
     // stereogram do not line up.
     if (!platform::IsCourierNewCompatible(m_platform.ResolveFont(QStringLiteral("Courier New")))) {
-        m_platform.MessageBox(this, T(29), QStringLiteral("Tiefbild"), platform::MessageIcon::Critical,
-                              platform::MessageButtons::Ok);
+        ReportFailure(T(29), QStringLiteral("Tiefbild"));
         EndProgram();
         return false;
     }
@@ -87,23 +83,14 @@ bool MainWindow::StartUp(const QStringList& arguments) {
     });
     // 7. The toolbar is flat (its buttons are raised only under the mouse) since creation.
     // 8. Toolbar buttons that need a depth map or a stereogram.
-    guarded([this] {
-        for (const char* key : {"steps", "tiefbild", "print", "ebene", "redo", "down", "up"}) {
-            SetButtonEnabled(QString::fromUtf8(key), false);
-        }
-    });
+    guarded([this] { RefreshCommands(); });
     // 9. Show the window.
     guarded([this] {
         showMaximized();
         LayOut();
     });
     // 10. Menu items that need a depth map or a stereogram.
-    guarded([this] {
-        for (const char* name : {"SUB_Pr_3d", "SUB_Pr_Step", "SUB_Druck", "SUB_Ändern", "SUB_Deeper",
-                                 "SUB_Higher", "SUB_Wiederholen"}) {
-            Item(QString::fromUtf8(name))->setEnabled(false);
-        }
-    });
+    guarded([this] { RefreshCommands(); });
     // 11. The About box shows the window's icon.
     guarded([this] { m_about->SetIcon(windowIcon()); });
     // 12. Recent files.
@@ -125,47 +112,22 @@ bool MainWindow::StartUp(const QStringList& arguments) {
 QString MainWindow::HelpFile() const {
     const QString language = text::LanguageBase() == text::kGermanBase ? QStringLiteral("de")
                                                                         : QStringLiteral("en");
-    return m_helpFile + QLatin1Char('/') + language + QStringLiteral("/index.html");
+    return m_helpRoot + QLatin1Char('/') + language + QStringLiteral("/index.html");
 }
 
-void MainWindow::ShowHelpContents() {
-    m_platform.Help(this, HelpFile(), platform::HelpCommand::Contents, 0);
-}
-
-void MainWindow::ShowHelpOnHelp() {
-    m_platform.Help(this, HelpFile(), platform::HelpCommand::HelpOnHelp, 0);
-}
-
-void MainWindow::CloseHelp() {
-    m_platform.Help(this, HelpFile(), platform::HelpCommand::Quit, 0);
-}
-
-void MainWindow::ShowContextHelp(int topic) {
-    m_platform.Help(this, HelpFile(), platform::HelpCommand::Context, topic);
-}
-
-int MainWindow::HelpTopicOf(QAction* item) const {
-    if (!item || item->isSeparator()) return 0;
-    const QString name = item->objectName();
-    if (name.startsWith(QLatin1String("SUB_Recent")) || name == QLatin1String("SUB_Deu") ||
-        name == QLatin1String("SUB_Eng") || name == QLatin1String("SUB_UseHelp")) {
-        return 0;
-    }
-    if (item->menu() == Menu(QStringLiteral("SUB_Sprache"))) return 0;
-    if (name == QLatin1String("SUB_Hilfe") || name == QLatin1String("SUB_Info")) return 6;
-    static const std::pair<const char*, int> kMenuTopics[] = {
-        {"MNU_Datei", 3}, {"MNU_edit", 4}, {"MNU_Optionen", 5}};
-    for (const auto& [menu, topic] : kMenuTopics) {
-        if (Menu(QString::fromUtf8(menu))->actions().contains(item)) return topic;
-    }
-    if (item == Menu(QStringLiteral("MNU_Hilfe"))->menuAction()) return 180;
-    return 0;
+void MainWindow::ShowHelp(platform::HelpCommand command, int topic) {
+    m_platform.Help(this, HelpFile(), command, topic);
 }
 
 void MainWindow::ShowAbout() { m_runModal(*m_about); }
 
 void MainWindow::ExitProgram() {
-    if (!m_dirty || !AskSaveChanges(T(30))) EndProgram();
+    if (!m_document.IsModified() || !AskSaveChanges(T(30))) EndProgram();
+}
+
+void MainWindow::EndProgram() {
+    m_ended = true;
+    m_platform.EndProgram();
 }
 
 }  // namespace tiefbild::ui
