@@ -97,7 +97,7 @@ void BuildButtonBench(int runs) {
         for (int r = 0; r < runs; ++r) {
             QElapsedTimer t;
             t.start();
-            window.BuildStereogram();
+            window.BuildButton().click();
             QApplication::processEvents();
             bild.push_back(t.nsecsElapsed() / 1e6);
             output = window.OutBox().Text();
@@ -168,7 +168,7 @@ int FileCase(const std::string& kind, std::size_t count) {
     QElapsedTimer t;
     t.start();
     platform.fileAnswers = {path};
-    window.OpenDocument();
+    window.Action(tiefbild::ui::Command::Open).trigger();
     const double open = Elapsed(t);
     const bool accepted = platform.messages.empty();
     double build = 0;
@@ -177,14 +177,14 @@ int FileCase(const std::string& kind, std::size_t count) {
     std::size_t outLines = 0;
     if (accepted) {
         t.restart();
-        window.Bild().click();
+        window.BuildButton().click();
         build = Elapsed(t);
         const std::string& out = window.OutBox().Text();
         outLines = static_cast<std::size_t>(std::count(out.begin(), out.end(), '\n'));
 
         platform.fileAnswers = {dir.filePath(QStringLiteral("saved.txt"))};
         t.restart();
-        window.SaveDocumentAs();
+        window.Action(tiefbild::ui::Command::SaveAs).trigger();
         save = Elapsed(t);
 
         // One digit typed at the end of the text, in insert mode so that the text grows.
@@ -247,7 +247,7 @@ void LargeSettingsBench() {
     QElapsedTimer t;
     t.start();
     platform.fileAnswers = {map};
-    window.OpenDocument();
+    window.Action(tiefbild::ui::Command::Open).trigger();
     const double open = Elapsed(t);
     std::printf("\nOpen with a settings file of %.1f MiB: %.0f ms, %d read(s), %d write(s)\n",
                 QFileInfo(ini).size() / 1048576.0, open, disk.reads - reads, disk.writes - writes);

@@ -50,12 +50,7 @@ public:
         TakeSnapshot(Part::DepthMap);
         TakeSnapshot(Part::Stereogram);
     }
-    // Hands back the snapshot of `part` and keeps `current` as its new snapshot: two undos in a
-    // row bring the text back.
-    std::string ExchangeSnapshot(Part part, std::string current) {
-        std::swap(SnapshotSlot(part), current);
-        return current;
-    }
+    void SetSnapshot(Part part, std::string snapshot) { SnapshotSlot(part) = std::move(snapshot); }
 
     // True from an undo until the next change that takes a snapshot.
     bool IsAfterUndo() const { return m_afterUndo; }

@@ -46,8 +46,11 @@ void MainWindow::Undo() {
     }
     TextBox* box = part == Part::DepthMap ? m_inBox : m_outBox;
     const std::size_t caret = box->SelStart();
-    const std::string back = m_document.ExchangeSnapshot(part, box->Text());
-    box->SetText(back);
+    std::string aside = box->Text();
+    box->SetText(m_document.Snapshot(part));
+    // Written after the text: the box's change handling may take a snapshot of its own during
+    // the swap, which must not leave both sides holding the same text.
+    m_document.SetSnapshot(part, std::move(aside));
     box->SetSelStart(caret);
     m_document.SetAfterUndo(true);
 }

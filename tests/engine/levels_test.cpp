@@ -139,6 +139,15 @@ struct ShiftCase {
     const char* after;
 };
 
+// RaiseAbove5_On4567
+std::string ShiftCaseName(const ::testing::TestParamInfo<ShiftCase>& info) {
+    static const char* const kDirections[] = {"NoDirection", "Raise", "Deepen"};
+    static const char* const kPlaces[] = {"Nowhere", "Above", "Below"};
+    const ShiftCase& c = info.param;
+    return std::string(kDirections[static_cast<int>(c.direction)]) +
+           kPlaces[static_cast<int>(c.place)] + std::to_string(c.level) + "_On" + c.before;
+}
+
 class ShiftAroundLevelTest : public ::testing::TestWithParam<ShiftCase> {};
 
 TEST_P(ShiftAroundLevelTest, MovesTheLevelsOnTheChosenSide) {
@@ -163,14 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Without a direction or a place nothing moves.
                       ShiftCase{Direction::None, Place::Above, 5, "4567", "4567"},
                       ShiftCase{Direction::Raise, Place::None, 5, "4567", "4567"}),
-    [](const ::testing::TestParamInfo<ShiftCase>& info) {
-        // RaiseAbove5_On4567
-        const ShiftCase& c = info.param;
-        const char* direction[] = {"NoDirection", "Raise", "Deepen"};
-        const char* place[] = {"Nowhere", "Above", "Below"};
-        return std::string(direction[static_cast<int>(c.direction)]) +
-               place[static_cast<int>(c.place)] + std::to_string(c.level) + "_On" + c.before;
-    });
+    ShiftCaseName);
 
 TEST(Levels, ShiftAroundNamesItsPasses) {
     EXPECT_FALSE(ShiftAround(Direction::None, Place::Above, 5));

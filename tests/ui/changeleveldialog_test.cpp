@@ -29,6 +29,8 @@ using test::JoinedName;
 using test::NamePart;
 using platform::MessageButtons;
 using platform::MessageIcon;
+using engine::Direction;
+using engine::Place;
 
 // Records the message boxes and holds a clipboard; everything else does nothing.
 class ScriptedPlatform : public platform::Platform {

@@ -65,7 +65,7 @@ protected:
         Start(startWith.isEmpty() ? QStringList() : QStringList{Path(startWith)});
         window->SetModalRunner([this](QDialog& dialog) {
             modals.push_back(dialog.objectName());
-            if (&dialog == &window->Change()) {
+            if (&dialog == &window->ChangeLevelBox()) {
                 // Raise all levels above 5 (the dialog's first choices), then OK.
                 dialog.show();
                 auto* level = dialog.findChild<QLineEdit*>(QStringLiteral("Ebene3"));
@@ -84,6 +84,18 @@ protected:
     std::string Read(const QString& name) {
         QFile f(Path(name));
         return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : "(missing)";
+    }
+
+    // The menu item and toolbar button by their object names, as the user's tools see them.
+    QAction& ItemNamed(const char* name) {
+        auto* item = window->findChild<QAction*>(QString::fromUtf8(name));
+        EXPECT_NE(item, nullptr) << name;
+        return *item;
+    }
+    QToolButton& ButtonNamed(const char* name) {
+        auto* button = window->findChild<QToolButton*>(QString::fromUtf8(name));
+        EXPECT_NE(button, nullptr) << name;
+        return *button;
     }
 
     static QWidget* Focused() {
@@ -159,12 +171,14 @@ protected:
     void Reach(const Command& c, Way way) {
         switch (way) {
             case Way::Menu:
-                ChooseFromTheMenus(*window->Item(QString::fromUtf8(c.item)));
+                ChooseFromTheMenus(ItemNamed(c.item));
                 break;
-            case Way::Button:
-                ASSERT_TRUE(Button(c.button).isEnabled());
-                QTest::mouseClick(&Button(c.button), Qt::LeftButton);
+            case Way::Button: {
+                QToolButton& button = ButtonNamed(c.button);
+                ASSERT_TRUE(button.isEnabled());
+                QTest::mouseClick(&button, Qt::LeftButton);
                 break;
+            }
             case Way::Key:
                 QTest::keyClick(Focused(), c.key->key(), c.key->keyboardModifiers());
                 break;
@@ -206,7 +220,7 @@ TEST_F(CommandsTest, EveryCommandByItsMenuItemButtonAndKey) {
          [&] {
              EXPECT_EQ(Read("s.txt"), "21\r\n");
              EXPECT_TRUE(platform.fileDialogs.empty());
-             EXPECT_FALSE(window->Dirty());
+             EXPECT_FALSE(Doc().IsModified());
          }},
         {"SUB_Save_as", "MNU_Datei", nullptr, none, QStringLiteral("s.txt"),
          [&] {
@@ -227,10 +241,10 @@ TEST_F(CommandsTest, EveryCommandByItsMenuItemButtonAndKey) {
         {"SUB_Pr_Step", "MNU_Datei", "steps", none, {},
          [&] { In().SetText("5"); },
          [&] {
-             EXPECT_TRUE(Item("SUB_Pr_Step").isChecked());
-             EXPECT_TRUE(Button("steps").isChecked());
-             EXPECT_FALSE(Item("SUB_Pr_3d").isChecked());
-             EXPECT_TRUE(Item("SUB_Druck").isEnabled());
+             EXPECT_TRUE(Item(ui::Command::PrintSteps).isChecked());
+             EXPECT_TRUE(Button(ui::Command::PrintSteps).isChecked());
+             EXPECT_FALSE(Item(ui::Command::PrintStereogram).isChecked());
+             EXPECT_TRUE(Item(ui::Command::Print).isEnabled());
          }},
         {"SUB_Pr_3d", "MNU_Datei", "tiefbild", none, {},
          [&] {
@@ -238,15 +252,15 @@ TEST_F(CommandsTest, EveryCommandByItsMenuItemButtonAndKey) {
              Build();
          },
          [&] {
-             EXPECT_TRUE(Item("SUB_Pr_3d").isChecked());
-             EXPECT_TRUE(Button("tiefbild").isChecked());
-             EXPECT_FALSE(Item("SUB_Pr_Step").isChecked());
-             EXPECT_TRUE(Item("SUB_Druck").isEnabled());
+             EXPECT_TRUE(Item(ui::Command::PrintStereogram).isChecked());
+             EXPECT_TRUE(Button(ui::Command::PrintStereogram).isChecked());
+             EXPECT_FALSE(Item(ui::Command::PrintSteps).isChecked());
+             EXPECT_TRUE(Item(ui::Command::Print).isEnabled());
          }},
         {"SUB_Druck", "MNU_Datei", "print", Qt::Key_F8, {},
          [&] {
              In().SetText("5");
-             Item("SUB_Pr_Step").trigger();
+             Item(ui::Command::PrintSteps).trigger();
          },
          [&] {
              EXPECT_EQ(platform.printDialogCalls, 1);
@@ -324,7 +338,7 @@ TEST_F(CommandsTest, EveryCommandByItsMenuItemButtonAndKey) {
         {"SUB_Wiederholen", "MNU_Optionen", "redo", Qt::Key_F9, {},
          [&] {
              In().SetText("4567");
-             Item("SUB_Ändern").trigger();
+             Item(ui::Command::ChangeLevel).trigger();
              ASSERT_EQ(In().Text(), "4678");
          },
          [&] {
@@ -336,28 +350,28 @@ TEST_F(CommandsTest, EveryCommandByItsMenuItemButtonAndKey) {
          [&] {
              EXPECT_EQ(platform.inputs.size(), 1u);
              EXPECT_EQ(window->CodeWord(), QStringLiteral("ABCDEFGHIJKL"));
-             EXPECT_TRUE(Item("SUB_Wort").isChecked());
-             EXPECT_TRUE(Button("code").isChecked());
+             EXPECT_TRUE(Item(ui::Command::CodeWord).isChecked());
+             EXPECT_TRUE(Button(ui::Command::CodeWord).isChecked());
          }},
         {"SUB_Insert", "MNU_Optionen", "ins", Qt::Key_Insert, {}, [] {},
          [&] {
-             EXPECT_FALSE(Item("SUB_Insert").isChecked());
-             EXPECT_FALSE(Button("ins").isChecked());
+             EXPECT_FALSE(Item(ui::Command::Overwrite).isChecked());
+             EXPECT_FALSE(Button(ui::Command::Overwrite).isChecked());
          }},
         // "&Lift" shares its letter with "&Language"; while Lift is disabled (no depth map),
         // the letter stops at it and never reaches the submenu, so give it a depth map.
         {"SUB_Deu", "MNU_Optionen", nullptr, none, {}, [&] { In().SetText("5"); },
          [&] {
              EXPECT_EQ(settings->ReadSetting("Tiefbild", "Language", "none"), "0");
-             EXPECT_TRUE(Item("SUB_Deu").isChecked());
-             EXPECT_FALSE(Item("SUB_Eng").isChecked());
+             EXPECT_TRUE(Item(ui::Command::German).isChecked());
+             EXPECT_FALSE(Item(ui::Command::English).isChecked());
              EXPECT_EQ(platform.messages.size(), 1u);
          }},
         {"SUB_Eng", "MNU_Optionen", nullptr, none, {}, [&] { In().SetText("5"); },
          [&] {
              EXPECT_EQ(settings->ReadSetting("Tiefbild", "Language", "none"), "100");
-             EXPECT_TRUE(Item("SUB_Eng").isChecked());
-             EXPECT_FALSE(Item("SUB_Deu").isChecked());
+             EXPECT_TRUE(Item(ui::Command::English).isChecked());
+             EXPECT_FALSE(Item(ui::Command::German).isChecked());
              EXPECT_EQ(platform.messages.size(), 1u);
          }},
         // ---- Help
@@ -382,14 +396,14 @@ TEST_F(CommandsTest, EveryCommandByItsMenuItemButtonAndKey) {
             SCOPED_TRACE(std::string(c.item) + " by its " + kWays[static_cast<int>(way)]);
             Restart(c.startWith);
             // The item sits in the menu the table names.
-            const std::vector<QAction*> chain = MenuChain(window->Item(QString::fromUtf8(c.item)));
+            const std::vector<QAction*> chain = MenuChain(&ItemNamed(c.item));
             ASSERT_FALSE(chain.empty());
-            EXPECT_EQ(chain.front()->menu(), window->Menu(QString::fromUtf8(c.menu)));
+            EXPECT_EQ(chain.front()->menu(), window->findChild<QMenu*>(QString::fromUtf8(c.menu)));
             c.arrange();
             if (way == Way::Key) {
                 // The key a user presses is the item's own, not one the window happens to know.
                 if (c.key->key() != Qt::Key_Insert) {
-                    EXPECT_EQ(window->Item(QString::fromUtf8(c.item))->shortcut().toString().toStdString(),
+                    EXPECT_EQ(ItemNamed(c.item).shortcut().toString().toStdString(),
                               QKeySequence(*c.key).toString().toStdString());
                 }
             }

@@ -43,10 +43,10 @@ TEST_F(MainWindowTest, InputMethodCommitsObeyTheDigitFilter) {
         Renew();
         In().SetText("12");
         In().SetSelStart(0);
-        ASSERT_FALSE(window->Dirty());
+        ASSERT_FALSE(Doc().IsModified());
         Commit(&In(), c.commit);
         EXPECT_EQ(In().Text(), c.after) << c.name;
-        EXPECT_TRUE(window->Dirty()) << c.name;  // every commit counts as typing
+        EXPECT_TRUE(Doc().IsModified()) << c.name;  // every commit counts as typing
     }
 }
 
@@ -76,7 +76,7 @@ TEST_F(MainWindowTest, LevelBoxesDropControlKeysAndInputMethodText) {
         seen2 = second->text();
         QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("Abbrechen")), Qt::LeftButton);
     });
-    Item("SUB_Ändern").trigger();
+    Item(ui::Command::ChangeLevel).trigger();
     EXPECT_FALSE(selectedAll);
     EXPECT_EQ(seen1, QString());
     EXPECT_EQ(seen2, QStringLiteral("8"));
@@ -110,7 +110,7 @@ TEST_F(MainWindowTest, RelativeCommandLinePathIsMadeAbsolute) {
     const QString absolute = QDir::cleanPath(Path("map.txt"));
     EXPECT_EQ(In().Text(), "55");
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Tiefbild - ") + absolute);
-    EXPECT_EQ(window->Item(QStringLiteral("SUB_Recent(1)"))->text(), "&1 " + absolute);
+    EXPECT_EQ(Item(ui::Command::Recent1).text(), "&1 " + absolute);
     EXPECT_EQ(settings->ReadSetting("Recent", "1", ""), absolute.toStdString());
     // Save writes the file that was opened, wherever the program now runs.
     In().SetText("66");
@@ -124,18 +124,18 @@ TEST_F(MainWindowTest, CodeButtonShowsTheOutcomeNotTheClick) {
     for (const bool wordModeBefore : {false, true}) {
         if (wordModeBefore) {
             platform.inputAnswers = {QStringLiteral("Tiefbild-Text")};
-            QTest::mouseClick(&Button("code"), Qt::LeftButton);
-            ASSERT_TRUE(Item("SUB_Wort").isChecked());
+            QTest::mouseClick(&Button(ui::Command::CodeWord), Qt::LeftButton);
+            ASSERT_TRUE(Item(ui::Command::CodeWord).isChecked());
         }
         std::optional<bool> pressedWhileOpen;
-        platform.whileInputBoxOpen = [&] { pressedWhileOpen = Button("code").isChecked(); };
+        platform.whileInputBoxOpen = [&] { pressedWhileOpen = Button(ui::Command::CodeWord).isChecked(); };
         platform.inputAnswers = {std::nullopt};  // cancelled: word mode ends
-        QTest::mouseClick(&Button("code"), Qt::LeftButton);
+        QTest::mouseClick(&Button(ui::Command::CodeWord), Qt::LeftButton);
         platform.whileInputBoxOpen = nullptr;
         ASSERT_TRUE(pressedWhileOpen.has_value());
         EXPECT_EQ(*pressedWhileOpen, wordModeBefore) << "word mode was " << wordModeBefore;
-        EXPECT_FALSE(Button("code").isChecked());
-        EXPECT_FALSE(Item("SUB_Wort").isChecked());
+        EXPECT_FALSE(Button(ui::Command::CodeWord).isChecked());
+        EXPECT_FALSE(Item(ui::Command::CodeWord).isChecked());
     }
 }
 
@@ -155,17 +155,17 @@ TEST_F(MainWindowTest, OnX11MiddleClickPastesOnlyIntoTheOutputBox) {
     clipboard->setText(QStringLiteral("^x9"), QClipboard::Selection);
     In().SetText("12");
     In().SetSelStart(2);
-    ASSERT_FALSE(window->Dirty());
+    ASSERT_FALSE(Doc().IsModified());
     QTest::mouseClick(In().viewport(), Qt::MiddleButton, Qt::NoModifier, QPoint(4, 4));
     EXPECT_EQ(In().Text(), "12");
-    EXPECT_FALSE(window->Dirty());
+    EXPECT_FALSE(Doc().IsModified());
     // The output box keeps the toolkit's paste, and its change handling runs: a stereogram
     // is there to print.
-    ASSERT_FALSE(Item("SUB_Pr_3d").isEnabled());
+    ASSERT_FALSE(Item(ui::Command::PrintStereogram).isEnabled());
     Out().setFocus();
     QTest::mouseClick(Out().viewport(), Qt::MiddleButton, Qt::NoModifier, QPoint(4, 4));
     EXPECT_EQ(Out().Text(), "^x9");
-    EXPECT_TRUE(Item("SUB_Pr_3d").isEnabled());
+    EXPECT_TRUE(Item(ui::Command::PrintStereogram).isEnabled());
 }
 
 }  // namespace

@@ -31,10 +31,10 @@ TEST_F(MainWindowTest, SaveAndOpenRoundTripByteForByte) {
     In().SetText("12\r\n34\r\n\x80\xFF 5");
     const QString path = Path("map.txt");
     platform.fileAnswers = {path};
-    window->SaveDocument();
+    Choose(ui::Command::Save);
     EXPECT_EQ(ReadBytes(path), QByteArray("12\r\n34\r\n\x80\xFF 5\r\n"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Tiefbild - ") + path);
-    EXPECT_FALSE(window->Dirty());
+    EXPECT_FALSE(Doc().IsModified());
     ASSERT_EQ(platform.fileDialogs.size(), 1u);
     EXPECT_TRUE(platform.fileDialogs[0].save);
     EXPECT_EQ(platform.fileDialogs[0].defaultExtension, QStringLiteral("txt"));
@@ -42,7 +42,7 @@ TEST_F(MainWindowTest, SaveAndOpenRoundTripByteForByte) {
 
     Renew();
     platform.fileAnswers = {path};
-    window->OpenDocument();
+    Choose(ui::Command::Open);
     EXPECT_EQ(In().Text(), "12\r\n34\r\n\x80\xFF 5");
     // The dialogs share the last chosen name.
     EXPECT_EQ(platform.fileDialogs.back().fileName, path);
@@ -65,7 +65,7 @@ TEST_F(MainWindowTest, OpenReadsEveryKindOfLineEnd) {
     for (const Case& c : cases) {
         WriteBytes(Path("in.txt"), c.bytes);
         platform.fileAnswers = {Path("in.txt")};
-        window->OpenDocument();
+        Choose(ui::Command::Open);
         EXPECT_EQ(In().Text(), c.text) << c.bytes.toStdString();
     }
 }
@@ -89,12 +89,12 @@ TEST_F(MainWindowTest, SaveQuestionPaths) {
         Type("12");
         platform.messageAnswers = {c.answer};
         if (c.saveAs) platform.fileAnswers = {Path(*c.saveAs)};
-        window->NewDocument();
+        Choose(ui::Command::New);
         ASSERT_FALSE(platform.messages.empty());
         EXPECT_EQ(platform.messages.back().title, QStringLiteral("New"));
         EXPECT_EQ(platform.messages.back().buttons, platform::MessageButtons::YesNoCancel);
         EXPECT_EQ(In().Text().empty(), c.cleared);
-        EXPECT_EQ(window->Dirty(), !c.cleared);
+        EXPECT_EQ(Doc().IsModified(), !c.cleared);
         EXPECT_EQ(QFile::exists(Path("saved.txt")), c.written);
     }
 }
@@ -105,37 +105,40 @@ TEST_F(MainWindowTest, FailedSaveKeepsTheOldFileAndTheModifiedMark) {
     const QString path = dir + QStringLiteral("/map.txt");
     In().SetText("11");
     platform.fileAnswers = {path};
-    window->SaveDocumentAs();
+    Choose(ui::Command::SaveAs);
     ASSERT_EQ(ReadBytes(path), QByteArray("11\r\n"));
     Type("2");
     // The directory goes away under the program: the save fails for real, also for root.
     ASSERT_TRUE(QDir(dir).removeRecursively());
-    window->SaveDocument();
-    EXPECT_TRUE(window->Dirty());
+    Choose(ui::Command::Save);
+    EXPECT_TRUE(Doc().IsModified());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Tiefbild - ") + path);
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_TRUE(platform.messages[0].text.contains(path));
     EXPECT_EQ(platform.messages[0].title, QStringLiteral("Error on Saving"));
     // A save question answered Yes whose save fails stops the command.
     platform.messageAnswers = {MessageAnswer::Yes};
-    window->NewDocument();
+    Choose(ui::Command::New);
     EXPECT_EQ(In().Text(), "21");
     // And the file that was there survives a failed save: a path whose "directory" is a file.
     ASSERT_TRUE(QDir().mkpath(dir));
     WriteBytes(path, "old\r\n");
     platform.fileAnswers = {path + QStringLiteral("/x.txt")};
-    EXPECT_FALSE(window->SaveDocumentAs());
+    const std::size_t reported = platform.messages.size();
+    Choose(ui::Command::SaveAs);
+    EXPECT_EQ(platform.messages.size(), reported + 1);  // the failure is reported
+    EXPECT_TRUE(Doc().IsModified());
     EXPECT_EQ(ReadBytes(path), QByteArray("old\r\n"));
 }
 
 TEST_F(MainWindowTest, LoadErrorsAreReportedAndChangeNothing) {
     In().SetText("77");
     const QString missing = Path("missing.txt");
-    EXPECT_FALSE(window->LoadDepthFile(missing));
+    EXPECT_FALSE(OpenFile(missing));
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].title, QStringLiteral("Fehler on Opening"));
     EXPECT_TRUE(platform.messages[0].text.startsWith(QStringLiteral("Error Nummer 53, ")));
-    EXPECT_FALSE(window->LoadDepthFile(Path("")));  // a directory
+    EXPECT_FALSE(OpenFile(Path("")));  // a directory
     EXPECT_EQ(In().Text(), "77");
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Tiefbild"));
 }
@@ -143,12 +146,12 @@ TEST_F(MainWindowTest, LoadErrorsAreReportedAndChangeNothing) {
 TEST_F(MainWindowTest, RecentFilesListNewestFirst) {
     auto open = [&](const QString& name) {
         WriteBytes(Path(name), "1\r\n");
-        ASSERT_TRUE(window->LoadDepthFile(Path(name)));
+        ASSERT_TRUE(OpenFile(Path(name)));
     };
     auto captions = [&] {
         QStringList list;
         for (int i = 1; i <= 4; ++i) {
-            QAction* item = window->Item(QStringLiteral("SUB_Recent(%1)").arg(i));
+            QAction* item = &Item(ui::RecentCommand(i));
             if (item->isVisible()) list << item->text();
         }
         return list;
@@ -157,7 +160,7 @@ TEST_F(MainWindowTest, RecentFilesListNewestFirst) {
     open("a.txt");
     open("b.txt");
     open("c.txt");
-    EXPECT_TRUE(Item("SUB_bar10").isVisible());
+    EXPECT_TRUE(window->findChild<QAction*>(QStringLiteral("SUB_bar10"))->isVisible());
     EXPECT_EQ(captions(), (QStringList{"&1 " + Path("c.txt"), "&2 " + Path("b.txt"), "&3 " + Path("a.txt")}));
     open("b.txt");
     EXPECT_EQ(captions()[0], "&1 " + Path("b.txt"));
@@ -173,28 +176,28 @@ TEST_F(MainWindowTest, RecentFilesListNewestFirst) {
 
 TEST_F(MainWindowTest, RecentFileOverUnsavedChangesAsksFirst) {
     WriteBytes(Path("r.txt"), "55\r\n");
-    ASSERT_TRUE(window->LoadDepthFile(Path("r.txt")));
+    ASSERT_TRUE(OpenFile(Path("r.txt")));
     Type("1");
     platform.messageAnswers = {MessageAnswer::Cancel};
-    window->OpenRecent(1);
+    Choose(ui::Command::Recent1);
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].title, QStringLiteral("Open"));
     EXPECT_EQ(In().Text(), "15");
     platform.messageAnswers = {MessageAnswer::No};
-    window->OpenRecent(1);
+    Choose(ui::Command::Recent1);
     EXPECT_EQ(In().Text(), "55");
     // The recent list changes neither the modified mark nor the snapshot.
-    EXPECT_TRUE(window->Dirty());
+    EXPECT_TRUE(Doc().IsModified());
 }
 
 TEST_F(MainWindowTest, VanishedRecentFileReportsAndKeepsTheList) {
     WriteBytes(Path("gone.txt"), "1\r\n");
-    ASSERT_TRUE(window->LoadDepthFile(Path("gone.txt")));
+    ASSERT_TRUE(OpenFile(Path("gone.txt")));
     QFile::remove(Path("gone.txt"));
-    window->OpenRecent(1);
+    Choose(ui::Command::Recent1);
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].title, QStringLiteral("Fehler on Opening"));
-    EXPECT_EQ(window->Item(QStringLiteral("SUB_Recent(1)"))->text(), "&1 " + Path("gone.txt"));
+    EXPECT_EQ(Item(ui::Command::Recent1).text(), "&1 " + Path("gone.txt"));
 }
 
 TEST_F(MainWindowTest, PasteInOverwriteModeReplacesAsManyCharacters) {
@@ -217,15 +220,15 @@ TEST_F(MainWindowTest, PasteInOverwriteModeReplacesAsManyCharacters) {
     };
     for (const Case& c : cases) {
         Renew();
-        if (Item("SUB_Insert").isChecked() != c.overwrite) window->ToggleOverwrite();
+        if (Item(ui::Command::Overwrite).isChecked() != c.overwrite) Choose(ui::Command::Overwrite);
         In().SetText(c.before);
         In().SetSelStart(c.caret);
         platform.clipboardText = c.clip;
         platform.clipboardHasText = true;
-        window->PasteClipboard();
+        Choose(ui::Command::Paste);
         EXPECT_EQ(In().Text(), c.after) << c.before;
-        EXPECT_TRUE(window->Dirty());
-        EXPECT_EQ(window->InSnapshot(), c.before);
+        EXPECT_TRUE(Doc().IsModified());
+        EXPECT_EQ(Doc().Snapshot(document::Part::DepthMap), c.before);
     }
 }
 
@@ -233,9 +236,9 @@ TEST_F(MainWindowTest, PasteIntoTheOutputBoxWhenBothAreEmptyKeepsTheInputBooks) 
     Out().setFocus();
     platform.clipboardText = QStringLiteral("xy");
     platform.clipboardHasText = true;
-    window->PasteClipboard();
+    Choose(ui::Command::Paste);
     EXPECT_EQ(Out().Text(), "xy");
-    EXPECT_TRUE(window->Dirty());  // the empty texts matched the input box first
+    EXPECT_TRUE(Doc().IsModified());  // the empty texts matched the input box first
 }
 
 TEST_F(MainWindowTest, CopyAndCutPutTextAndLink) {
@@ -246,7 +249,7 @@ TEST_F(MainWindowTest, CopyAndCutPutTextAndLink) {
     Out().SetSelStart(0);
     Out().SetSelLength(3);
     const QString selected = platform::FromCp1252(Out().SelText());
-    QTest::mouseClick(&Button("copy"), Qt::LeftButton);
+    QTest::mouseClick(&Button(ui::Command::Copy), Qt::LeftButton);
     EXPECT_EQ(platform.clipboardLink, QStringLiteral("Tiefbild|Tiefbild!OutBox"));
     EXPECT_EQ(platform.clipboardText, selected);
     EXPECT_EQ(Out().Text(), built);
@@ -260,23 +263,23 @@ TEST_F(MainWindowTest, CopyAndCutPutTextAndLink) {
     EXPECT_EQ(platform.clipboardText, QStringLiteral("23"));
     EXPECT_EQ(platform.clipboardLink, QStringLiteral("Tiefbild|Tiefbild!InBox"));
     EXPECT_EQ(In().Text(), "12345");
-    EXPECT_FALSE(window->Dirty());
-    EXPECT_EQ(window->InSnapshot(), "");
+    EXPECT_FALSE(Doc().IsModified());
+    EXPECT_EQ(Doc().Snapshot(document::Part::DepthMap), "");
 
     // Cut moves the selection: on the clipboard and out of the box.
     Key(Qt::Key_Delete, Qt::ShiftModifier);
     EXPECT_EQ(platform.clipboardText, QStringLiteral("23"));
     EXPECT_EQ(In().Text(), "145");
     EXPECT_EQ(In().SelStart(), 1u);
-    EXPECT_TRUE(window->Dirty());
-    EXPECT_EQ(window->InSnapshot(), "12345");
+    EXPECT_TRUE(Doc().IsModified());
+    EXPECT_EQ(Doc().Snapshot(document::Part::DepthMap), "12345");
 
     // Cut with nothing selected: empty text, but the input box's books are kept.
     In().SetSelStart(0);
-    QTest::mouseClick(&Button("cut"), Qt::LeftButton);
+    QTest::mouseClick(&Button(ui::Command::Cut), Qt::LeftButton);
     EXPECT_EQ(platform.clipboardText, QString());
     EXPECT_EQ(In().Text(), "145");
-    EXPECT_EQ(window->InSnapshot(), In().Text());
+    EXPECT_EQ(Doc().Snapshot(document::Part::DepthMap), In().Text());
 }
 
 // New forgets the file: the next Save asks for a name instead of writing over the file that
@@ -296,7 +299,7 @@ TEST_F(MainWindowTest, NewForgetsTheFileSoSaveAsksForAName) {
     ASSERT_EQ(platform.fileDialogs.size(), 1u);
     EXPECT_TRUE(platform.fileDialogs[0].save);
     EXPECT_EQ(ReadBytes(old), QByteArray("11\r\n"));
-    EXPECT_TRUE(window->Dirty());
+    EXPECT_TRUE(Doc().IsModified());
 }
 
 // Open starts the undo books afresh: Undo right after it has nothing to bring back, so a Save
@@ -311,8 +314,8 @@ TEST_F(MainWindowTest, OpenRefreshesTheUndoSnapshots) {
     platform.fileAnswers = {path};
     Key(Qt::Key_F6);
     ASSERT_EQ(In().Text(), "77");
-    EXPECT_EQ(window->InSnapshot(), "77");
-    EXPECT_EQ(window->OutSnapshot(), "");
+    EXPECT_EQ(Doc().Snapshot(document::Part::DepthMap), "77");
+    EXPECT_EQ(Doc().Snapshot(document::Part::Stereogram), "");
     Key(Qt::Key_Backspace, Qt::AltModifier);
     EXPECT_EQ(In().Text(), "77");
     Key(Qt::Key_F7);
@@ -321,32 +324,32 @@ TEST_F(MainWindowTest, OpenRefreshesTheUndoSnapshots) {
 
 TEST_F(MainWindowTest, EditMenuEvaluationFollowsTheActiveBox) {
     Type("12");
-    window->Bild().setFocus();
-    window->EvaluateEditMenu();
+    window->BuildButton().setFocus();
+    LookAtEditMenu();
     EXPECT_EQ(window->focusWidget(), &In());
-    EXPECT_TRUE(Item("SUB_Undo").isEnabled());  // typed since the last snapshot
-    EXPECT_FALSE(Item("SUB_Copy").isEnabled());
-    EXPECT_TRUE(Item("SUB_Mark").isEnabled());
-    window->SelectAllText();
-    window->EvaluateEditMenu();
-    EXPECT_FALSE(Item("SUB_Undo").isEnabled());  // Select All refreshed the snapshot
-    EXPECT_TRUE(Item("SUB_Copy").isEnabled());
-    EXPECT_FALSE(Item("SUB_Paste").isEnabled());
+    EXPECT_TRUE(Item(ui::Command::Undo).isEnabled());  // typed since the last snapshot
+    EXPECT_FALSE(Item(ui::Command::Copy).isEnabled());
+    EXPECT_TRUE(Item(ui::Command::SelectAll).isEnabled());
+    Choose(ui::Command::SelectAll);
+    LookAtEditMenu();
+    EXPECT_FALSE(Item(ui::Command::Undo).isEnabled());  // Select All refreshed the snapshot
+    EXPECT_TRUE(Item(ui::Command::Copy).isEnabled());
+    EXPECT_FALSE(Item(ui::Command::Paste).isEnabled());
     // While the output box is zoomed the input box cannot take the focus.
     RightClickOnSurface(BelowOutput());
-    window->Bild().setFocus();
-    window->EvaluateEditMenu();
+    window->BuildButton().setFocus();
+    LookAtEditMenu();
     EXPECT_EQ(window->focusWidget(), &Out());
 }
 
 TEST_F(MainWindowTest, ToolbarUndoDoesNothingOnTheBuildButton) {
     Type("12");
     Key(Qt::Key_Return);
-    window->Bild().setFocus();
-    window->OnToolbarButton(QStringLiteral("undo"));
+    window->BuildButton().setFocus();
+    Click(ui::Command::Undo);
     EXPECT_EQ(In().Text(), "12\r\n");
     In().setFocus();
-    window->OnToolbarButton(QStringLiteral("undo"));
+    Click(ui::Command::Undo);
     EXPECT_EQ(In().Text(), "12");
 }
 
@@ -354,20 +357,20 @@ TEST_F(MainWindowTest, DelKeyRunsDeleteOnlyWhileItIsEnabled) {
     Type("123");
     In().SetSelStart(0);
     In().SetSelLength(2);
-    window->EvaluateEditMenu();
-    ASSERT_TRUE(Item("SUB_Del").isEnabled());
+    LookAtEditMenu();
+    ASSERT_TRUE(Item(ui::Command::Delete).isEnabled());
     Key(Qt::Key_Delete);
     EXPECT_EQ(In().Text(), "3");
-    window->EvaluateEditMenu();  // nothing selected now: Del is the box's own again
-    window->NewDocument();
+    LookAtEditMenu();  // nothing selected now: Del is the box's own again
+    Choose(ui::Command::New);
     platform.messageAnswers.clear();
     Renew();
     Type("45");
-    window->EvaluateEditMenu();
+    LookAtEditMenu();
     In().SetSelStart(0);
     QTest::keyClick(&In(), Qt::Key_Delete);
     EXPECT_EQ(In().Text(), "5");
-    EXPECT_TRUE(window->Dirty());
+    EXPECT_TRUE(Doc().IsModified());
 }
 
 }  // namespace
@@ -378,8 +381,8 @@ namespace {
 
 TEST_F(MainWindowTest, EditShortcutsActOnTheCurrentSelection) {
     Type("123");
-    window->EvaluateEditMenu();  // nothing selected yet: Copy disabled at this point
-    window->SelectAllText();
+    LookAtEditMenu();  // nothing selected yet: Copy disabled at this point
+    Choose(ui::Command::SelectAll);
     Key(Qt::Key_Insert, Qt::ControlModifier);
     EXPECT_EQ(platform.clipboardText, QStringLiteral("123"));
     EXPECT_EQ(platform.clipboardLink, QStringLiteral("Tiefbild|Tiefbild!InBox"));
@@ -420,30 +423,45 @@ TEST_F(MainWindowTest, BadFilesEndInAMessageOrASoundResult) {
         In().SetText("keep 1");
         In().SetSelStart(6);
         Type("2");
-        platform.messages.clear();
         if (c.bytes) WriteBytes(c.path, *c.bytes);
-        EXPECT_EQ(window->LoadDepthFile(c.path), c.loads) << c.path.toStdString();
+        // Through the recent list where the path can be stored, which leaves the modified mark
+        // to the loading; else through Open (whose save question is answered No).
+        const bool recent = !c.path.contains(u'\n');
+        if (recent) {
+            document::Settings(Path("tiefbild.ini").toStdString())
+                .WriteSetting("Recent", "1", c.path.toStdString());
+            platform.messageAnswers = {MessageAnswer::No};
+        }
+        platform.messages.clear();
+        if (recent) {
+            Choose(ui::Command::Recent1);
+        } else {
+            EXPECT_EQ(OpenFile(c.path), c.loads) << c.path.toStdString();
+        }
+        // The save question comes first.
+        ASSERT_FALSE(platform.messages.empty());
+        platform.messages.erase(platform.messages.begin());
         if (c.loads) {
-            EXPECT_TRUE(platform.messages.empty());
+            EXPECT_TRUE(platform.messages.empty()) << c.path.toStdString();
             EXPECT_EQ(window->windowTitle(), QStringLiteral("Tiefbild - ") + c.path);
         } else {
             ASSERT_EQ(platform.messages.size(), 1u);
             EXPECT_EQ(platform.messages[0].title, QStringLiteral("Fehler on Opening"));
             EXPECT_EQ(In().Text(), "keep 12") << "a refused file changes nothing";
-            EXPECT_TRUE(window->Dirty());
+            EXPECT_TRUE(Doc().IsModified());
         }
     }
     // Garbage loads as its bytes, line ends made CR LF, and builds without trouble.
-    ASSERT_TRUE(window->LoadDepthFile(Path("garbage.bin")));
+    ASSERT_TRUE(OpenFile(Path("garbage.bin")));
     EXPECT_EQ(In().Text(), engine::NormaliseDepthFile(std::string_view(garbage.data(), garbage.size())));
     Build();
     EXPECT_FALSE(Out().Text().empty());
     // A path with a line break opens and saves, but is kept out of the recent list.
-    ASSERT_TRUE(window->LoadDepthFile(odd));
+    ASSERT_TRUE(OpenFile(odd));
     EXPECT_EQ(In().Text(), "12\r\n34");
-    EXPECT_NE(window->Item(QStringLiteral("SUB_Recent(1)"))->text(), "&1 " + odd);
+    EXPECT_NE(Item(ui::Command::Recent1).text(), "&1 " + odd);
     EXPECT_EQ(settings->ReadSetting("Recent", "1", "").find('\n'), std::string::npos);
-    window->SaveDocument();
+    Choose(ui::Command::Save);
     EXPECT_EQ(ReadBytes(odd), QByteArray("12\r\n34\r\n"));
 }
 

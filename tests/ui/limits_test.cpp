@@ -142,11 +142,11 @@ TEST_F(MainWindowTest, EditsBeyondTheLimitsAreRefused) {
     };
     for (const Case& c : cases) {
         Renew();
-        if (Item("SUB_Insert").isChecked()) window->ToggleOverwrite();
+        if (Item(ui::Command::Overwrite).isChecked()) Choose(ui::Command::Overwrite);
         In().SetText(c.text);
         In().setFocus();
         In().SetSelStart(c.caret);
-        const bool dirty = window->Dirty();
+        const bool dirty = Doc().IsModified();
         c.edit();
         ASSERT_EQ(platform.messages.size(), 1u) << c.name;
         EXPECT_EQ(platform.messages[0].text, c.refusal) << c.name;
@@ -154,13 +154,13 @@ TEST_F(MainWindowTest, EditsBeyondTheLimitsAreRefused) {
         EXPECT_EQ(In().SelStart(), c.caret) << c.name;
         // Keys mark the document modified even when they type nothing; commands do not.
         if (c.command) {
-            EXPECT_EQ(window->InSnapshot(), "") << c.name;
-            EXPECT_EQ(window->Dirty(), dirty) << c.name;
+            EXPECT_EQ(Doc().Snapshot(document::Part::DepthMap), "") << c.name;
+            EXPECT_EQ(Doc().IsModified(), dirty) << c.name;
         }
     }
     // At the limit, what keeps the size still goes in: a digit typed over another.
     Renew();
-    if (!Item("SUB_Insert").isChecked()) window->ToggleOverwrite();
+    if (!Item(ui::Command::Overwrite).isChecked()) Choose(ui::Command::Overwrite);
     In().SetText(Rows(kCharacters));
     In().SetSelStart(0);
     Type("1");
@@ -177,7 +177,7 @@ TEST_F(MainWindowTest, SaveNeverWritesAFileOpenWouldRefuse) {
     text[100] = '\r';
     In().SetText(text);
     platform.fileAnswers = {Path("over.txt")};
-    Item("SUB_Save_as").trigger();
+    Item(ui::Command::SaveAs).trigger();
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].title, QStringLiteral("Error on Saving"));
     EXPECT_EQ(platform.messages[0].text, QStringLiteral("The file %1 could not be saved: %2")
@@ -189,7 +189,7 @@ TEST_F(MainWindowTest, SaveNeverWritesAFileOpenWouldRefuse) {
     In().SetText(text);
     platform.messages.clear();
     platform.fileAnswers = {Path("full.txt")};
-    Item("SUB_Save_as").trigger();
+    Item(ui::Command::SaveAs).trigger();
     EXPECT_TRUE(platform.messages.empty());
     EXPECT_EQ(QFile(Path("full.txt")).size(), static_cast<qint64>(kCharacters + 2));
     Renew();

@@ -9,6 +9,7 @@
 #include "ui/textbox.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,8 +46,44 @@ protected:
 
     ui::TextBox& In() { return window->InBox(); }
     ui::TextBox& Out() { return window->OutBox(); }
-    QAction& Item(const char* name) { return *window->Item(QString::fromUtf8(name)); }
-    QToolButton& Button(const char* key) { return *window->ToolbarButton(QString::fromUtf8(key)); }
+    const document::Document& Doc() const { return window->Document(); }
+    QAction& Item(ui::Command command) { return window->Action(command); }
+    QToolButton& Button(ui::Command command) { return *window->Button(command); }
+
+    // The object name of a command's item, for messages.
+    std::string Name(ui::Command command) { return Item(command).objectName().toStdString(); }
+
+    // Chooses a command's menu item as the user does: its menu opens (which brings the menu's
+    // items up to date) and the item is clicked. A hidden or disabled item cannot be chosen.
+    void Choose(ui::Command command) {
+        QAction& item = Item(command);
+        for (QObject* owner : item.associatedObjects()) {
+            if (auto* menu = qobject_cast<QMenu*>(owner)) QMetaObject::invokeMethod(menu, "aboutToShow");
+        }
+        ASSERT_TRUE(item.isVisible()) << item.objectName().toStdString();
+        ASSERT_TRUE(item.isEnabled()) << item.objectName().toStdString();
+        item.trigger();
+    }
+    // Clicks a command's toolbar button.
+    void Click(ui::Command command) {
+        ASSERT_TRUE(Button(command).isEnabled()) << Button(command).objectName().toStdString();
+        QTest::mouseClick(&Button(command), Qt::LeftButton);
+    }
+    // Opens the Edit menu and closes it again: its items are up to date afterwards.
+    void LookAtEditMenu() {
+        QMetaObject::invokeMethod(&window->Menu(ui::MenuId::Edit), "aboutToShow");
+    }
+    // File > Open with `path` answered in the file dialog (and unsaved changes not saved); true
+    // when the file was loaded (no message and the caption names it).
+    bool OpenFile(const QString& path) {
+        const bool asks = Doc().IsModified();
+        if (asks) platform.messageAnswers.push_front(platform::MessageAnswer::No);
+        const std::size_t before = platform.messages.size() + (asks ? 1 : 0);
+        platform.fileAnswers.push_back(path);
+        Choose(ui::Command::Open);
+        return platform.messages.size() == before &&
+               window->windowTitle() == QStringLiteral("Tiefbild - ") + path;
+    }
 
     void Type(const QString& keys) { QTest::keyClicks(&In(), keys); }
     void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
@@ -55,11 +92,11 @@ protected:
     // A clean, empty document whatever came before (unsaved changes are discarded).
     void Renew() {
         platform.messageAnswers.push_front(platform::MessageAnswer::No);
-        window->NewDocument();
+        Choose(ui::Command::New);
         platform.messageAnswers.clear();
         platform.messages.clear();
     }
-    void Build() { QTest::mouseClick(&window->Bild(), Qt::LeftButton); }
+    void Build() { QTest::mouseClick(&window->BuildButton(), Qt::LeftButton); }
     // A right click where the user would make it: on the window's own surface, `yTwips` from
     // the client area's top. Fails when a control or the window's edge is in the way.
     void RightClickOnSurface(double yTwips) {

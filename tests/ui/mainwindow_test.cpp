@@ -33,8 +33,8 @@ TEST_F(MainWindowTest, TypedDepthMapBuildsOneLinePerRow) {
     Key(Qt::Key_Return);
     Type("0550");
     In().SetSelStart(2);
-    const bool dirty = window->Dirty();
-    const std::string inSnapshot = window->InSnapshot();
+    const bool dirty = Doc().IsModified();
+    const std::string inSnapshot = Doc().Snapshot(document::Part::DepthMap);
     Build();
     const auto lines = Lines(Out().Text());
     ASSERT_EQ(lines.size(), 2u);
@@ -45,15 +45,15 @@ TEST_F(MainWindowTest, TypedDepthMapBuildsOneLinePerRow) {
     EXPECT_EQ(lines[1][17], lines[1][7]);
     EXPECT_EQ(In().SelStart(), 2u);
     EXPECT_EQ(In().SelLength(), 0u);
-    EXPECT_EQ(window->OutSnapshot(), Out().Text());
+    EXPECT_EQ(Doc().Snapshot(document::Part::Stereogram), Out().Text());
     // A build leaves the document state alone.
-    EXPECT_EQ(window->Dirty(), dirty);
-    EXPECT_EQ(window->InSnapshot(), inSnapshot);
+    EXPECT_EQ(Doc().IsModified(), dirty);
+    EXPECT_EQ(Doc().Snapshot(document::Part::DepthMap), inSnapshot);
 }
 
 TEST_F(MainWindowTest, BuildInWordModeRepeatsTheWord) {
     platform.inputAnswers.push_back(QStringLiteral("ABCDEFGHIJKL"));
-    window->ChooseCodeWord();
+    Choose(ui::Command::CodeWord);
     Type("0");
     Build();
     EXPECT_EQ(Out().Text(), "ABCDEFGHIJKLABCDEFGHIJKLABCDEFGHIJKLABCDEFGHIJKLABCDEFGHIJKLABCDEFGHIJKLABCDE\r\n");
@@ -81,7 +81,7 @@ TEST_F(MainWindowTest, TypingFollowsTheDigitFilterAndOverwriteMode) {
         In().SetSelStart(c.caret);
         Type(c.keys);
         EXPECT_EQ(In().Text(), c.after) << c.keys.toStdString();
-        EXPECT_TRUE(window->Dirty()) << "every key marks the document modified";
+        EXPECT_TRUE(Doc().IsModified()) << "every key marks the document modified";
     }
 }
 
@@ -94,21 +94,21 @@ TEST_F(MainWindowTest, ClipboardKeysInTheInputBoxOnlyMarkModified) {
     Key(Qt::Key_Escape);
     EXPECT_EQ(In().Text(), "12");
     EXPECT_EQ(platform.clipboardText, QStringLiteral("99"));
-    EXPECT_TRUE(window->Dirty());
+    EXPECT_TRUE(Doc().IsModified());
 }
 
 TEST_F(MainWindowTest, UndoSwapsWithTheSnapshotTakenAtEnter) {
     Type("12");
     Key(Qt::Key_Return);
     Type("34");
-    window->Undo();
+    Choose(ui::Command::Undo);
     EXPECT_EQ(In().Text(), "12");
-    window->Undo();
+    Choose(ui::Command::Undo);
     EXPECT_EQ(In().Text(), "12\r\n34");
-    EXPECT_TRUE(window->AfterUndo());
+    EXPECT_TRUE(Doc().IsAfterUndo());
     // The next key after an undo takes the snapshot, so Undo goes back to before it.
     Type("5");
-    window->Undo();
+    Choose(ui::Command::Undo);
     EXPECT_EQ(In().Text(), "12\r\n34");
 }
 
@@ -117,7 +117,7 @@ TEST_F(MainWindowTest, UndoInTheOutputBoxAfterABuildChangesNothing) {
     Build();
     const std::string built = Out().Text();
     Out().setFocus();
-    window->Undo();
+    QTest::keyClick(&Out(), Qt::Key_Backspace, Qt::AltModifier);
     EXPECT_EQ(Out().Text(), built);
 }
 
@@ -154,13 +154,13 @@ TEST_F(MainWindowTest, UndoPutsTheCaretBackWithinTheNewText) {
 }
 
 TEST_F(MainWindowTest, InsertTogglesOverwriteFromEveryControl) {
-    QWidget* targets[] = {&In(), &Out(), &window->Bild()};
+    QWidget* targets[] = {&In(), &Out(), &window->BuildButton()};
     bool expected = true;
     for (QWidget* target : targets) {
         QTest::keyClick(target, Qt::Key_Insert);
         expected = !expected;
-        EXPECT_EQ(Item("SUB_Insert").isChecked(), expected);
-        EXPECT_EQ(Button("ins").isChecked(), expected);
+        EXPECT_EQ(Item(ui::Command::Overwrite).isChecked(), expected);
+        EXPECT_EQ(Button(ui::Command::Overwrite).isChecked(), expected);
     }
 }
 
@@ -180,93 +180,83 @@ TEST_F(MainWindowTest, CommandStateFollowsTheBoxes) {
     for (const Case& c : cases) {
         In().SetText(c.input);
         Out().SetText(c.output);
-        EXPECT_EQ(window->Bild().isEnabled(), c.build) << c.input;
-        EXPECT_EQ(Item("SUB_Pr_Step").isEnabled(), c.steps) << c.input;
-        EXPECT_EQ(Button("steps").isEnabled(), c.steps) << c.input;
-        for (const char* item : {"SUB_Ändern", "SUB_Higher", "SUB_Deeper"}) {
-            EXPECT_EQ(Item(item).isEnabled(), c.levels) << c.input << item;
+        EXPECT_EQ(window->BuildButton().isEnabled(), c.build) << c.input;
+        EXPECT_EQ(Item(ui::Command::PrintSteps).isEnabled(), c.steps) << c.input;
+        EXPECT_EQ(Button(ui::Command::PrintSteps).isEnabled(), c.steps) << c.input;
+        for (const ui::Command command :
+             {ui::Command::ChangeLevel, ui::Command::Lift, ui::Command::Deepen}) {
+            EXPECT_EQ(Item(command).isEnabled(), c.levels) << c.input << Name(command);
+            EXPECT_EQ(Button(command).isEnabled(), c.levels) << c.input << Name(command);
         }
-        for (const char* key : {"ebene", "up", "down"}) {
-            EXPECT_EQ(Button(key).isEnabled(), c.levels) << c.input << key;
-        }
-        EXPECT_EQ(Item("SUB_Pr_3d").isEnabled(), c.stereogram);
-        EXPECT_EQ(Button("tiefbild").isEnabled(), c.stereogram);
+        EXPECT_EQ(Item(ui::Command::PrintStereogram).isEnabled(), c.stereogram);
+        EXPECT_EQ(Button(ui::Command::PrintStereogram).isEnabled(), c.stereogram);
     }
 }
 
 TEST_F(MainWindowTest, StartStateMatchesTheDesign) {
-    for (const char* item : {"SUB_Pr_3d", "SUB_Pr_Step", "SUB_Druck", "SUB_Ändern", "SUB_Deeper",
-                             "SUB_Higher", "SUB_Wiederholen"}) {
-        EXPECT_FALSE(Item(item).isEnabled()) << item;
+    for (const ui::Command command :
+         {ui::Command::PrintStereogram, ui::Command::PrintSteps, ui::Command::Print,
+          ui::Command::ChangeLevel, ui::Command::Deepen, ui::Command::Lift, ui::Command::Repeat}) {
+        EXPECT_FALSE(Item(command).isEnabled()) << Name(command);
+        EXPECT_FALSE(Button(command).isEnabled()) << Name(command);
     }
-    for (const char* key : {"steps", "tiefbild", "print", "ebene", "redo", "down", "up"}) {
-        EXPECT_FALSE(Button(key).isEnabled()) << key;
-    }
-    EXPECT_FALSE(window->Bild().isEnabled());
-    EXPECT_TRUE(Item("SUB_Insert").isChecked());
-    EXPECT_TRUE(Button("ins").isChecked());
-    EXPECT_FALSE(Item("SUB_bar10").isVisible());
+    EXPECT_FALSE(window->BuildButton().isEnabled());
+    EXPECT_TRUE(Item(ui::Command::Overwrite).isChecked());
+    EXPECT_TRUE(Button(ui::Command::Overwrite).isChecked());
+    EXPECT_FALSE(window->findChild<QAction*>(QStringLiteral("SUB_bar10"))->isVisible());
 }
 
 TEST_F(MainWindowTest, ClearingTheInputUnchecksStepsAndDisablesPrint) {
     Type("5");
     Build();
-    window->TogglePrintSteps();
-    EXPECT_TRUE(Item("SUB_Druck").isEnabled());
+    Choose(ui::Command::PrintSteps);
+    EXPECT_TRUE(Item(ui::Command::Print).isEnabled());
     In().SetText("");
-    EXPECT_FALSE(Item("SUB_Pr_Step").isChecked());
-    EXPECT_FALSE(Button("steps").isChecked());
-    EXPECT_FALSE(Item("SUB_Druck").isEnabled());
-    window->TogglePrintStereogram();
+    EXPECT_FALSE(Item(ui::Command::PrintSteps).isChecked());
+    EXPECT_FALSE(Button(ui::Command::PrintSteps).isChecked());
+    EXPECT_FALSE(Item(ui::Command::Print).isEnabled());
+    Choose(ui::Command::PrintStereogram);
     Renew();  // clears the output: the stereogram toggle goes too
-    EXPECT_FALSE(Item("SUB_Pr_3d").isChecked());
-    EXPECT_FALSE(Button("print").isEnabled());
+    EXPECT_FALSE(Item(ui::Command::PrintStereogram).isChecked());
+    EXPECT_FALSE(Button(ui::Command::Print).isEnabled());
 }
 
 TEST_F(MainWindowTest, ToolbarButtonAndMenuItemToggleAlike) {
     Type("5");
     Build();
-    struct Toggle {
-        const char* item;
-        const char* key;
-    };
-    for (const Toggle t : {Toggle{"SUB_Pr_Step", "steps"}, Toggle{"SUB_Pr_3d", "tiefbild"},
-                           Toggle{"SUB_Insert", "ins"}}) {
-        const bool start = Item(t.item).isChecked();
-        QTest::mouseClick(&Button(t.key), Qt::LeftButton);
-        EXPECT_NE(Item(t.item).isChecked(), start) << t.key;
-        EXPECT_EQ(Button(t.key).isChecked(), Item(t.item).isChecked()) << t.key;
-        Item(t.item).trigger();
-        EXPECT_EQ(Item(t.item).isChecked(), start) << t.item;
-        EXPECT_EQ(Button(t.key).isChecked(), start) << t.item;
+    for (const ui::Command t :
+         {ui::Command::PrintSteps, ui::Command::PrintStereogram, ui::Command::Overwrite}) {
+        const bool start = Item(t).isChecked();
+        QTest::mouseClick(&Button(t), Qt::LeftButton);
+        EXPECT_NE(Item(t).isChecked(), start) << Name(t);
+        EXPECT_EQ(Button(t).isChecked(), Item(t).isChecked()) << Name(t);
+        Item(t).trigger();
+        EXPECT_EQ(Item(t).isChecked(), start) << Name(t);
+        EXPECT_EQ(Button(t).isChecked(), start) << Name(t);
     }
     // The code button shows the outcome of the dialog, not the click.
     platform.inputAnswers = {QStringLiteral("ABCDEFGHIJKL")};
-    QTest::mouseClick(&Button("code"), Qt::LeftButton);
-    EXPECT_TRUE(Item("SUB_Wort").isChecked());
-    EXPECT_TRUE(Button("code").isChecked());
+    QTest::mouseClick(&Button(ui::Command::CodeWord), Qt::LeftButton);
+    EXPECT_TRUE(Item(ui::Command::CodeWord).isChecked());
+    EXPECT_TRUE(Button(ui::Command::CodeWord).isChecked());
     platform.inputAnswers = {QStringLiteral("MNOPQRSTUVWX")};
-    QTest::mouseClick(&Button("code"), Qt::LeftButton);
-    EXPECT_TRUE(Button("code").isChecked());
-    Item("SUB_Wort").trigger();  // cancelled
-    EXPECT_FALSE(Item("SUB_Wort").isChecked());
-    EXPECT_FALSE(Button("code").isChecked());
+    QTest::mouseClick(&Button(ui::Command::CodeWord), Qt::LeftButton);
+    EXPECT_TRUE(Button(ui::Command::CodeWord).isChecked());
+    Item(ui::Command::CodeWord).trigger();  // cancelled
+    EXPECT_FALSE(Item(ui::Command::CodeWord).isChecked());
+    EXPECT_FALSE(Button(ui::Command::CodeWord).isChecked());
 }
 
-TEST_F(MainWindowTest, UnknownToolbarKeyDoesNothing) {
+TEST_F(MainWindowTest, ToolbarLiftRaisesTheLevels) {
     Type("1");
-    const std::string before = In().Text();
-    window->OnToolbarButton(QStringLiteral("UP"));
-    window->OnToolbarButton(QStringLiteral("nothing"));
-    EXPECT_EQ(In().Text(), before);
-    window->OnToolbarButton(QStringLiteral("up"));
+    Click(ui::Command::Lift);
     EXPECT_EQ(In().Text(), "2");
 }
 
 TEST_F(MainWindowTest, CodeWordDialogLoopsUntilTheLengthFits) {
     platform.inputAnswers = {QStringLiteral("short"), QStringLiteral("abcdefghijklmnopqrs"),
                              QStringLiteral("abcdefghijklmnopqr")};
-    window->ChooseCodeWord();
+    Choose(ui::Command::CodeWord);
     ASSERT_EQ(platform.inputs.size(), 3u);
     EXPECT_EQ(platform.inputs[0].initial, QString());
     EXPECT_EQ(platform.inputs[1].initial, QStringLiteral("short"));
@@ -276,20 +266,20 @@ TEST_F(MainWindowTest, CodeWordDialogLoopsUntilTheLengthFits) {
     EXPECT_EQ(platform.messages[0].title, QStringLiteral("Length wrong"));
     EXPECT_EQ(platform.messages[1].text, QStringLiteral("The word is to short or to long.\r\nLength: 19"));
     EXPECT_EQ(window->CodeWord(), QStringLiteral("abcdefghijklmnopqr"));
-    EXPECT_TRUE(Item("SUB_Wort").isChecked());
+    EXPECT_TRUE(Item(ui::Command::CodeWord).isChecked());
     // Cancelling forgets the word.
-    window->ChooseCodeWord();
+    Choose(ui::Command::CodeWord);
     EXPECT_EQ(window->CodeWord(), QString());
-    EXPECT_FALSE(Item("SUB_Wort").isChecked());
+    EXPECT_FALSE(Item(ui::Command::CodeWord).isChecked());
 }
 
 TEST_F(MainWindowTest, CodeWordOutsideTheCodePageIsRefused) {
     platform.inputAnswers = {QStringLiteral("abcdefghijk\u0101"), std::nullopt};
-    window->ChooseCodeWord();
+    Choose(ui::Command::CodeWord);
     ASSERT_EQ(platform.inputs.size(), 2u);
     EXPECT_EQ(platform.inputs[1].initial, QStringLiteral("abcdefghijk\u0101"));
     EXPECT_EQ(platform.messages.size(), 1u);
-    EXPECT_FALSE(Item("SUB_Wort").isChecked());
+    EXPECT_FALSE(Item(ui::Command::CodeWord).isChecked());
 }
 
 TEST_F(MainWindowTest, CodeWordThatDoesNotPrintAsOneSignIsOfferedAgain) {
@@ -314,9 +304,9 @@ TEST_F(MainWindowTest, CodeWordThatDoesNotPrintAsOneSignIsOfferedAgain) {
         platform.messages.clear();
         platform.inputAnswers = {c.word, taken};
         if (byButton)
-            QTest::mouseClick(&Button("code"), Qt::LeftButton);
+            QTest::mouseClick(&Button(ui::Command::CodeWord), Qt::LeftButton);
         else
-            Item("SUB_Wort").trigger();
+            Item(ui::Command::CodeWord).trigger();
         byButton = !byButton;
         ASSERT_EQ(platform.inputs.size(), 2u);
         EXPECT_EQ(platform.inputs[1].initial, c.word) << "offered again as it was typed";
@@ -328,19 +318,19 @@ TEST_F(MainWindowTest, CodeWordThatDoesNotPrintAsOneSignIsOfferedAgain) {
         EXPECT_EQ(platform.messages[0].title, QStringLiteral("Word for the Tiefbild"));
         EXPECT_EQ(platform.messages[0].icon, platform::MessageIcon::Critical);
         EXPECT_EQ(window->CodeWord(), taken);
-        EXPECT_TRUE(Item("SUB_Wort").isChecked());
+        EXPECT_TRUE(Item(ui::Command::CodeWord).isChecked());
     }
     // Blanks, the euro sign and the no-break space print as one sign each.
     platform.messages.clear();
     platform.inputAnswers = {QStringLiteral("\u20AC \u00A0 abcdefghij")};
-    Item("SUB_Wort").trigger();
+    Item(ui::Command::CodeWord).trigger();
     EXPECT_TRUE(platform.messages.empty());
     EXPECT_EQ(window->CodeWord(), QStringLiteral("\u20AC \u00A0 abcdefghij"));
 }
 
 TEST_F(MainWindowTest, HugeCodeWordIsRefusedWithItsLength) {
     platform.inputAnswers = {QString(10000, QLatin1Char('w'))};
-    window->ChooseCodeWord();
+    Choose(ui::Command::CodeWord);
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_TRUE(platform.messages[0].text.endsWith(QStringLiteral(" 10000")));
     EXPECT_EQ(platform.inputs.size(), 2u);
@@ -348,17 +338,18 @@ TEST_F(MainWindowTest, HugeCodeWordIsRefusedWithItsLength) {
 
 TEST_F(MainWindowTest, LiftAndDeepenTakeASnapshotAndMarkModified) {
     In().SetText("0189 x");
-    window->Lift();
+    Choose(ui::Command::Lift);
     EXPECT_EQ(In().Text(), "1299 x");
-    EXPECT_TRUE(window->Dirty());
-    window->Undo();
+    EXPECT_TRUE(Doc().IsModified());
+    Choose(ui::Command::Undo);
     EXPECT_EQ(In().Text(), "0189 x");
-    window->Deepen();
+    Choose(ui::Command::Deepen);
     EXPECT_EQ(In().Text(), "0078 x");
     Renew();
-    In().SetText("abc");  // no level at all: still modified
-    window->Deepen();
-    EXPECT_TRUE(window->Dirty());
+    In().SetText("0 x");  // nothing to deepen: still modified
+    Choose(ui::Command::Deepen);
+    EXPECT_EQ(In().Text(), "0 x");
+    EXPECT_TRUE(Doc().IsModified());
 }
 
 // Runs the change-level dialog as a user would fill it in, then presses a button.
@@ -412,12 +403,12 @@ TEST_F(MainWindowTest, ChangeLevelDialogCases) {
             d.show();
             Fill(d, c.script);
         });
-        window->OpenChangeLevel();
+        Choose(ui::Command::ChangeLevel);
         EXPECT_EQ(In().Text(), c.after) << c.before << " " << c.script.press;
-        EXPECT_EQ(Item("SUB_Wiederholen").isEnabled(), c.repeat);
-        EXPECT_EQ(Button("redo").isEnabled(), c.repeat);
-        EXPECT_EQ(window->Dirty(), c.before != c.after);
-        EXPECT_FALSE(window->Change().isVisible());
+        EXPECT_EQ(Item(ui::Command::Repeat).isEnabled(), c.repeat);
+        EXPECT_EQ(Button(ui::Command::Repeat).isEnabled(), c.repeat);
+        EXPECT_EQ(Doc().IsModified(), c.before != c.after);
+        EXPECT_FALSE(window->ChangeLevelBox().isVisible());
     }
 }
 
@@ -427,18 +418,18 @@ TEST_F(MainWindowTest, RepeatAppliesTheDialogValuesAgain) {
         d.show();
         Fill(d, {"", "", "5", "Höher", "über"});
     });
-    window->OpenChangeLevel();
+    Choose(ui::Command::ChangeLevel);
     QTest::keyClick(&In(), Qt::Key_F9);
     EXPECT_EQ(In().Text(), "4789");
-    window->Undo();
+    Choose(ui::Command::Undo);
     EXPECT_EQ(In().Text(), "4678");
     // Cancel disables Repeat even when it was enabled before.
     window->SetModalRunner([](QDialog& d) {
         d.show();
         Fill(d, {"", "", "", nullptr, nullptr, "Abbrechen"});
     });
-    window->OpenChangeLevel();
-    EXPECT_FALSE(Item("SUB_Wiederholen").isEnabled());
+    Choose(ui::Command::ChangeLevel);
+    EXPECT_FALSE(Item(ui::Command::Repeat).isEnabled());
 }
 
 TEST_F(MainWindowTest, RepeatIsDisabledWhenTheLevelsGo) {
@@ -447,12 +438,12 @@ TEST_F(MainWindowTest, RepeatIsDisabledWhenTheLevelsGo) {
         d.show();
         Fill(d, {"", "", "5", "Höher", "über"});
     });
-    window->OpenChangeLevel();
-    ASSERT_TRUE(Item("SUB_Wiederholen").isEnabled());
+    Choose(ui::Command::ChangeLevel);
+    ASSERT_TRUE(Item(ui::Command::Repeat).isEnabled());
     In().SetText("   ");
-    EXPECT_FALSE(Item("SUB_Wiederholen").isEnabled());
+    EXPECT_FALSE(Item(ui::Command::Repeat).isEnabled());
     In().SetText("4567");
-    EXPECT_FALSE(Item("SUB_Wiederholen").isEnabled());
+    EXPECT_FALSE(Item(ui::Command::Repeat).isEnabled());
 }
 
 TEST_F(MainWindowTest, EmptyLevelBoxShowsTheMessageAndTheDialogStays) {
@@ -464,7 +455,7 @@ TEST_F(MainWindowTest, EmptyLevelBoxShowsTheMessageAndTheDialogStays) {
         stillOpen = d.isVisible();
         QTest::mouseClick(d.findChild<QWidget*>(QStringLiteral("Abbrechen")), Qt::LeftButton);
     });
-    window->OpenChangeLevel();
+    Choose(ui::Command::ChangeLevel);
     EXPECT_TRUE(stillOpen);
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].text,
@@ -478,9 +469,9 @@ TEST_F(MainWindowTest, RightClicksZoomTheBoxes) {
     RightClickOnSurface(kAboveInput);
     EXPECT_TRUE(window->Geometry().InZoomed());
     EXPECT_FALSE(Out().isVisible());
-    EXPECT_FALSE(window->Bild().isVisible());
+    EXPECT_FALSE(window->BuildButton().isVisible());
     RightClickOnSurface(kAboveInput);
-    EXPECT_TRUE(Out().isVisible() && window->Bild().isVisible() && In().isVisible());
+    EXPECT_TRUE(Out().isVisible() && window->BuildButton().isVisible() && In().isVisible());
     // The strip below the output box is on the window, so the output box can be zoomed and
     // un-zoomed, and the lower framing bar is inside the client area.
     EXPECT_LE(window->Geometry().LineBelowOutput().Bottom() * window->centralWidget()->logicalDpiY() / 1440.0,
@@ -491,7 +482,7 @@ TEST_F(MainWindowTest, RightClicksZoomTheBoxes) {
     EXPECT_EQ(Out().y(), In().y());
     RightClickOnSurface(BelowOutput());
     EXPECT_FALSE(window->Geometry().OutZoomed());
-    EXPECT_TRUE(Out().isVisible() && window->Bild().isVisible() && In().isVisible());
+    EXPECT_TRUE(Out().isVisible() && window->BuildButton().isVisible() && In().isVisible());
 }
 
 }  // namespace

@@ -60,6 +60,7 @@ protected:
         return std::filesystem::path(m_dir.filePath(QStringLiteral("tiefbild.ini")).toStdString());
     }
     QString Path(const QString& name) const { return m_dir.filePath(name); }
+    QAction& Item(ui::Command command) { return window->Action(command); }
 
     // File > Open through F6, with a file of one line.
     void Open(const QString& name) {
@@ -75,7 +76,7 @@ protected:
     // Opens the File menu with a click on the menu bar, and closes it again.
     void LookIntoFileMenu() {
         QMenuBar* bar = window->menuBar();
-        QMenu* file = window->Menu(QStringLiteral("MNU_Datei"));
+        QMenu* file = &window->Menu(ui::MenuId::File);
         QTest::mouseClick(bar, Qt::LeftButton, {},
                           bar->actionGeometry(file->menuAction()).center());
         ASSERT_TRUE(file->isVisible());
@@ -83,7 +84,7 @@ protected:
     }
 
     QString RecentCaption(int entry) {
-        QAction* item = window->Item(QStringLiteral("SUB_Recent(%1)").arg(entry));
+        QAction* item = &Item(ui::RecentCommand(entry));
         return item->isVisible() ? item->text() : QString();
     }
 
@@ -105,10 +106,10 @@ TEST_F(SettingsWindowTest, EachCommandReadsTheSettingsOnceAndWritesThemAtMostOnc
     LookIntoFileMenu();
     EXPECT_EQ(disk.reads, 3) << "File menu";
     EXPECT_EQ(disk.writes, 1) << "File menu";
-    window->Item(QStringLiteral("SUB_Recent(1)"))->trigger();
+    Item(ui::Command::Recent1).trigger();
     EXPECT_EQ(disk.reads, 4) << "recent file";
     EXPECT_EQ(disk.writes, 2) << "recent file";
-    window->Item(QStringLiteral("SUB_Deu"))->trigger();
+    Item(ui::Command::German).trigger();
     EXPECT_EQ(disk.reads, 5) << "language";
     EXPECT_EQ(disk.writes, 3) << "language";
     EXPECT_EQ(document::Settings(File()).ReadSetting("Tiefbild", "Language", ""), "0");
@@ -129,11 +130,11 @@ TEST_F(SettingsWindowTest, FailedWritesAreReportedOnceWithFileAndReason) {
 
     // A language that was not stored is not claimed: the failure instead of the restart notice,
     // and the check marks as they were.
-    window->Item(QStringLiteral("SUB_Deu"))->trigger();
+    Item(ui::Command::German).trigger();
     ASSERT_EQ(platform.messages.size(), 2u);
     EXPECT_EQ(platform.messages[1].text, stored);
-    EXPECT_FALSE(window->Item(QStringLiteral("SUB_Deu"))->isChecked());
-    EXPECT_TRUE(window->Item(QStringLiteral("SUB_Eng"))->isChecked());
+    EXPECT_FALSE(Item(ui::Command::German).isChecked());
+    EXPECT_TRUE(Item(ui::Command::English).isChecked());
 
     // Once writes work again, a later failure is news again.
     disk.failure.reset();
@@ -148,7 +149,7 @@ TEST_F(SettingsWindowTest, FailedWritesAreReportedOnceWithFileAndReason) {
 TEST_F(SettingsWindowTest, SettingsFileLockedByAnotherCopyIsReported) {
     QLockFile other(QString::fromStdString(File().string()) + QStringLiteral(".lock"));
     ASSERT_TRUE(other.tryLock(0));
-    window->Item(QStringLiteral("SUB_Deu"))->trigger();
+    Item(ui::Command::German).trigger();
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].text,
               QStringLiteral("The settings could not be stored in %1: Another copy of Tiefbild "

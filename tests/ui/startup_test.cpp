@@ -33,9 +33,9 @@ TEST_F(MainWindowTest, LanguageSettingPicksTheBase) {
         SetLanguageSetting(c.setting);  // an empty one is not written
         Start({});
         EXPECT_EQ(text::LanguageBase() == 0, c.german) << c.setting;
-        EXPECT_EQ(Item("SUB_Deu").isChecked(), c.german) << c.setting;
-        EXPECT_EQ(Item("SUB_Eng").isChecked(), !c.german) << c.setting;
-        EXPECT_EQ(Item("SUB_Neu").text(), c.german ? QStringLiteral("&Neu") : QStringLiteral("&New"));
+        EXPECT_EQ(Item(ui::Command::German).isChecked(), c.german) << c.setting;
+        EXPECT_EQ(Item(ui::Command::English).isChecked(), !c.german) << c.setting;
+        EXPECT_EQ(Item(ui::Command::New).text(), c.german ? QStringLiteral("&Neu") : QStringLiteral("&New"));
         ASSERT_EQ(platform.messages.size(), c.reported ? 1u : 0u) << c.setting;
         if (c.reported) {
             EXPECT_EQ(platform.messages[0].title, QStringLiteral("Error on Loading"));
@@ -47,27 +47,27 @@ TEST_F(MainWindowTest, LanguageSettingPicksTheBase) {
 TEST_F(MainWindowTest, SwitchingLanguageWritesTheSettingAndKeepsCaptions) {
     SetLanguageSetting("0");
     Start({});
-    window->ChooseEnglish();
+    Choose(ui::Command::English);
     EXPECT_EQ(settings->ReadSetting("Tiefbild", "Language", ""), "100");
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].title, QStringLiteral("Change Language"));
     EXPECT_EQ(platform.messages[0].icon, platform::MessageIcon::Information);
-    EXPECT_EQ(Item("SUB_Neu").text(), QStringLiteral("&Neu"));
-    EXPECT_TRUE(Item("SUB_Eng").isChecked());
-    EXPECT_FALSE(Item("SUB_Deu").isChecked());
-    window->ChooseGerman();
+    EXPECT_EQ(Item(ui::Command::New).text(), QStringLiteral("&Neu"));
+    EXPECT_TRUE(Item(ui::Command::English).isChecked());
+    EXPECT_FALSE(Item(ui::Command::German).isChecked());
+    Choose(ui::Command::German);
     EXPECT_EQ(settings->ReadSetting("Tiefbild", "Language", ""), "0");
     // The base stays German until the next start, so the notice is the English one again.
     EXPECT_EQ(platform.messages[1].title, QStringLiteral("Change Language"));
 }
 
 TEST_F(MainWindowTest, CaptionsCarryTheirSuffixes) {
-    EXPECT_EQ(Item("SUB_Ende").text(), QStringLiteral("E&xit\tAlt+F4"));
-    EXPECT_EQ(Item("SUB_Insert").text(), QStringLiteral("&Superscribe\tIns"));
-    EXPECT_EQ(window->Bild().text(), QStringLiteral("M a k e   T i e f b i l d"));
-    EXPECT_EQ(Button("ins").toolTip(), QStringLiteral("Superscribe (Ins)"));
+    EXPECT_EQ(Item(ui::Command::Exit).text(), QStringLiteral("E&xit\tAlt+F4"));
+    EXPECT_EQ(Item(ui::Command::Overwrite).text(), QStringLiteral("&Superscribe\tIns"));
+    EXPECT_EQ(window->BuildButton().text(), QStringLiteral("M a k e   T i e f b i l d"));
+    EXPECT_EQ(Button(ui::Command::Overwrite).toolTip(), QStringLiteral("Superscribe (Ins)"));
     EXPECT_EQ(In().toolTip(), QStringLiteral("Enter the steps here (0-9)"));
-    EXPECT_EQ(window->Menu(QStringLiteral("SUB_Sprache"))->title(), QStringLiteral("&Language"));
+    EXPECT_EQ(window->Menu(ui::MenuId::Language).title(), QStringLiteral("&Language"));
 }
 
 TEST_F(MainWindowTest, MissingFontEndsBeforeTheWindowShows) {
@@ -91,9 +91,9 @@ TEST_F(MainWindowTest, CommandLinePathOpensTheFile) {
     Start(path.split(QLatin1Char(' ')));
     EXPECT_EQ(In().Text(), "123");
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Tiefbild - ") + path);
-    EXPECT_EQ(window->Item(QStringLiteral("SUB_Recent(1)"))->text(), "&1 " + path);
+    EXPECT_EQ(Item(ui::Command::Recent1).text(), "&1 " + path);
     // Undo after such a load brings back the empty text.
-    window->Undo();
+    Choose(ui::Command::Undo);
     EXPECT_EQ(In().Text(), "");
 }
 
@@ -116,21 +116,21 @@ TEST_F(MainWindowTest, CloseWithUnsavedChangesAndCancelKeepsRunning) {
     // Exit from the menu ends without closing the help viewer.
     platform.helpCalls.clear();
     platform.messageAnswers = {MessageAnswer::No};
-    window->ExitProgram();
+    Choose(ui::Command::Exit);
     EXPECT_EQ(platform.endProgramCalls, 1);
     EXPECT_TRUE(platform.helpCalls.empty());
 }
 
 TEST_F(MainWindowTest, CleanDocumentExitsWithoutAsking) {
-    window->ExitProgram();
+    Choose(ui::Command::Exit);
     EXPECT_EQ(platform.endProgramCalls, 1);
     EXPECT_TRUE(platform.messages.empty());
 }
 
 TEST_F(MainWindowTest, HelpCommandsAndContextTopics) {
     Type("1");  // a depth map, so that the items below are enabled
-    window->ShowHelpContents();
-    window->ShowHelpOnHelp();
+    Choose(ui::Command::HelpContents);
+    Choose(ui::Command::HelpOnHelp);
     ASSERT_EQ(platform.helpCalls.size(), 2u);
     EXPECT_EQ(platform.helpCalls[0].command, HelpCommand::Contents);
     EXPECT_EQ(platform.helpCalls[1].command, HelpCommand::HelpOnHelp);
@@ -139,9 +139,9 @@ TEST_F(MainWindowTest, HelpCommandsAndContextTopics) {
     QTest::keyClick(&In(), Qt::Key_F1);
     EXPECT_EQ(platform.helpCalls.back().command, HelpCommand::Contents);
     // F1 in the change-level dialog opens its topic.
-    window->Change().show();
-    QTest::keyClick(window->Change().findChild<QWidget*>(QStringLiteral("Ebene1")), Qt::Key_F1);
-    window->Change().hide();
+    window->ChangeLevelBox().show();
+    QTest::keyClick(window->ChangeLevelBox().findChild<QWidget*>(QStringLiteral("Ebene1")), Qt::Key_F1);
+    window->ChangeLevelBox().hide();
     EXPECT_EQ(platform.helpCalls.back().command, HelpCommand::Context);
     EXPECT_EQ(platform.helpCalls.back().topic, 190);
     // F1 on a highlighted menu item opens that menu's topic.
@@ -153,9 +153,11 @@ TEST_F(MainWindowTest, HelpCommandsAndContextTopics) {
     for (const Case c : {Case{"MNU_Datei", "SUB_Save", 3}, Case{"MNU_edit", "SUB_Mark", 4},
                          Case{"MNU_Optionen", "SUB_Higher", 5}, Case{"MNU_Optionen", "SUB_bar5", 0},
                          Case{"MNU_Hilfe", "SUB_Info", 6}, Case{"MNU_Hilfe", "SUB_UseHelp", 0}}) {
-        QMenu* menu = window->Menu(QString::fromUtf8(c.menu));
+        auto* menu = window->findChild<QMenu*>(QString::fromUtf8(c.menu));
+        auto* item = window->findChild<QAction*>(QString::fromUtf8(c.item));
+        ASSERT_TRUE(menu && item) << c.item;
         menu->popup(window->mapToGlobal(QPoint(10, 10)));
-        menu->setActiveAction(&Item(c.item));
+        menu->setActiveAction(item);
         QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
         QApplication::sendEvent(menu, &f1);
         EXPECT_EQ(platform.helpCalls.back().command, HelpCommand::Context) << c.item;
@@ -166,25 +168,25 @@ TEST_F(MainWindowTest, HelpCommandsAndContextTopics) {
 TEST_F(MainWindowTest, PrintBothItemsInTwoCopies) {
     In().SetText("12\r\n34");
     Build();
-    window->TogglePrintSteps();
-    window->TogglePrintStereogram();
+    Choose(ui::Command::PrintSteps);
+    Choose(ui::Command::PrintStereogram);
     platform.copies = 2;
     Out().setFocus();
-    window->PrintDocument();
+    Choose(ui::Command::Print);
     const std::string out = "line " + platform::FromCp1252(Out().Text()).toStdString();
     const std::string steps = "line " + std::string(16, ' ') + "12\r" + std::string(16, ' ') + "34";
     const std::vector<std::string> expected = {
         "font Courier New 10 bold", out, "line ", "line ", steps, "newpage",
         out, "line ", "line ", steps, "enddoc"};
     EXPECT_EQ(platform.printLog, expected);
-    EXPECT_EQ(window->InSnapshot(), In().Text());
-    EXPECT_EQ(window->OutSnapshot(), Out().Text());
+    EXPECT_EQ(Doc().Snapshot(document::Part::DepthMap), In().Text());
+    EXPECT_EQ(Doc().Snapshot(document::Part::Stereogram), Out().Text());
 }
 
 TEST_F(MainWindowTest, PrintStepsBreaksLongLines) {
     In().SetText(std::string(70, '7'));
-    window->TogglePrintSteps();
-    window->PrintDocument();
+    Choose(ui::Command::PrintSteps);
+    Choose(ui::Command::Print);
     ASSERT_EQ(platform.printLog.size(), 3u);
     EXPECT_EQ(platform.printLog[1], "line " + std::string(16, ' ') + std::string(65, '7') + "\r\n" +
                                         std::string(15, ' ') + std::string(5, '7'));
@@ -192,28 +194,28 @@ TEST_F(MainWindowTest, PrintStepsBreaksLongLines) {
 
 TEST_F(MainWindowTest, PrintCancelledOrWithoutFont) {
     In().SetText("12");
-    window->TogglePrintSteps();
+    Choose(ui::Command::PrintSteps);
     Type("3");
-    const std::string snapshot = window->InSnapshot();
+    const std::string snapshot = Doc().Snapshot(document::Part::DepthMap);
     platform.printCancelled = true;
-    window->PrintDocument();
+    Choose(ui::Command::Print);
     EXPECT_TRUE(platform.printLog.empty());
-    EXPECT_EQ(window->InSnapshot(), snapshot);
+    EXPECT_EQ(Doc().Snapshot(document::Part::DepthMap), snapshot);
     platform.printCancelled = false;
     platform.printFontFails = true;
-    window->PrintDocument();
+    Choose(ui::Command::Print);
     EXPECT_EQ(platform.printLog, (std::vector<std::string>{"font Courier New 10 bold", "enddoc"}));
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].title, QStringLiteral("Print"));
-    EXPECT_EQ(window->InSnapshot(), In().Text());
+    EXPECT_EQ(Doc().Snapshot(document::Part::DepthMap), In().Text());
 }
 
 TEST_F(MainWindowTest, AboutBoxRunsModallyAndOpensLinks) {
     bool shown = false;
     window->SetModalRunner([&](QDialog& d) { shown = d.objectName() == QLatin1String("InfoForm"); });
-    QTest::mouseClick(&Button("info"), Qt::LeftButton);
+    QTest::mouseClick(&Button(ui::Command::About), Qt::LeftButton);
     EXPECT_TRUE(shown);
-    EXPECT_EQ(window->InfoForm().windowTitle(), QStringLiteral("Info about Tiefbild"));
+    EXPECT_EQ(window->InfoBox().windowTitle(), QStringLiteral("Info about Tiefbild"));
 }
 
 }  // namespace
