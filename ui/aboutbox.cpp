@@ -78,11 +78,18 @@ AboutBox::AboutBox(QWidget* parent, platform::Platform& platform)
     font.setPointSizeF(8.25);
     font.setBold(true);
     setFont(font);
-    setWindowTitle(QString::fromStdString(text::Entry(77)));
     if (QFile::exists(QStringLiteral(":/tiefbild.svg")))
         setWindowIcon(QIcon(QStringLiteral(":/tiefbild.svg")));
     setFixedSize(Px(5115), Px(6285));
 
+    CreateHeading();
+    CreateFrame();
+    CreateInternetLinks();
+    CreateButton();
+    ApplyCaptions();
+}
+
+void AboutBox::CreateHeading() {
     m_icon = new QLabel(this);
     m_icon->setObjectName(QStringLiteral("IconBild"));
     m_icon->setGeometry(Px(300), Px(180), 32, 32);
@@ -95,13 +102,14 @@ AboutBox::AboutBox(QWidget* parent, platform::Platform& platform)
     m_description = AddLabel("Beschreibung", this, 1620, 600, 2355, 615);
     m_description->setAlignment(centred);
     m_description->setWordWrap(true);
-    m_description->setText(QString::fromStdString(text::Entry(78)));
 
     m_version = AddLabel("Version", this, 900, 1260, 3915, 255);
     m_version->setAlignment(centred);
     m_version->setText(
         VersionLine(TIEFBILD_VERSION_MAJOR, TIEFBILD_VERSION_MINOR, TIEFBILD_VERSION_PATCH));
+}
 
+void AboutBox::CreateFrame() {
     m_frame = new QGroupBox(this);
     m_frame->setObjectName(QStringLiteral("Rahmen"));
     PlaceAt(m_frame, 60, 2040, 4995, 2835);
@@ -115,14 +123,15 @@ AboutBox::AboutBox(QWidget* parent, platform::Platform& platform)
 
     m_info = AddLabel("Info", m_frame, 120, 720, 4845, 1215);
     m_info->setWordWrap(true);
-    m_info->setText(QString::fromStdString(text::Entry(text::kTextFreeSoftware)));
 
     m_author = AddLabel("MyName", m_frame, 900, 1920, 2055, 855);
     m_author->setWordWrap(true);
     QStringList address;
     for (const char* line : kAddressLines) address << QString::fromUtf8(line);
     m_author->setText(address.join(QLatin1Char('\n')));
+}
 
+void AboutBox::CreateInternetLinks() {
     m_internet = new QGroupBox(QStringLiteral("Internet"), this);
     m_internet->setObjectName(QStringLiteral("Internet"));
     PlaceAt(m_internet, 60, 4920, 4995, 915);
@@ -142,7 +151,9 @@ AboutBox::AboutBox(QWidget* parent, platform::Platform& platform)
     const int linkLeft = std::max(Px(1200), labelsEnd + Px(60));
     m_email->move(linkLeft, m_email->y());
     m_homepage->move(linkLeft, m_homepage->y());
+}
 
+void AboutBox::CreateButton() {
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     m_ok->setObjectName(QStringLiteral("OK"));
     PlaceAt(m_ok, 1920, 5880, 1335, 375);

@@ -62,6 +62,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void CreateHeading();
+    void CreateFrame();
+    void CreateInternetLinks();
+    void CreateButton();
     int Px(int twips) const;
     void PlaceAt(QWidget* widget, int left, int top, int width, int height) const;
     QLabel* AddLabel(const char* name, QWidget* parent, int left, int top, int width, int height);

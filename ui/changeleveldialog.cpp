@@ -212,9 +212,20 @@ ChangeLevelDialog::ChangeLevelDialog(QWidget* parent, platform::Platform& platfo
     font.setPointSizeF(8.25);
     font.setBold(true);
     setFont(font);
-    setWindowTitle(QStringLiteral("Ebene ändern"));
     setFixedSize(Px(5280), Px(1485));
 
+    CreateSingleRow();
+    CreateMultipleRow();
+    CreateButtons();
+    SetUpFocusOrder();
+    ConnectControls();
+    ResetToDesign();
+    for (QRadioButton* option : Options())
+        option->setFocusPolicy(option->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    ApplyCaptions();
+}
+
+void ChangeLevelDialog::CreateSingleRow() {
     const auto named = [](QWidget* widget, const char* name) {
         widget->setObjectName(QString::fromUtf8(name));
     };
@@ -223,7 +234,7 @@ ChangeLevelDialog::ChangeLevelDialog(QWidget* parent, platform::Platform& platfo
     named(m_single, "Einzeln");
     PlaceAt(m_single, 120, 120, 255, 255);
 
-    m_label0 = new QLabel(QStringLiteral("&Ebene"), this);
+    m_label0 = new QLabel(this);
     named(m_label0, "Beschriftung0");
     PlaceAutoSized(m_label0, 420, 120);
 
@@ -231,47 +242,53 @@ ChangeLevelDialog::ChangeLevelDialog(QWidget* parent, platform::Platform& platfo
     named(m_level1, "Ebene1");
     PlaceAt(m_level1, 1080, 60, 255, 285);
 
-    m_label1 = new QLabel(QStringLiteral("ändern in &Ebene"), this);
+    m_label1 = new QLabel(this);
     named(m_label1, "Beschriftung1");
     PlaceAutoSized(m_label1, 1440, 120);
 
     m_level2 = new LevelBox(m_platform, this);
     named(m_level2, "Ebene2");
     PlaceAt(m_level2, 2880, 60, 255, 285);
+}
+
+void ChangeLevelDialog::CreateMultipleRow() {
+    const auto named = [](QWidget* widget, const char* name) {
+        widget->setObjectName(QString::fromUtf8(name));
+    };
 
     m_multiple = new QRadioButton(this);
     named(m_multiple, "Mehrere");
     PlaceAt(m_multiple, 120, 960, 255, 255);
 
-    m_direction = new QGroupBox(QStringLiteral("&Richtung?"), this);
+    m_direction = new QGroupBox(this);
     named(m_direction, "Richtung");
     PlaceAt(m_direction, 420, 600, 1335, 795);
 
-    m_raise = new QRadioButton(QStringLiteral("Er&höhen"), m_direction);
+    m_raise = new QRadioButton(m_direction);
     named(m_raise, "Höher");
     PlaceAt(m_raise, 120, 240, 1095, 255);
 
-    m_deepen = new QRadioButton(QStringLiteral("Ver&tiefen"), m_direction);
+    m_deepen = new QRadioButton(m_direction);
     named(m_deepen, "Tiefer");
     PlaceAt(m_deepen, 120, 480, 1095, 255);
 
-    m_side = new QGroupBox(QStringLiteral("&Wo?"), this);
+    m_side = new QGroupBox(this);
     named(m_side, "Von");
     PlaceAt(m_side, 1860, 600, 1035, 795);
 
-    m_above = new QRadioButton(QStringLiteral("ü&ber"), m_side);
+    m_above = new QRadioButton(m_side);
     named(m_above, "über");
     PlaceAt(m_above, 120, 240, 855, 255);
 
-    m_below = new QRadioButton(QStringLiteral("u&nter"), m_side);
+    m_below = new QRadioButton(m_side);
     named(m_below, "unter");
     PlaceAt(m_below, 120, 480, 840, 255);
 
-    m_and = new QLabel(QStringLiteral("und mit"), this);
+    m_and = new QLabel(this);
     named(m_and, "und");
     PlaceAutoSized(m_and, 3000, 780);
 
-    m_label2 = new QLabel(QStringLiteral("&Ebene"), this);
+    m_label2 = new QLabel(this);
     named(m_label2, "Beschriftung2");
     m_label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     PlaceAt(m_label2, 3000, 1020, 615, 255);
@@ -279,18 +296,24 @@ ChangeLevelDialog::ChangeLevelDialog(QWidget* parent, platform::Platform& platfo
     m_level3 = new LevelBox(m_platform, this);
     named(m_level3, "Ebene3");
     PlaceAt(m_level3, 3600, 960, 255, 285);
+}
 
-    m_ok = new QPushButton(QStringLiteral("&OK"), this);
+void ChangeLevelDialog::CreateButtons() {
+    const auto named = [](QWidget* widget, const char* name) {
+        widget->setObjectName(QString::fromUtf8(name));
+    };
+
+    m_ok = new QPushButton(this);
     named(m_ok, "OK");
     PlaceAt(m_ok, 4080, 120, 1095, 375);
     m_ok->setDefault(true);
 
-    m_cancel = new QPushButton(QStringLiteral("Abbre&chen"), this);
+    m_cancel = new QPushButton(this);
     named(m_cancel, "Abbrechen");
     PlaceAt(m_cancel, 4080, 600, 1095, 375);
+}
 
-    WidenOptionsToText();
-
+void ChangeLevelDialog::SetUpFocusOrder() {
     m_label0->setBuddy(m_level1);
     m_label1->setBuddy(m_level2);
     m_label2->setBuddy(m_level3);
@@ -310,7 +333,9 @@ ChangeLevelDialog::ChangeLevelDialog(QWidget* parent, platform::Platform& platfo
         if (previous) setTabOrder(previous, widget);
         previous = widget;
     }
+}
 
+void ChangeLevelDialog::ConnectControls() {
     // Tab stops at the selected option of each group, not at every option.
     for (QRadioButton* option : Options())
         connect(option, &QRadioButton::toggled, this, [option](bool on) {
@@ -325,10 +350,6 @@ ChangeLevelDialog::ChangeLevelDialog(QWidget* parent, platform::Platform& platfo
     connect(m_below, &QRadioButton::clicked, this, &ChangeLevelDialog::OnDeepenOrBelow);
     connect(m_ok, &QPushButton::clicked, this, &ChangeLevelDialog::OnOk);
     connect(m_cancel, &QPushButton::clicked, this, &ChangeLevelDialog::OnCancel);
-
-    ResetToDesign();
-    for (QRadioButton* option : Options())
-        option->setFocusPolicy(option->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 std::array<QRadioButton*, 6> ChangeLevelDialog::Options() const {

@@ -98,6 +98,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void CreateSingleRow();
+    void CreateMultipleRow();
+    void CreateButtons();
+    void SetUpFocusOrder();
+    void ConnectControls();
     void OnOk();
     void OnCancel();
     void OnRaiseOrAbove();

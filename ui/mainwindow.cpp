@@ -281,7 +281,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     ShowHelp(platform::HelpCommand::Quit);
-    ExitProgram();
+    Exit();
     if (m_ended) {
         event->accept();
     } else {

@@ -67,7 +67,7 @@ public:
     QPushButton& BuildButton() const { return *m_build; }
     ChangeLevelDialog& ChangeLevelBox() const { return *m_change; }
     AboutBox& InfoBox() const { return *m_about; }
-    const QString& CodeWord() const { return m_codeWord; }
+    const QString& CurrentCodeWord() const { return m_codeWord; }
     // The help pages' contents in the current language.
     QString HelpFile() const;
     const WindowGeometry& Geometry() const { return m_geometry; }
@@ -85,7 +85,8 @@ protected:
 
 private:
     struct CommandRow;
-    static const std::vector<CommandRow>& CommandTable();
+    // One row for each command; the menus, the toolbar and the shortcuts are made from it.
+    static const CommandRow kCommandTable[kCommandCount];
     static const CommandRow& RowOf(Command command);
 
     // The toggles the commands keep; every check mark and pressed look is derived from them.
@@ -143,28 +144,28 @@ private:
     bool ReportSettingsWrite(const document::SettingsWrite& write, bool always);
 
     // File menu (mainwindow_file.cpp).
-    void NewDocument();
-    void OpenDocument();
-    void SaveDocument();
-    bool SaveDocumentAs();
+    void New();
+    void Open();
+    void Save();
+    bool SaveAs();
     bool AskSaveChanges(const QString& title);
     bool LoadDepthFile(const QString& path);
     bool WriteDepthFile(const QString& path);
     void OpenRecent(int index);
     void RefreshRecentMenu();
-    void PrintDocument();
-    void PrintSetup();
-    void TogglePrintSteps();
-    void TogglePrintStereogram();
+    void Print();
+    void PageSetup();
+    void PrintSteps();
+    void PrintStereogram();
 
     // Edit menu (mainwindow_edit.cpp).
     void EvaluateEditMenu();
     void Undo();
-    void CutSelection();
-    void CopySelection();
-    void PasteClipboard();
-    void DeleteSelection();
-    void SelectAllText();
+    void Cut();
+    void Copy();
+    void Paste();
+    void Delete();
+    void SelectAll();
     // The part whose snapshot a command on the focused box refreshes, picked by comparing
     // texts, the depth map first; the depth map's also marks the document modified.
     std::optional<document::Part> TakeSnapshotForCommand(bool marksModified);
@@ -172,11 +173,11 @@ private:
     // Options menu (mainwindow_options.cpp).
     void Lift();
     void Deepen();
-    void OpenChangeLevel();
+    void ChangeLevel();
     void ApplyMultiLevelChange();
-    void RepeatLevelChange();
-    void ChooseCodeWord();
-    void ToggleOverwrite();
+    void Repeat();
+    void CodeWord();
+    void Overwrite();
     void ChooseLanguage(bool german);
     bool ReadLanguage();
     // Replaces the depth map by a level command's result, after a snapshot of it.
@@ -184,8 +185,8 @@ private:
 
     // Start-up, help and shut-down (mainwindow_startup.cpp).
     void ShowHelp(platform::HelpCommand command, int topic = 0);
-    void ShowAbout();
-    void ExitProgram();
+    void About();
+    void Exit();
     void EndProgram();
 
     platform::Platform& m_platform;

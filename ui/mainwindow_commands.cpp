@@ -75,36 +75,36 @@ int Keys(QKeyCombination combination) { return combination.toCombined(); }
 
 }  // namespace
 
-const std::vector<MainWindow::CommandRow>& MainWindow::CommandTable() {
-    using C = Command;
-    using M = MenuId;
-    // In menu order; the rows of a menu follow one another.
-    static const std::vector<CommandRow> kTable = {
+using C = Command;
+using M = MenuId;
+
+// In menu order; the rows of a menu follow one another.
+const MainWindow::CommandRow MainWindow::kCommandTable[kCommandCount] = {
         {.command = C::New, .menu = M::File, .name = "SUB_Neu", .caption = 2,
          .shortcut = Qt::Key_F5, .toolbarKey = "new", .tooltip = 42, .helpTopic = kFileTopic,
-         .run = [](MainWindow& w) { w.NewDocument(); }},
+         .run = [](MainWindow& w) { w.New(); }},
         {.command = C::Open, .menu = M::File, .name = "SUB_öffnen", .caption = 3,
          .shortcut = Qt::Key_F6, .toolbarKey = "open", .tooltip = 43, .helpTopic = kFileTopic,
-         .run = [](MainWindow& w) { w.OpenDocument(); }},
+         .run = [](MainWindow& w) { w.Open(); }},
         {.command = C::Save, .menu = M::File, .name = "SUB_Save", .caption = 4,
          .shortcut = Qt::Key_F7, .toolbarKey = "save", .tooltip = 44, .helpTopic = kFileTopic,
-         .run = [](MainWindow& w) { w.SaveDocument(); }},
+         .run = [](MainWindow& w) { w.Save(); }},
         {.command = C::SaveAs, .menu = M::File, .name = "SUB_Save_as", .caption = 5,
-         .helpTopic = kFileTopic, .run = [](MainWindow& w) { w.SaveDocumentAs(); }},
+         .helpTopic = kFileTopic, .run = [](MainWindow& w) { w.SaveAs(); }},
         {.command = C::PageSetup, .menu = M::File, .name = "SUB_PageProp", .caption = 6,
          .separatorBefore = "SUB_bar", .toolbarKey = "prop", .tooltip = 48,
-         .helpTopic = kFileTopic, .run = [](MainWindow& w) { w.PrintSetup(); }},
+         .helpTopic = kFileTopic, .run = [](MainWindow& w) { w.PageSetup(); }},
         {.command = C::PrintSteps, .menu = M::File, .name = "SUB_Pr_Step", .caption = 7,
          .separatorBefore = "SUB_bar8", .toolbarKey = "steps", .tooltip = 45, .checkable = true,
          .buttonFollowsItem = true, .helpTopic = kFileTopic,
-         .run = [](MainWindow& w) { w.TogglePrintSteps(); }},
+         .run = [](MainWindow& w) { w.PrintSteps(); }},
         {.command = C::PrintStereogram, .menu = M::File, .name = "SUB_Pr_3d", .caption = 8,
          .toolbarKey = "tiefbild", .tooltip = 46, .checkable = true, .buttonFollowsItem = true,
-         .helpTopic = kFileTopic, .run = [](MainWindow& w) { w.TogglePrintStereogram(); }},
+         .helpTopic = kFileTopic, .run = [](MainWindow& w) { w.PrintStereogram(); }},
         {.command = C::Print, .menu = M::File, .name = "SUB_Druck", .caption = 9,
          .shortcut = Qt::Key_F8, .toolbarKey = "print", .tooltip = 47,
          .buttonFollowsItem = true, .helpTopic = kFileTopic,
-         .run = [](MainWindow& w) { w.PrintDocument(); }},
+         .run = [](MainWindow& w) { w.Print(); }},
         {.command = C::Recent1, .menu = M::File, .name = "SUB_Recent(1)", .caption = 0,
          .separatorBefore = "SUB_bar10", .run = [](MainWindow& w) { w.OpenRecent(1); }},
         {.command = C::Recent2, .menu = M::File, .name = "SUB_Recent(2)", .caption = 0,
@@ -115,7 +115,7 @@ const std::vector<MainWindow::CommandRow>& MainWindow::CommandTable() {
          .run = [](MainWindow& w) { w.OpenRecent(4); }},
         {.command = C::Exit, .menu = M::File, .name = "SUB_Ende", .caption = 10,
          .captionSuffix = "\tAlt+F4", .separatorBefore = "SUB_bar1", .helpTopic = kFileTopic,
-         .run = [](MainWindow& w) { w.ExitProgram(); }},
+         .run = [](MainWindow& w) { w.Exit(); }},
 
         {.command = C::Undo, .menu = M::Edit, .name = "SUB_Undo", .caption = 12,
          .shortcut = Keys(Qt::ALT | Qt::Key_Backspace), .toolbarKey = "undo", .tooltip = 52,
@@ -123,19 +123,19 @@ const std::vector<MainWindow::CommandRow>& MainWindow::CommandTable() {
         {.command = C::Cut, .menu = M::Edit, .name = "SUB_cut", .caption = 13,
          .shortcut = Keys(Qt::SHIFT | Qt::Key_Delete), .separatorBefore = "SUB_bar2",
          .toolbarKey = "cut", .tooltip = 49, .helpTopic = kEditTopic,
-         .run = [](MainWindow& w) { w.CutSelection(); }},
+         .run = [](MainWindow& w) { w.Cut(); }},
         {.command = C::Copy, .menu = M::Edit, .name = "SUB_Copy", .caption = 14,
          .shortcut = Keys(Qt::CTRL | Qt::Key_Insert), .toolbarKey = "copy", .tooltip = 50,
-         .helpTopic = kEditTopic, .run = [](MainWindow& w) { w.CopySelection(); }},
+         .helpTopic = kEditTopic, .run = [](MainWindow& w) { w.Copy(); }},
         {.command = C::Paste, .menu = M::Edit, .name = "SUB_Paste", .caption = 15,
          .shortcut = Keys(Qt::SHIFT | Qt::Key_Insert), .toolbarKey = "paste", .tooltip = 51,
-         .helpTopic = kEditTopic, .run = [](MainWindow& w) { w.PasteClipboard(); }},
+         .helpTopic = kEditTopic, .run = [](MainWindow& w) { w.Paste(); }},
         {.command = C::Delete, .menu = M::Edit, .name = "SUB_Del", .caption = 16,
          .shortcut = Qt::Key_Delete, .helpTopic = kEditTopic,
-         .run = [](MainWindow& w) { w.DeleteSelection(); }},
+         .run = [](MainWindow& w) { w.Delete(); }},
         {.command = C::SelectAll, .menu = M::Edit, .name = "SUB_Mark", .caption = 17,
          .separatorBefore = "SUB_bar3", .helpTopic = kEditTopic,
-         .run = [](MainWindow& w) { w.SelectAllText(); }},
+         .run = [](MainWindow& w) { w.SelectAll(); }},
 
         {.command = C::Lift, .menu = M::Options, .name = "SUB_Higher", .caption = 19,
          .shortcut = Qt::Key_F11, .toolbarKey = "up", .tooltip = 55, .buttonFollowsItem = true,
@@ -146,17 +146,17 @@ const std::vector<MainWindow::CommandRow>& MainWindow::CommandTable() {
         {.command = C::ChangeLevel, .menu = M::Options, .name = "SUB_Ändern", .caption = 21,
          .separatorBefore = "SUB_bar5", .toolbarKey = "ebene", .tooltip = 53,
          .buttonFollowsItem = true, .helpTopic = kOptionsTopic,
-         .run = [](MainWindow& w) { w.OpenChangeLevel(); }},
+         .run = [](MainWindow& w) { w.ChangeLevel(); }},
         {.command = C::Repeat, .menu = M::Options, .name = "SUB_Wiederholen", .caption = 22,
          .shortcut = Qt::Key_F9, .toolbarKey = "redo", .tooltip = 54, .buttonFollowsItem = true,
-         .helpTopic = kOptionsTopic, .run = [](MainWindow& w) { w.RepeatLevelChange(); }},
+         .helpTopic = kOptionsTopic, .run = [](MainWindow& w) { w.Repeat(); }},
         {.command = C::CodeWord, .menu = M::Options, .name = "SUB_Wort", .caption = 23,
          .separatorBefore = "SUB_bar6", .toolbarKey = "code", .tooltip = 57, .checkable = true,
-         .helpTopic = kOptionsTopic, .run = [](MainWindow& w) { w.ChooseCodeWord(); }},
+         .helpTopic = kOptionsTopic, .run = [](MainWindow& w) { w.CodeWord(); }},
         {.command = C::Overwrite, .menu = M::Options, .name = "SUB_Insert", .caption = 24,
          .captionSuffix = "\tIns", .separatorBefore = "SUB_bar4", .toolbarKey = "ins",
          .tooltip = 58, .checkable = true, .helpTopic = kOptionsTopic,
-         .run = [](MainWindow& w) { w.ToggleOverwrite(); }},
+         .run = [](MainWindow& w) { w.Overwrite(); }},
         {.command = C::German, .menu = M::Language, .name = "SUB_Deu", .caption = 0,
          .separatorBefore = "SUB_bar9", .checkable = true,
          .run = [](MainWindow& w) { w.ChooseLanguage(true); }},
@@ -170,13 +170,11 @@ const std::vector<MainWindow::CommandRow>& MainWindow::CommandTable() {
          .run = [](MainWindow& w) { w.ShowHelp(platform::HelpCommand::HelpOnHelp); }},
         {.command = C::About, .menu = M::Help, .name = "SUB_Info", .caption = 28,
          .separatorBefore = "SUB_bar7", .toolbarKey = "info", .tooltip = 60,
-         .helpTopic = kHelpTopic, .run = [](MainWindow& w) { w.ShowAbout(); }},
-    };
-    return kTable;
-}
+         .helpTopic = kHelpTopic, .run = [](MainWindow& w) { w.About(); }},
+};
 
 const MainWindow::CommandRow& MainWindow::RowOf(Command command) {
-    for (const CommandRow& row : CommandTable()) {
+    for (const CommandRow& row : kCommandTable) {
         if (row.command == command) return row;
     }
     throw std::logic_error("command without a row");
@@ -210,7 +208,7 @@ void MainWindow::CreateMenus() {
     });
     connect(&Menu(MenuId::Edit), &QMenu::aboutToShow, this, [this] { EvaluateEditMenu(); });
 
-    for (const CommandRow& row : CommandTable()) {
+    for (const CommandRow& row : kCommandTable) {
         QMenu& menu = Menu(row.menu);
         const bool inSubmenu = row.menu == MenuId::Language;
         QMenu& parent = inSubmenu ? Menu(MenuId::Options) : menu;
@@ -229,6 +227,9 @@ void MainWindow::CreateMenus() {
         connect(item, &QAction::triggered, this, [this, command] { RunCommand(command); });
         menu.addAction(item);
         m_actions[static_cast<std::size_t>(row.command)] = item;
+    }
+    for (QAction* item : m_actions) {
+        if (!item) throw std::logic_error("a command without its row in the command table");
     }
     m_recentSeparator->setVisible(false);
     for (int i = 1; i <= document::kRecentCount; ++i) Action(RecentCommand(i)).setVisible(false);
@@ -279,7 +280,7 @@ void MainWindow::OnToolbarButton(Command command) {
 
 void MainWindow::ApplyCaptions() {
     for (const MenuRow& row : kMenus) Menu(row.menu).setTitle(T(row.caption));
-    for (const CommandRow& row : CommandTable()) {
+    for (const CommandRow& row : kCommandTable) {
         if (row.caption != 0) {
             Action(row.command).setText(T(row.caption) + QString::fromUtf8(row.captionSuffix));
         }
@@ -357,7 +358,7 @@ void MainWindow::RefreshCommands() {
     m_build->setEnabled(depthMap);
     // The toolbar mirrors the items: pressed with the check mark, and for the buttons that
     // follow their item, enabled with it.
-    for (const CommandRow& row : CommandTable()) {
+    for (const CommandRow& row : kCommandTable) {
         QToolButton* button = Button(row.command);
         if (!button) continue;
         if (row.buttonFollowsItem) button->setEnabled(Action(row.command).isEnabled());
@@ -367,7 +368,7 @@ void MainWindow::RefreshCommands() {
 
 bool MainWindow::OwnsShortcut(const QKeyEvent& key) {
     const QKeySequence pressed(key.keyCombination());
-    for (const CommandRow& row : CommandTable()) {
+    for (const CommandRow& row : kCommandTable) {
         if (row.menu != MenuId::Edit || row.shortcut == 0) continue;
         if (QKeySequence(row.shortcut) != pressed) continue;
         // The Edit items' state is brought up to date before their shortcut acts, as if the
@@ -382,7 +383,7 @@ bool MainWindow::OwnsShortcut(const QKeyEvent& key) {
 int MainWindow::HelpTopicOf(QAction* item) const {
     if (!item || item->isSeparator()) return 0;
     if (item == Menu(MenuId::Help).menuAction()) return kHelpMenuTopic;
-    for (const CommandRow& row : CommandTable()) {
+    for (const CommandRow& row : kCommandTable) {
         if (&Action(row.command) == item) return row.helpTopic;
     }
     return 0;

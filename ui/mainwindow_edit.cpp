@@ -71,7 +71,7 @@ std::optional<Part> MainWindow::TakeSnapshotForCommand(bool marksModified) {
     return std::nullopt;
 }
 
-void MainWindow::CutSelection() {
+void MainWindow::Cut() {
     TextBox* active = ActiveBox();
     if (!active) return;
     // Taking a line break out joins two lines, which may make one too long.
@@ -81,14 +81,14 @@ void MainWindow::CutSelection() {
     active->SetSelText({});
 }
 
-void MainWindow::CopySelection() {
+void MainWindow::Copy() {
     TextBox* active = ActiveBox();
     if (!active) return;
     m_platform.AddClipboardLink(QStringLiteral("Tiefbild|Tiefbild!") + active->Tag());
     m_platform.AddClipboardText(platform::FromCp1252(active->SelText()));
 }
 
-void MainWindow::PasteClipboard() {
+void MainWindow::Paste() {
     TextBox* active = ActiveBox();
     if (!active) return;
     const std::string text = platform::ToCp1252(m_platform.ClipboardText());
@@ -112,7 +112,7 @@ void MainWindow::PasteClipboard() {
     active->ReplaceRange(active->SelStart(), active->SelLength(), text);
 }
 
-void MainWindow::DeleteSelection() {
+void MainWindow::Delete() {
     TextBox* active = ActiveBox();
     if (!active) return;
     if (!active->Permits(active->SelStart(), active->SelLength(), {})) return;
@@ -120,7 +120,7 @@ void MainWindow::DeleteSelection() {
     active->SetSelText({});
 }
 
-void MainWindow::SelectAllText() {
+void MainWindow::SelectAll() {
     TextBox* active = ActiveBox();
     if (!active) return;
     TakeSnapshotForCommand(false);

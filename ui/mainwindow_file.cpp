@@ -22,7 +22,7 @@ bool MainWindow::AskSaveChanges(const QString& title) {
     switch (answer) {
         case platform::MessageAnswer::Yes: {
             const QString path = m_document.Path();
-            const bool saved = path.isEmpty() ? SaveDocumentAs() : WriteDepthFile(path);
+            const bool saved = path.isEmpty() ? SaveAs() : WriteDepthFile(path);
             // Nothing saved (Save As cancelled, or the write failed): stop as Cancel does.
             return !saved;
         }
@@ -33,7 +33,7 @@ bool MainWindow::AskSaveChanges(const QString& title) {
     }
 }
 
-void MainWindow::NewDocument() {
+void MainWindow::New() {
     if (m_document.IsModified() && AskSaveChanges(T(31))) return;
     m_inBox->SetText({});
     m_outBox->SetText({});
@@ -43,7 +43,7 @@ void MainWindow::NewDocument() {
     m_document.SetModified(false);
 }
 
-void MainWindow::OpenDocument() {
+void MainWindow::Open() {
     if (m_document.IsModified() && AskSaveChanges(T(32))) return;
     platform::FileDialogOptions options;
     options.title = T(32);
@@ -57,10 +57,10 @@ void MainWindow::OpenDocument() {
     m_document.SetModified(false);
 }
 
-void MainWindow::SaveDocument() {
+void MainWindow::Save() {
     const QString path = m_document.Path();
     if (path.isEmpty()) {
-        SaveDocumentAs();
+        SaveAs();
         return;
     }
     if (WriteDepthFile(path)) {
@@ -69,7 +69,7 @@ void MainWindow::SaveDocument() {
     }
 }
 
-bool MainWindow::SaveDocumentAs() {
+bool MainWindow::SaveAs() {
     platform::FileDialogOptions options;
     options.title = T(33);
     options.filter = T(34);

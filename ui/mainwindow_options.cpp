@@ -25,7 +25,7 @@ void MainWindow::Lift() { ChangeLevels(engine::Lift(m_document.DepthMap())); }
 
 void MainWindow::Deepen() { ChangeLevels(engine::Deepen(m_document.DepthMap())); }
 
-void MainWindow::OpenChangeLevel() {
+void MainWindow::ChangeLevel() {
     m_document.TakeSnapshot(document::Part::DepthMap);
     m_runModal(*m_change);
     switch (m_change->LastOutcome()) {
@@ -53,13 +53,13 @@ void MainWindow::ApplyMultiLevelChange() {
                                               m_change->PlaceChoice(), level));
 }
 
-void MainWindow::RepeatLevelChange() {
+void MainWindow::Repeat() {
     m_document.TakeSnapshot(document::Part::DepthMap);
     ApplyMultiLevelChange();
     m_document.SetModified(true);
 }
 
-void MainWindow::ChooseCodeWord() {
+void MainWindow::CodeWord() {
     QString offered = m_codeWord;
     for (;;) {
         m_codeWord = m_platform.InputBox(this, T(36), T(37), offered).value_or(QString());
@@ -85,7 +85,7 @@ void MainWindow::ChooseCodeWord() {
     }
 }
 
-void MainWindow::ToggleOverwrite() { m_toggles.overwrite = !m_toggles.overwrite; }
+void MainWindow::Overwrite() { m_toggles.overwrite = !m_toggles.overwrite; }
 
 void MainWindow::ChooseLanguage(bool german) {
     // Only the setting changes; the running program keeps its language until the next start.

@@ -12,7 +12,7 @@
 
 namespace tiefbild::ui {
 
-void MainWindow::PrintDocument() {
+void MainWindow::Print() {
     auto job = m_platform.PrintDialog(this);
     if (!job || !job->printer) return;
     platform::Printer& printer = *job->printer;
@@ -45,11 +45,11 @@ void MainWindow::PrintDocument() {
     m_document.TakeBothSnapshots();
 }
 
-void MainWindow::PrintSetup() { m_platform.PrintSetupDialog(this); }
+void MainWindow::PageSetup() { m_platform.PrintSetupDialog(this); }
 
-void MainWindow::TogglePrintSteps() { m_toggles.printSteps = !m_toggles.printSteps; }
+void MainWindow::PrintSteps() { m_toggles.printSteps = !m_toggles.printSteps; }
 
-void MainWindow::TogglePrintStereogram() {
+void MainWindow::PrintStereogram() {
     m_toggles.printStereogram = !m_toggles.printStereogram;
 }
 

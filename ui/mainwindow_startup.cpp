@@ -119,9 +119,9 @@ void MainWindow::ShowHelp(platform::HelpCommand command, int topic) {
     m_platform.Help(this, HelpFile(), command, topic);
 }
 
-void MainWindow::ShowAbout() { m_runModal(*m_about); }
+void MainWindow::About() { m_runModal(*m_about); }
 
-void MainWindow::ExitProgram() {
+void MainWindow::Exit() {
     if (!m_document.IsModified() || !AskSaveChanges(T(30))) EndProgram();
 }
 

@@ -349,7 +349,7 @@ TEST_F(CommandsTest, EveryCommandByItsMenuItemButtonAndKey) {
          [&] { platform.inputAnswers = {QStringLiteral("ABCDEFGHIJKL")}; },
          [&] {
              EXPECT_EQ(platform.inputs.size(), 1u);
-             EXPECT_EQ(window->CodeWord(), QStringLiteral("ABCDEFGHIJKL"));
+             EXPECT_EQ(window->CurrentCodeWord(), QStringLiteral("ABCDEFGHIJKL"));
              EXPECT_TRUE(Item(ui::Command::CodeWord).isChecked());
              EXPECT_TRUE(Button(ui::Command::CodeWord).isChecked());
          }},

@@ -265,11 +265,11 @@ TEST_F(MainWindowTest, CodeWordDialogLoopsUntilTheLengthFits) {
     EXPECT_EQ(platform.messages[0].text, QStringLiteral("The word is to short or to long.\r\nLength: 5"));
     EXPECT_EQ(platform.messages[0].title, QStringLiteral("Length wrong"));
     EXPECT_EQ(platform.messages[1].text, QStringLiteral("The word is to short or to long.\r\nLength: 19"));
-    EXPECT_EQ(window->CodeWord(), QStringLiteral("abcdefghijklmnopqr"));
+    EXPECT_EQ(window->CurrentCodeWord(), QStringLiteral("abcdefghijklmnopqr"));
     EXPECT_TRUE(Item(ui::Command::CodeWord).isChecked());
     // Cancelling forgets the word.
     Choose(ui::Command::CodeWord);
-    EXPECT_EQ(window->CodeWord(), QString());
+    EXPECT_EQ(window->CurrentCodeWord(), QString());
     EXPECT_FALSE(Item(ui::Command::CodeWord).isChecked());
 }
 
@@ -317,7 +317,7 @@ TEST_F(MainWindowTest, CodeWordThatDoesNotPrintAsOneSignIsOfferedAgain) {
                       .arg(c.position));
         EXPECT_EQ(platform.messages[0].title, QStringLiteral("Word for the Tiefbild"));
         EXPECT_EQ(platform.messages[0].icon, platform::MessageIcon::Critical);
-        EXPECT_EQ(window->CodeWord(), taken);
+        EXPECT_EQ(window->CurrentCodeWord(), taken);
         EXPECT_TRUE(Item(ui::Command::CodeWord).isChecked());
     }
     // Blanks, the euro sign and the no-break space print as one sign each.
@@ -325,7 +325,7 @@ TEST_F(MainWindowTest, CodeWordThatDoesNotPrintAsOneSignIsOfferedAgain) {
     platform.inputAnswers = {QStringLiteral("\u20AC \u00A0 abcdefghij")};
     Item(ui::Command::CodeWord).trigger();
     EXPECT_TRUE(platform.messages.empty());
-    EXPECT_EQ(window->CodeWord(), QStringLiteral("\u20AC \u00A0 abcdefghij"));
+    EXPECT_EQ(window->CurrentCodeWord(), QStringLiteral("\u20AC \u00A0 abcdefghij"));
 }
 
 TEST_F(MainWindowTest, HugeCodeWordIsRefusedWithItsLength) {
