@@ -185,19 +185,15 @@ protected:
         }
     }
 
-    std::vector<QString> modals;
-};
-
-TEST_F(CommandsTest, EveryCommandByItsMenuItemButtonAndKey) {
-    auto file = [this](const char* name) { return Path(QString::fromUtf8(name)); };
-    auto selectFirstTwo = [this] {
+    void SelectFirstTwo() {
         In().SetText("123");
         In().SetSelStart(0);
         In().SetSelLength(2);
-    };
-    const std::optional<QKeyCombination> none;
-    const Command commands[] = {
-        // ---- File
+    }
+
+    std::vector<Command> FileCommands() {
+        const std::optional<QKeyCombination> none;
+        return {
         {"SUB_Neu", "MNU_Datei", "new", Qt::Key_F5, {},
          [&] { In().SetText("12"); },
          [&] {
@@ -207,7 +203,7 @@ TEST_F(CommandsTest, EveryCommandByItsMenuItemButtonAndKey) {
         {"SUB_öffnen", "MNU_Datei", "open", Qt::Key_F6, {},
          [&] {
              Write("o.txt", "77\r\n");
-             platform.fileAnswers = {file("o.txt")};
+             platform.fileAnswers = {Path("o.txt")};
          },
          [&] {
              EXPECT_EQ(In().Text(), "77");
@@ -225,7 +221,7 @@ TEST_F(CommandsTest, EveryCommandByItsMenuItemButtonAndKey) {
         {"SUB_Save_as", "MNU_Datei", nullptr, none, QStringLiteral("s.txt"),
          [&] {
              Type("3");
-             platform.fileAnswers = {file("as.txt")};
+             platform.fileAnswers = {Path("as.txt")};
          },
          [&] {
              EXPECT_EQ(Read("as.txt"), "31\r\n");
@@ -280,7 +276,12 @@ TEST_F(CommandsTest, EveryCommandByItsMenuItemButtonAndKey) {
         // Alt+F4 is the window manager's; the caption only names it.
         {"SUB_Ende", "MNU_Datei", nullptr, none, {}, [] {},
          [&] { EXPECT_EQ(platform.endProgramCalls, 1); }},
-        // ---- Edit
+        };
+    }
+
+    std::vector<Command> EditCommands() {
+        const std::optional<QKeyCombination> none;
+        return {
         {"SUB_Undo", "MNU_edit", "undo", QKeyCombination(Qt::ALT, Qt::Key_Backspace), {},
          [&] {
              Type("12");
@@ -289,13 +290,13 @@ TEST_F(CommandsTest, EveryCommandByItsMenuItemButtonAndKey) {
          },
          [&] { EXPECT_EQ(In().Text(), "12"); }},
         {"SUB_cut", "MNU_edit", "cut", QKeyCombination(Qt::SHIFT, Qt::Key_Delete), {},
-         selectFirstTwo,
+         [this] { SelectFirstTwo(); },
          [&] {
              EXPECT_EQ(In().Text(), "3");
              EXPECT_EQ(platform.clipboardText, QStringLiteral("12"));
          }},
         {"SUB_Copy", "MNU_edit", "copy", QKeyCombination(Qt::CTRL, Qt::Key_Insert), {},
-         selectFirstTwo,
+         [this] { SelectFirstTwo(); },
          [&] {
              EXPECT_EQ(In().Text(), "123");
              EXPECT_EQ(platform.clipboardText, QStringLiteral("12"));
@@ -310,7 +311,7 @@ TEST_F(CommandsTest, EveryCommandByItsMenuItemButtonAndKey) {
          },
          [&] { EXPECT_EQ(In().Text(), "923"); }},
         {"SUB_Del", "MNU_edit", nullptr, Qt::Key_Delete, {},
-         selectFirstTwo,
+         [this] { SelectFirstTwo(); },
          [&] {
              EXPECT_EQ(In().Text(), "3");
              EXPECT_FALSE(platform.clipboardHasText);
@@ -322,7 +323,12 @@ TEST_F(CommandsTest, EveryCommandByItsMenuItemButtonAndKey) {
              EXPECT_EQ(In().SelLength(), 3u);
              EXPECT_EQ(In().Text(), "123");
          }},
-        // ---- Options
+        };
+    }
+
+    std::vector<Command> OptionsCommands() {
+        const std::optional<QKeyCombination> none;
+        return {
         {"SUB_Higher", "MNU_Optionen", "up", Qt::Key_F11, {},
          [&] { In().SetText("0189"); },
          [&] { EXPECT_EQ(In().Text(), "1299"); }},
@@ -374,7 +380,12 @@ TEST_F(CommandsTest, EveryCommandByItsMenuItemButtonAndKey) {
              EXPECT_FALSE(Item(ui::Command::German).isChecked());
              EXPECT_EQ(platform.messages.size(), 1u);
          }},
-        // ---- Help
+        };
+    }
+
+    std::vector<Command> HelpCommands() {
+        const std::optional<QKeyCombination> none;
+        return {
         {"SUB_Hilfe", "MNU_Hilfe", "help", Qt::Key_F1, {}, [] {},
          [&] {
              ASSERT_EQ(platform.helpCalls.size(), 1u);
@@ -387,29 +398,39 @@ TEST_F(CommandsTest, EveryCommandByItsMenuItemButtonAndKey) {
          }},
         {"SUB_Info", "MNU_Hilfe", "info", none, {}, [] {},
          [&] { EXPECT_EQ(modals, std::vector<QString>{QStringLiteral("InfoForm")}); }},
-    };
+        };
+    }
 
-    for (const Command& c : commands) {
-        for (const Way way : {Way::Menu, Way::Button, Way::Key}) {
-            if ((way == Way::Button && !c.button) || (way == Way::Key && !c.key)) continue;
-            static const char* const kWays[] = {"menu item", "toolbar button", "shortcut"};
-            SCOPED_TRACE(std::string(c.item) + " by its " + kWays[static_cast<int>(way)]);
-            Restart(c.startWith);
-            // The item sits in the menu the table names.
-            const std::vector<QAction*> chain = MenuChain(&ItemNamed(c.item));
-            ASSERT_FALSE(chain.empty());
-            EXPECT_EQ(chain.front()->menu(), window->findChild<QMenu*>(QString::fromUtf8(c.menu)));
-            c.arrange();
-            if (way == Way::Key) {
-                // The key a user presses is the item's own, not one the window happens to know.
-                if (c.key->key() != Qt::Key_Insert) {
-                    EXPECT_EQ(ItemNamed(c.item).shortcut().toString().toStdString(),
-                              QKeySequence(*c.key).toString().toStdString());
-                }
+    // Reaches `c` each way it has, each time in a fresh program, and checks its effect.
+    void CheckEveryWay(const Command& c) {
+    for (const Way way : {Way::Menu, Way::Button, Way::Key}) {
+        if ((way == Way::Button && !c.button) || (way == Way::Key && !c.key)) continue;
+        static const char* const kWays[] = {"menu item", "toolbar button", "shortcut"};
+        SCOPED_TRACE(std::string(c.item) + " by its " + kWays[static_cast<int>(way)]);
+        Restart(c.startWith);
+        // The item sits in the menu the table names.
+        const std::vector<QAction*> chain = MenuChain(&ItemNamed(c.item));
+        ASSERT_FALSE(chain.empty());
+        EXPECT_EQ(chain.front()->menu(), window->findChild<QMenu*>(QString::fromUtf8(c.menu)));
+        c.arrange();
+        if (way == Way::Key) {
+            // The key a user presses is the item's own, not one the window happens to know.
+            if (c.key->key() != Qt::Key_Insert) {
+                EXPECT_EQ(ItemNamed(c.item).shortcut().toString().toStdString(),
+                          QKeySequence(*c.key).toString().toStdString());
             }
-            Reach(c, way);
-            c.expect();
         }
+        Reach(c, way);
+        c.expect();
+    }
+    }
+
+    std::vector<QString> modals;
+};
+
+TEST_F(CommandsTest, EveryCommandByItsMenuItemButtonAndKey) {
+    for (const auto& commands : {FileCommands(), EditCommands(), OptionsCommands(), HelpCommands()}) {
+        for (const Command& c : commands) CheckEveryWay(c);
     }
 }
 
