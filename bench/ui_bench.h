@@ -4,6 +4,7 @@
 // So they keep measuring the same commands while the window's own code changes shape.
 #pragma once
 
+#include "platform/qtplatform.h"
 #include "tests/ui/fakeplatform.h"
 #include "ui/mainwindow.h"
 
@@ -33,6 +34,19 @@ inline double PeakMiB() {
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024.0;
 }
+
+// The scripted dialogs of the test fake, but the desktop's own clipboard: a copy pays what it
+// pays in the program, as the bare box's copy does.
+class DesktopClipboardPlatform : public test::FakePlatform {
+public:
+    bool ClipboardHasText() override { return m_desktop.ClipboardHasText(); }
+    QString ClipboardText() override { return m_desktop.ClipboardText(); }
+    void AddClipboardText(const QString& text) override { m_desktop.AddClipboardText(text); }
+    void AddClipboardLink(const QString& link) override { m_desktop.AddClipboardLink(link); }
+
+private:
+    platform::QtPlatform m_desktop;
+};
 
 // Milliseconds since `t` started, after the boxes have laid out and painted what they show;
 // restarts `t`.

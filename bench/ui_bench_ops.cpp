@@ -2,8 +2,9 @@
 // (same font, size and wrapping as the depth-map box) making the same change to its text in
 // the same process run. The window is driven as a user drives it: Open through the menu and
 // the scripted file dialog, a digit key, Lift from the Options menu, Undo by Alt+Backspace,
-// Select All from the Edit menu and Copy by Ctrl+Insert. Each command's effect is checked
-// (outside the timing); a command that did not act is reported and its row marked.
+// Select All from the Edit menu and Copy by Ctrl+Insert (to the desktop's clipboard, where the
+// bare box's copy goes too). Each command's effect is checked outside the timing; a command
+// that did not act is reported and its row marked.
 #include "bench/ui_bench.h"
 
 #include <QClipboard>
@@ -21,7 +22,7 @@ namespace {
 
 enum Op { kType, kLift, kUndo, kCopy, kOpen, kOpCount };
 constexpr std::array<const char*, kOpCount> kOpNames = {
-    "one key typed", "Lift (F11)", "Undo", "Select All + Copy", "Open"};
+    "one key typed", "Lift", "Undo", "Select All + Copy", "Open"};
 
 struct Figures {
     std::array<std::vector<double>, kOpCount> app;
@@ -60,7 +61,7 @@ struct Scene {
     QString lifted;  // `typed` lifted
     int middle = 0;
     char digit = '5';
-    test::FakePlatform& platform;
+    DesktopClipboardPlatform& platform;
     ui::MainWindow& window;
     QPlainTextEdit& in;
     QPlainTextEdit& bare;
@@ -103,14 +104,13 @@ void WindowRun(Scene& s, Figures& f) {
     f.app[kUndo].push_back(Elapsed(t));
     Check(f, kUndo, s.in.toPlainText() == s.typed, "the text before Lift did not come back");
 
-    s.platform.clipboardText.clear();
+    QGuiApplication::clipboard()->clear();
     t.restart();
     ChooseFromMenu(Command(s.window, "SUB_Mark"));
     QTest::keyClick(&s.in, Qt::Key_Insert, Qt::ControlModifier);
     f.app[kCopy].push_back(Elapsed(t));
-    QString copied = s.platform.clipboardText;
-    copied.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    Check(f, kCopy, copied == s.typed, "the clipboard did not get the whole text");
+    Check(f, kCopy, QGuiApplication::clipboard()->text() == s.typed,
+          "the clipboard did not get the whole text");
 }
 
 void BareRun(Scene& s, Figures& f) {
@@ -121,9 +121,10 @@ void BareRun(Scene& s, Figures& f) {
         const bool read = file.open(QIODevice::ReadOnly);
         QString text = QString::fromLatin1(file.readAll());
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        if (text.endsWith(QLatin1Char('\n'))) text.chop(1);  // as the window reads a file
         s.bare.setPlainText(text);
         f.bare[kOpen].push_back(Elapsed(t));
-        Check(f, kOpen, read, "the bare box could not read the file");
+        Check(f, kOpen, read && s.bare.toPlainText() == s.opened, "the bare box did not show the file");
     }
     PlaceCaret(s.bare, s.middle);
     t.restart();
@@ -168,13 +169,11 @@ void MapRows(const char* map, std::size_t rows, int runs) {
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return;
     }
     document::Settings settings(dir.filePath(QStringLiteral("tiefbild.ini")).toStdString());
-    test::FakePlatform platform;
+    DesktopClipboardPlatform platform;
     ui::MainWindow window(platform, settings, dir.path());
     if (!window.StartUp(QStringList{})) return;
     window.resize(1000, 750);
     window.show();
-    window.activateWindow();
-    if (!QTest::qWaitForWindowActive(&window)) std::fprintf(stderr, "error: window not active\n");
     QPlainTextEdit& in = Box(window, "InBox");
 
     QPlainTextEdit bare;
@@ -187,9 +186,14 @@ void MapRows(const char* map, std::size_t rows, int runs) {
     bare.resize(in.size());
     bare.setOverwriteMode(true);  // the window types over the digit at the caret
     bare.show();
+    // The keys go to the window, as the user's would: it must be the active one.
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window)) std::fprintf(stderr, "error: window not active\n");
 
     Scene s{path, {}, {}, {}, 0, '5', platform, window, in, bare};
+    // The line end of a file's last line is not part of the window's text.
     s.opened = QString::fromLatin1(bytes).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    s.opened.chop(1);
     s.middle = static_cast<int>(s.opened.size() / 2);
     while (s.opened[s.middle] == QLatin1Char('\n')) ++s.middle;
     s.digit = s.opened[s.middle] == QLatin1Char('5') ? '4' : '5';
