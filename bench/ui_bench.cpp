@@ -236,7 +236,8 @@ void LargeSettingsBench() {
     t.start();
     const QString failure = OpenThroughMenu(window, platform, map);
     const double open = Elapsed(t);
-    if (!failure.isEmpty()) std::fprintf(stderr, "error: %s\n", qPrintable(failure));
+    // Remembering the file in a settings file this large may fail; the program says so.
+    if (!failure.isEmpty()) std::fprintf(stderr, "Open reported: %s\n", qPrintable(failure));
     std::printf("\nOpen with a settings file of %.1f MiB: %.0f ms, %d read(s), %d write(s)\n",
                 QFileInfo(ini).size() / 1048576.0, open, disk.reads - reads, disk.writes - writes);
 }
