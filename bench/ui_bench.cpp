@@ -73,8 +73,7 @@ void BuildButtonBench(int runs) {
     if (!window.StartUp({})) return;
     window.resize(1000, 750);
     QPlainTextEdit& outBox = Box(window, "OutBox");
-    auto* bild = window.findChild<QPushButton*>(QStringLiteral("Bild"));
-    if (!bild) return;
+    QPushButton* bild = &tiefbild::bench::Child<QPushButton>(window, "Bild");
 
     // The bare widget stays on screen beside the window and is refilled like the output box.
     QPlainTextEdit bareBox;
@@ -163,8 +162,7 @@ int FileCase(const std::string& kind, std::size_t count) {
     std::size_t outLines = 0;
     if (accepted) {
         QPlainTextEdit& in = Box(window, "InBox");
-        auto* bild = window.findChild<QPushButton*>(QStringLiteral("Bild"));
-        if (!bild) return 1;
+        QPushButton* bild = &tiefbild::bench::Child<QPushButton>(window, "Bild");
         t.restart();
         bild->click();
         build = Elapsed(t);

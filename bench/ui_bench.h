@@ -57,24 +57,26 @@ inline double Elapsed(QElapsedTimer& t) {
     return ms;
 }
 
-// A menu command by its object name; ends the benchmark when the window has none of that name,
-// as every figure after it would be meaningless.
-inline QAction& Command(const ui::MainWindow& window, const char* name) {
-    auto* action = window.findChild<QAction*>(QString::fromUtf8(name));
-    if (!action) {
-        std::fprintf(stderr, "error: the window has no command %s\n", name);
+// A child of the window by its object name; ends the benchmark when there is none, as every
+// figure after it would be meaningless.
+template <typename T>
+T& Child(const ui::MainWindow& window, const char* name) {
+    auto* child = window.findChild<T*>(QString::fromUtf8(name));
+    if (!child) {
+        std::fprintf(stderr, "error: the window has no %s named %s\n",
+                     T::staticMetaObject.className(), name);
         std::exit(2);
     }
-    return *action;
+    return *child;
+}
+
+// A menu command.
+inline QAction& Command(const ui::MainWindow& window, const char* name) {
+    return Child<QAction>(window, name);
 }
 
 inline QPlainTextEdit& Box(const ui::MainWindow& window, const char* name) {
-    auto* box = window.findChild<QPlainTextEdit*>(QString::fromUtf8(name));
-    if (!box) {
-        std::fprintf(stderr, "error: the window has no text box %s\n", name);
-        std::exit(2);
-    }
-    return *box;
+    return Child<QPlainTextEdit>(window, name);
 }
 
 // Runs a menu command as the menu does: the menus it sits in are opened first, so that their

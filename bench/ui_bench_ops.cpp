@@ -80,71 +80,64 @@ void PlaceCaret(QPlainTextEdit& box, int position) {
     QApplication::processEvents();
 }
 
-void WindowRun(Scene& s, Figures& f) {
+// Runs `command` and adds its time, the boxes' layout and painting included, to `times`.
+template <typename Command>
+void Timed(std::vector<double>& times, Command command) {
     QElapsedTimer t;
     t.start();
-    const QString failure = OpenThroughMenu(s.window, s.platform, s.path);
-    f.app[kOpen].push_back(Elapsed(t));
+    command();
+    times.push_back(Elapsed(t));
+}
+
+void WindowRun(Scene& s, Figures& f) {
+    QString failure;
+    Timed(f.app[kOpen], [&] { failure = OpenThroughMenu(s.window, s.platform, s.path); });
     Check(f, kOpen, failure.isEmpty() && s.in.toPlainText() == s.opened, "file not shown");
 
     s.in.setFocus();
     PlaceCaret(s.in, s.middle);
-    t.restart();
-    QTest::keyClick(&s.in, s.digit);
-    f.app[kType].push_back(Elapsed(t));
+    Timed(f.app[kType], [&] { QTest::keyClick(&s.in, s.digit); });
     Check(f, kType, s.in.toPlainText() == s.typed, "the digit did not replace the one there");
 
-    t.restart();
-    ChooseFromMenu(Command(s.window, "SUB_Higher"));
-    f.app[kLift].push_back(Elapsed(t));
+    Timed(f.app[kLift], [&] { ChooseFromMenu(Command(s.window, "SUB_Higher")); });
     Check(f, kLift, s.in.toPlainText() == s.lifted, "the levels were not lifted");
 
-    t.restart();
-    QTest::keyClick(&s.in, Qt::Key_Backspace, Qt::AltModifier);
-    f.app[kUndo].push_back(Elapsed(t));
+    Timed(f.app[kUndo], [&] { QTest::keyClick(&s.in, Qt::Key_Backspace, Qt::AltModifier); });
     Check(f, kUndo, s.in.toPlainText() == s.typed, "the text before Lift did not come back");
 
     QGuiApplication::clipboard()->clear();
-    t.restart();
-    ChooseFromMenu(Command(s.window, "SUB_Mark"));
-    QTest::keyClick(&s.in, Qt::Key_Insert, Qt::ControlModifier);
-    f.app[kCopy].push_back(Elapsed(t));
+    Timed(f.app[kCopy], [&] {
+        ChooseFromMenu(Command(s.window, "SUB_Mark"));
+        QTest::keyClick(&s.in, Qt::Key_Insert, Qt::ControlModifier);
+    });
     Check(f, kCopy, QGuiApplication::clipboard()->text() == s.typed,
           "the clipboard did not get the whole text");
 }
 
 void BareRun(Scene& s, Figures& f) {
-    QElapsedTimer t;
-    t.start();
-    {
+    bool read = false;
+    Timed(f.bare[kOpen], [&] {
         QFile file(s.path);
-        const bool read = file.open(QIODevice::ReadOnly);
+        read = file.open(QIODevice::ReadOnly);
         QString text = QString::fromLatin1(file.readAll());
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         if (text.endsWith(QLatin1Char('\n'))) text.chop(1);  // as the window reads a file
         s.bare.setPlainText(text);
-        f.bare[kOpen].push_back(Elapsed(t));
-        Check(f, kOpen, read && s.bare.toPlainText() == s.opened, "the bare box did not show the file");
-    }
+    });
+    Check(f, kOpen, read && s.bare.toPlainText() == s.opened, "the bare box did not show the file");
+
     PlaceCaret(s.bare, s.middle);
-    t.restart();
-    QTest::keyClick(&s.bare, s.digit);
-    f.bare[kType].push_back(Elapsed(t));
+    Timed(f.bare[kType], [&] { QTest::keyClick(&s.bare, s.digit); });
     Check(f, kType, s.bare.toPlainText() == s.typed, "the bare box did not take the digit");
 
-    t.restart();
-    s.bare.setPlainText(s.lifted);
-    f.bare[kLift].push_back(Elapsed(t));
-
-    t.restart();
-    s.bare.setPlainText(s.typed);
-    f.bare[kUndo].push_back(Elapsed(t));
+    Timed(f.bare[kLift], [&] { s.bare.setPlainText(s.lifted); });
+    Timed(f.bare[kUndo], [&] { s.bare.setPlainText(s.typed); });
 
     QGuiApplication::clipboard()->clear();
-    t.restart();
-    s.bare.selectAll();
-    s.bare.copy();
-    f.bare[kCopy].push_back(Elapsed(t));
+    Timed(f.bare[kCopy], [&] {
+        s.bare.selectAll();
+        s.bare.copy();
+    });
     Check(f, kCopy, QGuiApplication::clipboard()->text() == s.typed,
           "the bare box did not copy the whole text");
 }
