@@ -1,4 +1,4 @@
-// Two benchmarks of the real main window, offscreen.
+// Benchmarks of the real main window, offscreen.
 //
 // 1. The build button (engine, output box update, change handling) on a 32,701-character and a
 //    1 MiB depth map, against a bare QPlainTextEdit showing the same output text with one
@@ -8,42 +8,44 @@
 //    line breaks) the largest one the window accepts, and one just beyond, each in a process of
 //    its own: the times of Open, Build, Save As and one key typed at the end of the text, and
 //    the process's peak memory (goal: each command under 2 s, the process under 1 GiB).
-//
 // 3. Open of a small file with a settings file of nearly 16 MiB (the largest the program reads):
 //    the time of the command and how often it read and wrote the settings file.
+// 4. Editing commands (a key, Lift, Undo, Select All + Copy, Open) on a 1 MiB map and the
+//    largest the window opens, each against a bare QPlainTextEdit making the same change in
+//    the same run (bench/ui_bench_ops.cpp). Goal: each ratio at most 1.5.
 //
-// Usage: tiefbild-ui-bench [--runs N]
+// The window is reached only through object names, menu commands, keys and the scripted
+// platform (bench/ui_bench.h), never through its own methods.
+//
+// Usage: tiefbild-ui-bench [--runs N] [--largest-runs N] [--only build|limits|settings|editing]
 //        tiefbild-ui-bench --file rows|line|breaks COUNT   (one file case, in this process;
 //            COUNT is the number of rows of 64 digits, the length of the line, or the number
 //            of line feeds)
+#include "bench/ui_bench.h"
 #include "document/depthfile.h"
 #include "document/settings.h"
 #include "platform/inifile.h"
-#include "tests/ui/fakeplatform.h"
-#include "ui/mainwindow.h"
-#include "ui/textbox.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
-#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextCursor>
 
-#include <sys/resource.h>
-
-#include <algorithm>
 #include <filesystem>
 #include <optional>
-#include <cstdio>
-#include <cstdlib>
 #include <random>
 #include <string>
-#include <vector>
 
 namespace {
+
+using tiefbild::bench::Box;
+using tiefbild::bench::Command;
+using tiefbild::bench::Elapsed;
+using tiefbild::bench::Median;
+using tiefbild::bench::OpenThroughMenu;
+using tiefbild::bench::PeakMiB;
 
 // Rows of 64 random digits with CR LF, cut to `size` characters.
 std::string DepthMap(std::size_t size) {
@@ -58,15 +60,9 @@ std::string DepthMap(std::size_t size) {
     return map;
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double PeakMiB() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
+bool WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 void BuildButtonBench(int runs) {
@@ -76,12 +72,14 @@ void BuildButtonBench(int runs) {
     tiefbild::ui::MainWindow window(platform, settings, dir.path());
     if (!window.StartUp({})) return;
     window.resize(1000, 750);
+    QPlainTextEdit& outBox = Box(window, "OutBox");
+    QPushButton* bild = &tiefbild::bench::Child<QPushButton>(window, "Bild");
 
     // The bare widget stays on screen beside the window and is refilled like the output box.
     QPlainTextEdit bareBox;
-    bareBox.setFont(window.OutBox().font());
+    bareBox.setFont(outBox.font());
     bareBox.setLineWrapMode(QPlainTextEdit::NoWrap);
-    bareBox.resize(window.OutBox().size());
+    bareBox.resize(outBox.size());
     bareBox.show();
     QApplication::processEvents();
 
@@ -90,26 +88,27 @@ void BuildButtonBench(int runs) {
                 "bare box (ms)", "ratio");
     for (const std::size_t size : {std::size_t{32701}, std::size_t{1} << 20}) {
         const std::string map = DepthMap(size);
-        window.InBox().SetText(map);
-        std::vector<double> bild;
+        const QString path = dir.filePath(QStringLiteral("map%1.txt").arg(size));
+        if (!WriteFile(path, QByteArray::fromStdString(map))) return;
+        const QString failure = OpenThroughMenu(window, platform, path);
+        if (!failure.isEmpty()) std::fprintf(stderr, "error: %s\n", qPrintable(failure));
+        std::vector<double> times;
         std::vector<double> bare;
-        std::string output;
+        QString shown;
         for (int r = 0; r < runs; ++r) {
             QElapsedTimer t;
             t.start();
-            window.BuildButton().click();
-            QApplication::processEvents();
-            bild.push_back(t.nsecsElapsed() / 1e6);
-            output = window.OutBox().Text();
+            bild->click();
+            times.push_back(Elapsed(t));
+            shown = outBox.toPlainText();
 
-            const QString shown = tiefbild::ui::TextBox::ToDisplay(output);
             t.restart();
             bareBox.setPlainText(shown);
-            QApplication::processEvents();
-            bare.push_back(t.nsecsElapsed() / 1e6);
+            bare.push_back(Elapsed(t));
         }
-        const std::size_t lines = static_cast<std::size_t>(std::count(output.begin(), output.end(), '\n'));
-        const double b = Median(bild);
+        const auto lines = static_cast<std::size_t>(shown.count(QLatin1Char('\n')));
+        if (lines == 0) std::fprintf(stderr, "error: the build button made no stereogram\n");
+        const double b = Median(times);
         const double p = Median(bare);
         std::printf("  %-22s %10zu %8zu %12.1f %14.1f %7.2f\n",
                     size == 32701 ? "32,701 characters" : "1 MiB", size, lines, b, p, b / p);
@@ -139,13 +138,6 @@ QByteArray FileOfKind(const std::string& kind, std::size_t count) {
     return bytes;
 }
 
-double Elapsed(QElapsedTimer& t) {
-    QApplication::processEvents();  // the boxes lay out and paint what they show
-    const double ms = t.nsecsElapsed() / 1e6;
-    t.restart();
-    return ms;
-}
-
 // Opens, builds, saves and types into one file in this process; prints one line of figures.
 int FileCase(const std::string& kind, std::size_t count) {
     QTemporaryDir dir;
@@ -157,42 +149,40 @@ int FileCase(const std::string& kind, std::size_t count) {
     QApplication::processEvents();
 
     const QString path = dir.filePath(QStringLiteral("map.txt"));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly)) return 1;
-        const QByteArray bytes = FileOfKind(kind, count);
-        file.write(bytes);
-    }
+    if (!WriteFile(path, FileOfKind(kind, count))) return 1;
     const qint64 fileSize = QFileInfo(path).size();
 
     QElapsedTimer t;
     t.start();
-    platform.fileAnswers = {path};
-    window.Action(tiefbild::ui::Command::Open).trigger();
+    const bool accepted = OpenThroughMenu(window, platform, path).isEmpty();
     const double open = Elapsed(t);
-    const bool accepted = platform.messages.empty();
     double build = 0;
     double save = 0;
     double type = 0;
     std::size_t outLines = 0;
     if (accepted) {
+        QPlainTextEdit& in = Box(window, "InBox");
+        QPushButton* bild = &tiefbild::bench::Child<QPushButton>(window, "Bild");
         t.restart();
-        window.BuildButton().click();
+        bild->click();
         build = Elapsed(t);
-        const std::string& out = window.OutBox().Text();
-        outLines = static_cast<std::size_t>(std::count(out.begin(), out.end(), '\n'));
+        outLines = static_cast<std::size_t>(
+            Box(window, "OutBox").toPlainText().count(QLatin1Char('\n')));
 
-        platform.fileAnswers = {dir.filePath(QStringLiteral("saved.txt"))};
+        const QString saved = dir.filePath(QStringLiteral("saved.txt"));
+        platform.fileAnswers = {saved};
         t.restart();
-        window.Action(tiefbild::ui::Command::SaveAs).trigger();
+        tiefbild::bench::ChooseFromMenu(Command(window, "SUB_Save_as"));
         save = Elapsed(t);
+        if (!QFileInfo::exists(saved)) std::fprintf(stderr, "error: Save As wrote no file\n");
 
-        // One digit typed at the end of the text, in insert mode so that the text grows.
-        window.InBox().setFocus();
-        window.InBox().SetSelStart(window.InBox().TextLength());
+        // One digit typed at the end of the text (where overwriting has nothing to replace, so
+        // the text grows).
+        in.setFocus();
+        in.moveCursor(QTextCursor::End);
         QKeyEvent press(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"));
         t.restart();
-        QApplication::sendEvent(&window.InBox(), &press);
+        QApplication::sendEvent(&in, &press);
         type = Elapsed(t);
     }
     std::printf("  %-7s %10zu %10lld %-8s %9.0f %9.0f %9.0f %9.0f %9zu %10.0f\n", kind.c_str(),
@@ -231,11 +221,7 @@ void LargeSettingsBench() {
         file.write(bytes);
     }
     const QString map = dir.filePath(QStringLiteral("map.txt"));
-    {
-        QFile file(map);
-        if (!file.open(QIODevice::WriteOnly)) return;
-        file.write("12\r\n");
-    }
+    if (!WriteFile(map, "12\r\n")) return;
     CountingDisk disk;
     tiefbild::document::Settings settings(ini.toStdString(), disk);
     tiefbild::test::FakePlatform platform;
@@ -246,9 +232,10 @@ void LargeSettingsBench() {
     const int writes = disk.writes;
     QElapsedTimer t;
     t.start();
-    platform.fileAnswers = {map};
-    window.Action(tiefbild::ui::Command::Open).trigger();
+    const QString failure = OpenThroughMenu(window, platform, map);
     const double open = Elapsed(t);
+    // Remembering the file in a settings file this large may fail; the program says so.
+    if (!failure.isEmpty()) std::fprintf(stderr, "Open reported: %s\n", qPrintable(failure));
     std::printf("\nOpen with a settings file of %.1f MiB: %.0f ms, %d read(s), %d write(s)\n",
                 QFileInfo(ini).size() / 1048576.0, open, disk.reads - reads, disk.writes - writes);
 }
@@ -288,14 +275,21 @@ int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     int runs = 5;
+    int largestRuns = -1;
+    std::string only;
     for (int i = 1; i + 1 < argc; ++i) {
-        if (std::string(argv[i]) == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
+        const std::string option = argv[i];
+        if (option == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
+        if (option == "--largest-runs") largestRuns = std::max(1, std::atoi(argv[i + 1]));
+        if (option == "--only") only = argv[i + 1];
     }
     if (argc == 4 && std::string(argv[1]) == "--file") {
         return FileCase(argv[2], std::strtoull(argv[3], nullptr, 10));
     }
-    BuildButtonBench(runs);
-    LimitsBench(QCoreApplication::applicationFilePath());
-    LargeSettingsBench();
+    const auto wanted = [&only](const char* section) { return only.empty() || only == section; };
+    if (wanted("build")) BuildButtonBench(runs);
+    if (wanted("limits")) LimitsBench(QCoreApplication::applicationFilePath());
+    if (wanted("settings")) LargeSettingsBench();
+    if (wanted("editing")) tiefbild::bench::EditingBench(runs, largestRuns > 0 ? largestRuns : runs);
     return 0;
 }
