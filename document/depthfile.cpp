@@ -56,33 +56,38 @@ bool IsDiskFull(int error, const QString& reason) {
 
 }  // namespace
 
-DepthMapSize MeasureDepthMap(std::string_view text) {
-    DepthMapSize size;
-    size.characters = text.size();
-    if (text.empty()) return size;
-    std::size_t line = 0;   // characters of the line as it reads back
-    std::size_t block = 0;  // characters since the last CR LF, lone breaks included
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            size.rows += RowsOfLine(line, false);
-            size.longestLine = std::max(size.longestLine, block);
-            line = block = 0;
-            ++i;
-        } else if (c == '\r' || c == '\n') {
+DepthMapSize MeasureLine(std::string_view line, bool last) {
+    DepthMapSize size{line.size(), 0, line.size()};
+    std::size_t part = 0;  // characters since the last lone break
+    for (const char c : line) {
+        if (c == '\r' || c == '\n') {
             ++size.characters;  // comes back as CR LF
-            size.rows += RowsOfLine(line, false);
-            line = 0;
-            ++block;
+            size.rows += RowsOfLine(part, false);
+            part = 0;
         } else {
-            ++line;
-            ++block;
+            ++part;
         }
     }
     // A text that ends in a line break still gets the row of its empty last line.
-    size.rows += line == 0 ? 1 : RowsOfLine(line, true);
-    size.longestLine = std::max(size.longestLine, block);
+    size.rows += !last ? RowsOfLine(part, false) : part == 0 ? 1 : RowsOfLine(part, true);
     return size;
+}
+
+DepthMapSize MeasureDepthMap(std::string_view text) {
+    DepthMapSize size;
+    if (text.empty()) return size;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t to = text.find("\r\n", from);
+        const bool last = to == std::string_view::npos;
+        const DepthMapSize line =
+            MeasureLine(text.substr(from, last ? std::string_view::npos : to - from), last);
+        size.characters += line.characters + (last ? 0 : 2);
+        size.rows += line.rows;
+        size.longestLine = std::max(size.longestLine, line.longestLine);
+        if (last) return size;
+        from = to + 2;
+    }
 }
 
 std::optional<DepthMapLimit> ExceededLimit(const DepthMapSize& size, const DepthMapSize& limits) {

@@ -41,6 +41,10 @@ struct DepthMapSize {
 // "12\r\n345" -> {7, 2, 3}; "" -> {0, 0, 0}; "1\n2" -> {4, 2, 3}; 130 digits -> {130, 2, 130}.
 DepthMapSize MeasureDepthMap(std::string_view text);
 
+// One line of a depth map, without CR LF (lone CRs and LFs may be in it); `last` when it ends
+// the text. "12\r3" -> {5, 2, 4}.
+DepthMapSize MeasureLine(std::string_view line, bool last);
+
 inline constexpr DepthMapSize kWindowLimits = {4 * 1024 * 1024, 65536, 256 * 1024};
 
 enum class DepthMapLimit { Characters, Rows, LineLength };

@@ -8,6 +8,8 @@
 // one. The path is kept as given, since the file system tells upper from lower case.
 #pragma once
 
+#include "document/livesize.h"
+
 #include <QString>
 
 #include <cstddef>
@@ -20,13 +22,20 @@ namespace tiefbild::document {
 // replacement of a range, so a typed key costs the size of the change, not of the text.
 class TextModel {
 public:
+    // A measured model also keeps the depth-map size of its text up to date.
+    explicit TextModel(bool measured = false) : m_measured(measured) {}
+
     const std::string& Text() const { return m_text; }
-    void Assign(std::string text) { m_text = std::move(text); }
+    void Assign(std::string text);
     // Replaces `length` characters at `start` (both limited to the text) with `with`.
     void Replace(std::size_t start, std::size_t length, std::string_view with);
+    // Only kept up to date in a measured model.
+    const LiveDepthMapSize& Size() const { return m_size; }
 
 private:
     std::string m_text;
+    bool m_measured;
+    LiveDepthMapSize m_size;
 };
 
 // The two texts of a document.
@@ -39,6 +48,12 @@ public:
         return (part == Part::DepthMap ? m_depthMap : m_stereogram).Text();
     }
     const std::string& DepthMap() const { return m_depthMap.Text(); }
+    // The depth map's size as an edit would leave it.
+    DepthMapSize DepthMapSizeAfter(std::size_t start, std::size_t length,
+                                             std::string_view with) const {
+        return m_depthMap.Size().SizeAfter(m_depthMap.Text(), start, length, with);
+    }
+    bool DepthMapHoldsZero() const { return m_depthMap.Size().HoldsZero(); }
     const std::string& Stereogram() const { return m_stereogram.Text(); }
 
     // What Undo brings back in each part.
@@ -69,7 +84,7 @@ private:
         return part == Part::DepthMap ? m_depthMapSnapshot : m_stereogramSnapshot;
     }
 
-    TextModel m_depthMap;
+    TextModel m_depthMap{true};
     TextModel m_stereogram;
     std::string m_depthMapSnapshot;
     std::string m_stereogramSnapshot;

@@ -75,9 +75,13 @@ const char* FindLineBreak(const char* first, const char* last) {
 int DepthOf(char cell) { return cell >= '0' && cell <= '9' ? cell - '0' : 0; }
 
 bool HasLevels(std::string_view text) {
+    return HasLevels(text, text.find('0') != std::string_view::npos);
+}
+
+bool HasLevels(std::string_view text, bool holdsZero) {
+    if (holdsZero) return true;
     const LeadingNumber leading = ParseLeadingNumber(text);
-    if (leading.overflow || leading.value != 0) return true;
-    return text.find('0') != std::string_view::npos;
+    return leading.overflow || leading.value != 0;
 }
 
 RowReader::RowReader(RowCallback onRow) : m_onRow(std::move(onRow)) { m_cells.fill(' '); }

@@ -36,6 +36,8 @@ int DepthOf(char cell);
 // True when the level commands make sense: the leading number of the text is not zero (or
 // overflows), or the text holds a '0' somewhere.
 bool HasLevels(std::string_view text);
+// The same for a text whose '0's are counted elsewhere: `holdsZero` says whether it has one.
+bool HasLevels(std::string_view text, bool holdsZero);
 
 class RowReader {
 public:

@@ -110,7 +110,9 @@ void MainWindow::CreateWindowControls() {
     m_inBox->document()->setDocumentMargin(1);
     m_inBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_inBox->SetKeyFilter([this](int code) { return OnInputKey(code); });
-    m_inBox->SetChangeGuard([this](std::string_view text) { return InputFits(text); });
+    m_inBox->SetChangeGuard([this](std::size_t start, std::size_t length, std::string_view with) {
+        return InputFits(start, length, with);
+    });
     connect(m_inBox, &TextBox::Changed, this, &MainWindow::OnDepthMapChanged);
     connect(m_inBox, &TextBox::EditedByKey, this, [this] { m_document.SetModified(true); });
     connect(m_inBox, &TextBox::ContextMenuWanted, this,

@@ -137,8 +137,9 @@ private:
     void ReportFailure(const QString& message, const QString& title);
     void RunGuarded(const std::function<void()>& command);
     QString LimitMessage(document::DepthMapLimit limit) const;
-    // The guard of the depth-map box: true when `text` fits, else the limit is reported.
-    bool InputFits(std::string_view text);
+    // The guard of the depth-map box: true when the depth map fits after the edit, else the
+    // limit is reported.
+    bool InputFits(std::size_t start, std::size_t length, std::string_view with);
     // Reports a failed settings write: the first of a run of failures only, or this one
     // too when `always`. True when the write stored the change.
     bool ReportSettingsWrite(const document::SettingsWrite& write, bool always);

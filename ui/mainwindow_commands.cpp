@@ -309,7 +309,9 @@ bool IsBlank(const std::string& text) {
 void MainWindow::OnDepthMapChanged() {
     // A depth map that is gone takes its print toggle with it, and Repeat needs levels to move.
     if (IsBlank(m_document.DepthMap())) m_toggles.printSteps = false;
-    if (!engine::HasLevels(m_document.DepthMap())) m_toggles.repeatOffered = false;
+    if (!engine::HasLevels(m_document.DepthMap(), m_document.DepthMapHoldsZero())) {
+        m_toggles.repeatOffered = false;
+    }
     RefreshCommands();
 }
 
@@ -326,7 +328,7 @@ void MainWindow::RefreshCommands() {
     if (!m_build) return;  // still being built
     const bool depthMap = !IsBlank(m_document.DepthMap());
     const bool stereogram = !IsBlank(m_document.Stereogram());
-    const bool levels = engine::HasLevels(m_document.DepthMap());
+    const bool levels = engine::HasLevels(m_document.DepthMap(), m_document.DepthMapHoldsZero());
     const struct {
         Command command;
         bool enabled;

@@ -106,8 +106,8 @@ QString MainWindow::LimitMessage(document::DepthMapLimit limit) const {
     return T(text).arg(locale.toString(static_cast<qulonglong>(document::LimitValue(limit))));
 }
 
-bool MainWindow::InputFits(std::string_view text) {
-    const auto limit = document::ExceededLimit(document::MeasureDepthMap(text));
+bool MainWindow::InputFits(std::size_t start, std::size_t length, std::string_view with) {
+    const auto limit = document::ExceededLimit(m_document.DepthMapSizeAfter(start, length, with));
     if (!limit) return true;
     ReportFailure(LimitMessage(*limit), QStringLiteral("Tiefbild"));
     return false;

@@ -206,15 +206,9 @@ void TextBox::SetSelLength(std::size_t length) {
 
 bool TextBox::Permits(std::size_t start, std::size_t length, std::string_view text) const {
     if (!m_guard) return true;
-    const std::string& now = Text();
-    start = std::min(start, now.size());
-    length = std::min(length, now.size() - start);
-    std::string next;
-    next.reserve(now.size() - length + text.size());
-    next.append(now, 0, start);
-    next.append(text);
-    next.append(now, start + length, std::string::npos);
-    return m_guard(next);
+    const std::size_t size = TextLength();
+    start = std::min(start, size);
+    return m_guard(start, std::min(length, size - start), text);
 }
 
 bool TextBox::SetSelText(std::string_view text) {
@@ -319,7 +313,8 @@ void TextBox::keyPressEvent(QKeyEvent* e) {
         const int revision = document()->revision();
         QPlainTextEdit::keyPressEvent(e);
         if (document()->revision() == revision) return;
-        if (m_guard && !m_guard(Text())) {
+        // The edit is done: asked as an empty edit, the guard judges the text as it stands.
+        if (m_guard && !m_guard(0, 0, {})) {
             SetText(before);
             SetSelStart(caret);
             return;

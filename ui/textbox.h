@@ -6,8 +6,9 @@
 // allows, e.g. from a pasted or loaded text) is shown as a visible symbol and comes back
 // unchanged: SetText("1\r2\n3") then Text() gives "1\r2\n3", on one screen line.
 //
-// A change guard, when installed, sees the text every edit would leave (typed, deleted, or
-// through SetSelText and ReplaceRange) and may refuse it; a refused edit changes nothing.
+// A change guard, when installed, is asked about every edit (typed, deleted, or through
+// SetSelText and ReplaceRange) as the replacement of a range of the text, and may refuse it; a
+// refused edit changes nothing.
 // SetText is the program's own assignment and is not guarded.
 //
 // With a key filter installed the box hands every typed character to it first, as a code
@@ -65,7 +66,9 @@ public:
     // CR and the LF of a line break. False when the guard refused it.
     bool ReplaceRange(std::size_t start, std::size_t length, std::string_view text);
 
-    using ChangeGuard = std::function<bool(std::string_view text)>;
+    // True when replacing `length` characters at `start` with `with` may go ahead.
+    using ChangeGuard =
+        std::function<bool(std::size_t start, std::size_t length, std::string_view with)>;
     void SetChangeGuard(ChangeGuard guard) { m_guard = std::move(guard); }
     // Asks the guard about replacing `length` characters at `start` with `text` (limited to
     // the text's end); true without a guard.

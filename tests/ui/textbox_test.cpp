@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -109,3 +111,33 @@ TEST(TextBox, AltWithALetterTypesNothingInAFilteredBox) {
     QTest::keyClick(&box, Qt::Key_5, Qt::AltModifier);
     EXPECT_EQ(box.Text(), "");
 }
+
+namespace tiefbild::ui {
+namespace {
+
+// The box reports each edit into its model instead of rebuilding the text: after any mix of
+// typing, line breaks, deleting over breaks, undo and pasting, the model must still read as the
+// screen does.
+TEST(TextBox, ModelFollowsEveryEditOfTheScreen) {
+    TextBox box(QStringLiteral("OutBox"));
+    box.SetText("12\r\n34\r5\n6");
+    std::mt19937 random(11);
+    const Qt::Key keys[] = {Qt::Key_1, Qt::Key_0,         Qt::Key_Space, Qt::Key_Return,
+                            Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Left, Qt::Key_Right,
+                            Qt::Key_Up, Qt::Key_End};
+    for (int step = 0; step < 600; ++step) {
+        const Qt::Key key = keys[random() % std::size(keys)];
+        const Qt::KeyboardModifiers mods = random() % 5 == 0 ? Qt::ShiftModifier : Qt::NoModifier;
+        if (random() % 50 == 0) {
+            box.undo();
+        } else if (random() % 40 == 0) {
+            box.insertPlainText(QStringLiteral("7\n8"));
+        } else {
+            QTest::keyClick(&box, key, mods);
+        }
+        ASSERT_EQ(box.Text(), TextBox::FromDisplay(box.document()->toRawText())) << "step " << step;
+    }
+}
+
+}  // namespace
+}  // namespace tiefbild::ui
