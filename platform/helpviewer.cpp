@@ -23,7 +23,7 @@ namespace {
 // "The help file %1 was not found." in the string table.
 
 QString MissingSentence(const QString& path) {
-    QString sentence = QString::fromStdString(text::Text(text::kTextHelpFileMissing));
+    QString sentence = QString::fromStdString(text::Entry(text::Text::HelpFileMissing));
     if (sentence.isEmpty()) sentence = QStringLiteral("The help file %1 was not found.");
     return sentence.arg(QDir::toNativeSeparators(path));
 }

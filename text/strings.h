@@ -1,24 +1,16 @@
 // The program's string table: every caption, tooltip and message in German and in English, as
-// UTF-8. Entries 1-95 are German and 101-195 English; Text(n) reads entry LanguageBase() + n,
-// so Text(1) is "&Datei" under base 0 and "&File" under base 100. Entries 83 and 84 hold the
-// other language on purpose: the notice after a language switch is shown in the language the
-// user switches to. Entry 79 (and 179) is unused and empty; Entry() of any number outside the
-// two ranges is empty too, so a lookup never fails.
-//
-// Beyond the classic 84 texts the table carries texts of this program's own:
-//   80  the About box's note on the program's free distribution,
-//   85  a code word holds a character the stereogram cannot show (outside Windows-1252),
-//   86  a save failed; "%1" stands for the file's path and "%2" for the reason,
-//   87  the title of that message,
-//   88  the help viewer found no help file at "%1",
-//   89  the settings could not be stored; "%1" stands for the settings file, "%2" for the reason,
-//   90  the title of that message,
-//   91  the reason when another copy of the program holds the settings file locked,
-//   92  a depth map would hold more characters than the window takes ("%1"),
-//   93  a depth map would build more stereogram lines than the window takes ("%1"),
-//   94  a line of a depth map would be longer than the window takes ("%1"),
-//   95  a code word holds a character that does not print as one sign; "%1" stands for its
-//       position.
+// UTF-8, read by name: Entry(Text::SaveItem) is "&Speichern" while the language base is German
+// (kGermanBase) and "&Save" while it is English (kEnglishBase); Entry(Text::SaveItem,
+// kGermanBase) is the German text whatever the current language. Each entry is named after its
+// use: menu captions end in Menu (FileMenu), menu items in Item after the command they caption
+// (LiftItem), toolbar tooltips in Tip after their command (LiftTip), titles of windows and
+// message boxes in Title (SaveFailedTitle), the change-level dialog's controls in Label, Frame,
+// Option or Button; messages are named by what they say (SaveChangesQuestion). A name's value is
+// the entry's number in the table (1-95), where German entry n is number n and English
+// entry n is number 100 + n. RelaunchNotice and ChangeLanguageTitle hold the other language on
+// purpose: the notice after a language switch is shown in the language the user switches to.
+// Text::Unused (79) is empty; a value outside 1-95 reads as an empty text, so a lookup never
+// fails.
 #pragma once
 
 #include <string>
@@ -28,10 +20,122 @@ namespace tiefbild::text {
 inline constexpr int kGermanBase = 0;
 inline constexpr int kEnglishBase = 100;
 
-// Number of the last text in each language.
-inline constexpr int kLastText = 95;
+enum class Text : int {
+    FileMenu = 1,
+    NewItem = 2,
+    OpenItem = 3,
+    SaveItem = 4,
+    SaveAsItem = 5,
+    PrintSetupItem = 6,
+    PrintStepsItem = 7,
+    PrintTiefbildItem = 8,
+    PrintItem = 9,
+    ExitItem = 10,
+    EditMenu = 11,
+    UndoItem = 12,
+    CutItem = 13,
+    CopyItem = 14,
+    PasteItem = 15,
+    DeleteItem = 16,
+    SelectAllItem = 17,
+    OptionsMenu = 18,
+    LiftItem = 19,
+    DeepenItem = 20,
+    ChangeLevelItem = 21,
+    RepeatItem = 22,
+    CodeWithWordItem = 23,
+    SuperscribeItem = 24,
+    HelpMenu = 25,
+    HelpItem = 26,
+    UseHelpItem = 27,
+    InfoItem = 28,
+    CourierNewMissing = 29,
+    ExitTitle = 30,
+    NewTitle = 31,
+    OpenTitle = 32,
+    SaveAsTitle = 33,
+    FileFilter = 34,
+    SaveChangesQuestion = 35,
+    WordPrompt = 36,
+    WordTitle = 37,
+    WordLengthWrong = 38,
+    WordLengthPrefix = 39,
+    WordLengthWrongTitle = 40,
+    MakeTiefbild = 41,
+    NewTip = 42,
+    OpenTip = 43,
+    SaveTip = 44,
+    PrintStepsTip = 45,
+    PrintTiefbildTip = 46,
+    PrintTip = 47,
+    PrintSetupTip = 48,
+    CutTip = 49,
+    CopyTip = 50,
+    PasteTip = 51,
+    UndoTip = 52,
+    ChangeLevelTip = 53,
+    RepeatTip = 54,
+    LiftTip = 55,
+    DeepenTip = 56,
+    CodeWithWordTip = 57,
+    SuperscribeTip = 58,
+    HelpTip = 59,
+    InfoTip = 60,
+    InBoxTip = 61,
+    OutBoxTip = 62,
+    ChangeLevelTitle = 63,
+    LevelToChangeLabel = 64,
+    NewLevelLabel = 65,
+    DirectionFrame = 66,
+    LiftOption = 67,
+    DeepenOption = 68,
+    WhereFrame = 69,
+    AboveOption = 70,
+    BelowOption = 71,
+    AndWithLabel = 72,
+    WhereLevelLabel = 73,
+    OkButton = 74,
+    CancelButton = 75,
+    LevelMissing = 76,
+    AboutTitle = 77,
+    AboutDescription = 78,
+    Unused = 79,        // empty
+    FreeSoftware = 80,  // the About box's note on the program's free distribution
+    PrintTitle = 81,
+    LanguageMenu = 82,
+    RelaunchNotice = 83,
+    ChangeLanguageTitle = 84,
+    WordNotShowable = 85,  // a code word holds a character outside Windows-1252
+    SaveFailed = 86,       // "%1" the file's path, "%2" the reason
+    SaveFailedTitle = 87,
+    HelpFileMissing = 88,    // "%1" the help file's path
+    SettingsNotStored = 89,  // "%1" the settings file, "%2" the reason
+    SettingsNotStoredTitle = 90,
+    SettingsLocked = 91,     // the reason when another copy of the program holds the file
+    TooManyCharacters = 92,  // a depth map over the window's limit "%1" of characters
+    TooManyRows = 93,        // ... of stereogram lines
+    LineTooLong = 94,        // ... of characters in one line
+    WordNotPrintable = 95,   // "%1" the position of a code word's character that does not print
+};
 
-// Text numbers of our own additions (see above).
+// Number of the last text in each language.
+inline constexpr int kLastText = static_cast<int>(Text::WordNotPrintable);
+
+// The base used by Entry(Text). 0 selects German; any other value selects English (stored as
+// 100). English until set.
+void SetLanguageBase(int base);
+int LanguageBase();
+
+// The text in the current language.
+const std::string& Entry(Text text);
+
+// The text in the language of `base` (0 German, anything else English), whatever the current one.
+const std::string& Entry(Text text, int base);
+
+// Readers by number, kept while the window code still asks for its texts by number; they go
+// once it names them. Text(n) is Entry(Text(n)) and Entry(n) the entry numbered n (German 1-95,
+// English 101-195). While the function Text is declared it hides the enumeration's name, so code
+// in this unit spells the type `enum Text`; Text::Name still finds the enumeration.
 inline constexpr int kTextFreeSoftware = 80;
 inline constexpr int kTextWordNotShowable = 85;
 inline constexpr int kTextSaveFailed = 86;
@@ -44,16 +148,7 @@ inline constexpr int kTextTooManyCharacters = 92;
 inline constexpr int kTextTooManyRows = 93;
 inline constexpr int kTextLineTooLong = 94;
 inline constexpr int kTextWordNotPrintable = 95;
-
-// The base used by Text(). 0 selects German; any other value selects English (stored as 100).
-// English until set.
-void SetLanguageBase(int base);
-int LanguageBase();
-
-// Entry LanguageBase() + n.
 const std::string& Text(int n);
-
-// The entry itself, independent of the language base.
 const std::string& Entry(int entry);
 
 }  // namespace tiefbild::text

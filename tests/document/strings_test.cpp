@@ -19,77 +19,89 @@ private:
     int m_saved;
 };
 
+// The name type is spelled `enum Text` while the numbered reader Text(int) hides it.
+enum Text Numbered(int n) { return static_cast<enum Text>(n); }
+
 TEST(StringTable, HoldsEveryTextInBothLanguages) {
     for (int n = 1; n <= kLastText; ++n) {
         SCOPED_TRACE(n);
-        if (n == 79) {
-            EXPECT_EQ(Entry(n), "");
-            EXPECT_EQ(Entry(100 + n), "");
-            continue;
+        for (int base : {kGermanBase, kEnglishBase}) {
+            const std::string& text = Entry(Numbered(n), base);
+            if (Numbered(n) == Text::Unused) {
+                EXPECT_EQ(text, "");
+                continue;
+            }
+            EXPECT_NE(text, "");
+            // The source must be UTF-8, and every caption must survive the trip through the
+            // code page the boxes and files use.
+            EXPECT_TRUE(Utf8ToCp1252(text).has_value());
         }
-        EXPECT_NE(Entry(n), "");
-        EXPECT_NE(Entry(100 + n), "");
-        // The source must be UTF-8, and every caption must survive the trip through the
-        // code page the boxes and files use.
-        EXPECT_TRUE(Utf8ToCp1252(Entry(n)).has_value());
-        EXPECT_TRUE(Utf8ToCp1252(Entry(100 + n)).has_value());
     }
-    for (int entry : {-1, 0, kLastText + 1, 99, 100, kEnglishBase + kLastText + 1, 199, 200, 1000}) {
-        EXPECT_EQ(Entry(entry), "") << entry;
+    for (int n : {-1, 0, kLastText + 1, 99, 100, 101, 195, 200, 1000}) {
+        EXPECT_EQ(Entry(Numbered(n), kGermanBase), "") << n;
+        EXPECT_EQ(Entry(Numbered(n), kEnglishBase), "") << n;
     }
 }
 
 TEST(StringTable, KeepsTheTextsCharacterForCharacter) {
     struct Case {
-        int entry;
+        enum Text name;
+        int base;
         const char* text;
     };
+    // Read under the other language, so a lookup that ignored the language asked for fails.
+    BaseGuard guard;
     const Case cases[] = {
-        {1, "&Datei"},
-        {101, "&File"},
-        {3, "Ö&ffnen..."},
-        {12, "&Rückgängig"},
-        {24, "&Überschreiben"},
-        {124, "&Superscribe"},
-        {29,
+        {Text::FileMenu, kGermanBase, "&Datei"},
+        {Text::FileMenu, kEnglishBase, "&File"},
+        {Text::OpenItem, kGermanBase, "Ö&ffnen..."},
+        {Text::UndoItem, kGermanBase, "&Rückgängig"},
+        {Text::SuperscribeItem, kGermanBase, "&Überschreiben"},
+        {Text::SuperscribeItem, kEnglishBase, "&Superscribe"},
+        {Text::CourierNewMissing, kGermanBase,
          "Damit Tiefbild läuft, benötigen Sie die Schriftart 'Courier New'. Bei andern "
          "Schriftarten funktioniert der 3-D Effekt nicht."},
-        {34, "Text-Dateien|*.txt|Alle Dateien|*.*"},
-        {134, "Text-Files|*.txt|All Files|*.*"},
-        {95,
+        {Text::FileFilter, kGermanBase, "Text-Dateien|*.txt|Alle Dateien|*.*"},
+        {Text::FileFilter, kEnglishBase, "Text-Files|*.txt|All Files|*.*"},
+        {Text::WordNotPrintable, kGermanBase,
          "Zeichen %1 des Wortes wird nicht als ein einzelnes Zeichen gedruckt. Das Wort darf "
          "keine Zeilenumbrüche, Tabulatoren oder Steuerzeichen enthalten."},
-        {36,
+        {Text::WordPrompt, kGermanBase,
          "Geben Sie ein Wort ein, dass in dem Tiefbild erscheinen soll. Es darf nicht kürzer "
          "als 12 und nicht länger als 18 Zeichen sein! Zudem sollte es am Anfang und am Ende "
          "keine Leerzeichen enthalten und sich in sich nicht wiederholen."},
-        {136,
+        {Text::WordPrompt, kEnglishBase,
          "Enter a Word which will appear in the Tiefbild. It must not be shorter than 12 and "
          "not longer than 18 signs! Besides it shouldn't have spaces at the beginning and at "
          "the end and shouldn't repeat in itself."},
-        {138, "The word is to short or to long."},
-        {41, "T i e f b i l d   e r s t e l l e n"},
-        {141, "M a k e   T i e f b i l d"},
-        {49, "Ausschneiden (Shift+Del)"},
-        {152, "Undo (Alt+Bksp)"},
-        {69, "Wo"},
-        {169, "&Where"},
-        {78, "Anwendung zur Herstellung von Text Stereogrammen"},
-        {178, "Application for making Text Stereographs"},
-        {81, "Drucken"},
-        {182, "&Language"},
+        {Text::WordLengthWrong, kEnglishBase, "The word is to short or to long."},
+        {Text::MakeTiefbild, kGermanBase, "T i e f b i l d   e r s t e l l e n"},
+        {Text::MakeTiefbild, kEnglishBase, "M a k e   T i e f b i l d"},
+        {Text::CutTip, kGermanBase, "Ausschneiden (Shift+Del)"},
+        {Text::UndoTip, kEnglishBase, "Undo (Alt+Bksp)"},
+        {Text::WhereFrame, kGermanBase, "Wo"},
+        {Text::WhereFrame, kEnglishBase, "&Where"},
+        {Text::AboutDescription, kGermanBase, "Anwendung zur Herstellung von Text Stereogrammen"},
+        {Text::AboutDescription, kEnglishBase, "Application for making Text Stereographs"},
+        {Text::PrintTitle, kGermanBase, "Drucken"},
+        {Text::LanguageMenu, kEnglishBase, "&Language"},
         // The two language notices are swapped on purpose.
-        {83, "The settings will only be applied after a relaunch of Tiefbild."},
-        {183, "Die Einstellungen werden erst nach einem Neustart von Tiefbild aktiv."},
-        {84, "Change Language"},
-        {184, "Sprache ändern"},
+        {Text::RelaunchNotice, kGermanBase,
+         "The settings will only be applied after a relaunch of Tiefbild."},
+        {Text::RelaunchNotice, kEnglishBase,
+         "Die Einstellungen werden erst nach einem Neustart von Tiefbild aktiv."},
+        {Text::ChangeLanguageTitle, kGermanBase, "Change Language"},
+        {Text::ChangeLanguageTitle, kEnglishBase, "Sprache ändern"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Entry(c.entry), c.text) << c.entry;
+    for (const Case& c : cases) {
+        SetLanguageBase(c.base == kGermanBase ? kEnglishBase : kGermanBase);
+        EXPECT_EQ(Entry(c.name, c.base), c.text) << static_cast<int>(c.name) << " " << c.base;
+    }
 }
 
 TEST(StringTable, SaveFailureMessagesCarryPathAndReason) {
-    for (int entry : {kTextSaveFailed, 100 + kTextSaveFailed}) {
-        const std::string& text = Entry(entry);
+    for (int base : {kGermanBase, kEnglishBase}) {
+        const std::string& text = Entry(Text::SaveFailed, base);
         EXPECT_NE(text.find("%1"), std::string::npos) << text;
         EXPECT_NE(text.find("%2"), std::string::npos) << text;
         EXPECT_LT(text.find("%1"), text.find("%2")) << text;
@@ -101,38 +113,38 @@ TEST(LanguageBase, TextReadsTheEntryOfTheCurrentLanguage) {
     struct Case {
         int base;
         int expectedBase;
-        int n;
+        enum Text name;
         const char* text;
     };
     const Case cases[] = {
-        {0, 0, 1, "&Datei"},
-        {100, 100, 1, "&File"},
-        {0, 0, 84, "Change Language"},
-        {100, 100, 84, "Sprache ändern"},
-        {0, 0, 87, "Fehler beim Speichern"},
-        {100, 100, 87, "Error on Saving"},
-        {5, 100, 2, "&New"},  // any base but 0 is English
-        {-1, 100, 2, "&New"},
-        {0, 0, 0, ""},
-        {100, 100, 88, "The help file %1 was not found."},
-        {0, 0, 90, "Einstellungen"},
-        {100, 100, 94,
+        {0, 0, Text::FileMenu, "&Datei"},
+        {100, 100, Text::FileMenu, "&File"},
+        {0, 0, Text::ChangeLanguageTitle, "Change Language"},
+        {100, 100, Text::ChangeLanguageTitle, "Sprache ändern"},
+        {0, 0, Text::SaveFailedTitle, "Fehler beim Speichern"},
+        {100, 100, Text::SaveFailedTitle, "Error on Saving"},
+        {5, 100, Text::NewItem, "&New"},  // any base but 0 is English
+        {-1, 100, Text::NewItem, "&New"},
+        {0, 0, Numbered(0), ""},
+        {100, 100, Text::HelpFileMissing, "The help file %1 was not found."},
+        {0, 0, Text::SettingsNotStoredTitle, "Einstellungen"},
+        {100, 100, Text::LineTooLong,
          "A line of the depth map would hold more than %1 characters. Tiefbild cannot edit "
          "lines that long."},
-        {100, 100, kLastText + 1, ""},
-        {0, 0, 101, ""},  // never reaches into the other language
+        {100, 100, Numbered(kLastText + 1), ""},
+        {0, 0, Numbered(101), ""},  // never reaches into the other language
     };
     for (const Case& c : cases) {
         SetLanguageBase(c.base);
         EXPECT_EQ(LanguageBase(), c.expectedBase) << c.base;
-        EXPECT_EQ(Text(c.n), c.text) << c.base << " " << c.n;
+        EXPECT_EQ(Entry(c.name), c.text) << c.base << " " << static_cast<int>(c.name);
     }
 }
 
 TEST(LanguageBase, IsEnglishUntilSet) {
     // Every test restores the base it changed, so this sees the start-up value.
     EXPECT_EQ(LanguageBase(), kEnglishBase);
-    EXPECT_EQ(Text(1), "&File");
+    EXPECT_EQ(Entry(Text::FileMenu), "&File");
 }
 
 }  // namespace
