@@ -7,7 +7,7 @@ namespace tiefbild::text {
 namespace {
 
 struct Row {
-    enum Text name;
+    Text name;
     std::string_view german;
     std::string_view english;
 };
@@ -197,21 +197,13 @@ void SetLanguageBase(int base) { g_base = base == kGermanBase ? kGermanBase : kE
 
 int LanguageBase() { return g_base; }
 
-const std::string& Entry(enum Text text, int base) {
+const std::string& Entry(Text text, int base) {
     static const std::string empty;
     const int n = static_cast<int>(text);
     if (n < 1 || n > kLastText) return empty;
     return Entries()[(base == kGermanBase ? kGermanBase : kEnglishBase) + n];
 }
 
-const std::string& Entry(enum Text text) { return Entry(text, g_base); }
-
-const std::string& Text(int n) { return Entry(static_cast<enum Text>(n)); }
-
-const std::string& Entry(int entry) {
-    static const std::string empty;
-    if (entry < 1 || entry >= 2 * kEnglishBase) return empty;
-    return Entry(static_cast<enum Text>(entry % kEnglishBase), entry / kEnglishBase * kEnglishBase);
-}
+const std::string& Entry(Text text) { return Entry(text, g_base); }
 
 }  // namespace tiefbild::text

@@ -132,23 +132,4 @@ const std::string& Entry(Text text);
 // The text in the language of `base` (0 German, anything else English), whatever the current one.
 const std::string& Entry(Text text, int base);
 
-// Readers by number, kept while the window code still asks for its texts by number; they go
-// once it names them. Text(n) is Entry(Text(n)) and Entry(n) the entry numbered n (German 1-95,
-// English 101-195). While the function Text is declared it hides the enumeration's name, so code
-// in this unit spells the type `enum Text`; Text::Name still finds the enumeration.
-inline constexpr int kTextFreeSoftware = 80;
-inline constexpr int kTextWordNotShowable = 85;
-inline constexpr int kTextSaveFailed = 86;
-inline constexpr int kTextSaveFailedTitle = 87;
-inline constexpr int kTextHelpFileMissing = 88;
-inline constexpr int kTextSettingsNotStored = 89;
-inline constexpr int kTextSettingsNotStoredTitle = 90;
-inline constexpr int kTextSettingsLocked = 91;
-inline constexpr int kTextTooManyCharacters = 92;
-inline constexpr int kTextTooManyRows = 93;
-inline constexpr int kTextLineTooLong = 94;
-inline constexpr int kTextWordNotPrintable = 95;
-const std::string& Text(int n);
-const std::string& Entry(int entry);
-
 }  // namespace tiefbild::text

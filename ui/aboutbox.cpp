@@ -191,9 +191,9 @@ QLabel* AboutBox::AddAutoSized(QLabel* label, const char* name, int left, int to
 }
 
 void AboutBox::ApplyCaptions() {
-    setWindowTitle(T(77));
-    m_description->setText(T(78));
-    m_info->setText(T(text::kTextFreeSoftware));
+    setWindowTitle(T(Text::AboutTitle));
+    m_description->setText(T(Text::AboutDescription));
+    m_info->setText(T(Text::FreeSoftware));
 }
 
 void AboutBox::SetIcon(const QIcon& icon) { m_icon->setPixmap(icon.pixmap(QSize(32, 32))); }

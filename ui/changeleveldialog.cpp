@@ -368,22 +368,22 @@ void ChangeLevelDialog::PlaceAutoSized(QLabel* label, int left, int top) const {
 }
 
 void ChangeLevelDialog::ApplyCaptions() {
-    setWindowTitle(T(63));
-    m_label0->setText(T(64));
+    setWindowTitle(T(Text::ChangeLevelTitle));
+    m_label0->setText(T(Text::LevelToChangeLabel));
     m_label0->adjustSize();
-    m_label1->setText(T(65));
+    m_label1->setText(T(Text::NewLevelLabel));
     m_label1->adjustSize();
-    m_direction->setTitle(T(66));
-    m_raise->setText(T(67));
-    m_deepen->setText(T(68));
-    m_side->setTitle(T(69));
-    m_above->setText(T(70));
-    m_below->setText(T(71));
-    m_and->setText(T(72));
+    m_direction->setTitle(T(Text::DirectionFrame));
+    m_raise->setText(T(Text::LiftOption));
+    m_deepen->setText(T(Text::DeepenOption));
+    m_side->setTitle(T(Text::WhereFrame));
+    m_above->setText(T(Text::AboveOption));
+    m_below->setText(T(Text::BelowOption));
+    m_and->setText(T(Text::AndWithLabel));
     m_and->adjustSize();
-    m_label2->setText(T(73));
-    m_ok->setText(T(74));
-    m_cancel->setText(T(75));
+    m_label2->setText(T(Text::WhereLevelLabel));
+    m_ok->setText(T(Text::OkButton));
+    m_cancel->setText(T(Text::CancelButton));
     WidenOptionsToText();
     RelayoutSingleRow();
 }
@@ -443,7 +443,7 @@ void ChangeLevelDialog::OnOk() {
         accept();
         return;
     }
-    m_platform.MessageBox(this, T(76), T(63), platform::MessageIcon::Critical,
+    m_platform.MessageBox(this, T(Text::LevelMissing), T(Text::ChangeLevelTitle), platform::MessageIcon::Critical,
                           platform::MessageButtons::Ok);
 }
 

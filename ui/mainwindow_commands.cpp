@@ -26,13 +26,14 @@ struct MainWindow::CommandRow {
     Command command;
     MenuId menu;
     const char* name;  // the menu item's object name
-    int caption;       // text number; 0 for a caption set elsewhere (the recent files)
+    // None for a caption set elsewhere (the recent files, the languages).
+    std::optional<Text> caption;
     const char* captionSuffix = "";
     int shortcut = 0;  // a key combination, 0 for none
     // The separator that stands before the item, or before its submenu in the parent menu.
     const char* separatorBefore = nullptr;
     const char* toolbarKey = nullptr;  // also the button's object name and picture
-    int tooltip = 0;
+    std::optional<Text> tooltip = std::nullopt;
     bool checkable = false;
     // The button is enabled exactly when its item is; otherwise it is always enabled.
     bool buttonFollowsItem = false;
@@ -45,13 +46,13 @@ namespace {
 struct MenuRow {
     MenuId menu;
     const char* name;
-    int caption;
+    Text caption;
 };
 
 constexpr MenuRow kMenus[] = {
-    {MenuId::File, "MNU_Datei", 1},     {MenuId::Edit, "MNU_edit", 11},
-    {MenuId::Options, "MNU_Optionen", 18}, {MenuId::Language, "SUB_Sprache", 82},
-    {MenuId::Help, "MNU_Hilfe", 25},
+    {MenuId::File, "MNU_Datei", Text::FileMenu},     {MenuId::Edit, "MNU_edit", Text::EditMenu},
+    {MenuId::Options, "MNU_Optionen", Text::OptionsMenu}, {MenuId::Language, "SUB_Sprache", Text::LanguageMenu},
+    {MenuId::Help, "MNU_Hilfe", Text::HelpMenu},
 };
 
 constexpr int kFileTopic = 3;
@@ -80,96 +81,96 @@ using M = MenuId;
 
 // In menu order; the rows of a menu follow one another.
 const MainWindow::CommandRow MainWindow::kCommandTable[kCommandCount] = {
-        {.command = C::New, .menu = M::File, .name = "SUB_Neu", .caption = 2,
-         .shortcut = Qt::Key_F5, .toolbarKey = "new", .tooltip = 42, .helpTopic = kFileTopic,
+        {.command = C::New, .menu = M::File, .name = "SUB_Neu", .caption = Text::NewItem,
+         .shortcut = Qt::Key_F5, .toolbarKey = "new", .tooltip = Text::NewTip, .helpTopic = kFileTopic,
          .run = [](MainWindow& w) { w.New(); }},
-        {.command = C::Open, .menu = M::File, .name = "SUB_öffnen", .caption = 3,
-         .shortcut = Qt::Key_F6, .toolbarKey = "open", .tooltip = 43, .helpTopic = kFileTopic,
+        {.command = C::Open, .menu = M::File, .name = "SUB_öffnen", .caption = Text::OpenItem,
+         .shortcut = Qt::Key_F6, .toolbarKey = "open", .tooltip = Text::OpenTip, .helpTopic = kFileTopic,
          .run = [](MainWindow& w) { w.Open(); }},
-        {.command = C::Save, .menu = M::File, .name = "SUB_Save", .caption = 4,
-         .shortcut = Qt::Key_F7, .toolbarKey = "save", .tooltip = 44, .helpTopic = kFileTopic,
+        {.command = C::Save, .menu = M::File, .name = "SUB_Save", .caption = Text::SaveItem,
+         .shortcut = Qt::Key_F7, .toolbarKey = "save", .tooltip = Text::SaveTip, .helpTopic = kFileTopic,
          .run = [](MainWindow& w) { w.Save(); }},
-        {.command = C::SaveAs, .menu = M::File, .name = "SUB_Save_as", .caption = 5,
+        {.command = C::SaveAs, .menu = M::File, .name = "SUB_Save_as", .caption = Text::SaveAsItem,
          .helpTopic = kFileTopic, .run = [](MainWindow& w) { w.SaveAs(); }},
-        {.command = C::PageSetup, .menu = M::File, .name = "SUB_PageProp", .caption = 6,
-         .separatorBefore = "SUB_bar", .toolbarKey = "prop", .tooltip = 48,
+        {.command = C::PageSetup, .menu = M::File, .name = "SUB_PageProp", .caption = Text::PrintSetupItem,
+         .separatorBefore = "SUB_bar", .toolbarKey = "prop", .tooltip = Text::PrintSetupTip,
          .helpTopic = kFileTopic, .run = [](MainWindow& w) { w.PageSetup(); }},
-        {.command = C::PrintSteps, .menu = M::File, .name = "SUB_Pr_Step", .caption = 7,
-         .separatorBefore = "SUB_bar8", .toolbarKey = "steps", .tooltip = 45, .checkable = true,
+        {.command = C::PrintSteps, .menu = M::File, .name = "SUB_Pr_Step", .caption = Text::PrintStepsItem,
+         .separatorBefore = "SUB_bar8", .toolbarKey = "steps", .tooltip = Text::PrintStepsTip, .checkable = true,
          .buttonFollowsItem = true, .helpTopic = kFileTopic,
          .run = [](MainWindow& w) { w.PrintSteps(); }},
-        {.command = C::PrintStereogram, .menu = M::File, .name = "SUB_Pr_3d", .caption = 8,
-         .toolbarKey = "tiefbild", .tooltip = 46, .checkable = true, .buttonFollowsItem = true,
+        {.command = C::PrintStereogram, .menu = M::File, .name = "SUB_Pr_3d", .caption = Text::PrintTiefbildItem,
+         .toolbarKey = "tiefbild", .tooltip = Text::PrintTiefbildTip, .checkable = true, .buttonFollowsItem = true,
          .helpTopic = kFileTopic, .run = [](MainWindow& w) { w.PrintStereogram(); }},
-        {.command = C::Print, .menu = M::File, .name = "SUB_Druck", .caption = 9,
-         .shortcut = Qt::Key_F8, .toolbarKey = "print", .tooltip = 47,
+        {.command = C::Print, .menu = M::File, .name = "SUB_Druck", .caption = Text::PrintItem,
+         .shortcut = Qt::Key_F8, .toolbarKey = "print", .tooltip = Text::PrintTip,
          .buttonFollowsItem = true, .helpTopic = kFileTopic,
          .run = [](MainWindow& w) { w.Print(); }},
-        {.command = C::Recent1, .menu = M::File, .name = "SUB_Recent(1)", .caption = 0,
+        {.command = C::Recent1, .menu = M::File, .name = "SUB_Recent(1)", .caption = std::nullopt,
          .separatorBefore = "SUB_bar10", .run = [](MainWindow& w) { w.OpenRecent(1); }},
-        {.command = C::Recent2, .menu = M::File, .name = "SUB_Recent(2)", .caption = 0,
+        {.command = C::Recent2, .menu = M::File, .name = "SUB_Recent(2)", .caption = std::nullopt,
          .run = [](MainWindow& w) { w.OpenRecent(2); }},
-        {.command = C::Recent3, .menu = M::File, .name = "SUB_Recent(3)", .caption = 0,
+        {.command = C::Recent3, .menu = M::File, .name = "SUB_Recent(3)", .caption = std::nullopt,
          .run = [](MainWindow& w) { w.OpenRecent(3); }},
-        {.command = C::Recent4, .menu = M::File, .name = "SUB_Recent(4)", .caption = 0,
+        {.command = C::Recent4, .menu = M::File, .name = "SUB_Recent(4)", .caption = std::nullopt,
          .run = [](MainWindow& w) { w.OpenRecent(4); }},
-        {.command = C::Exit, .menu = M::File, .name = "SUB_Ende", .caption = 10,
+        {.command = C::Exit, .menu = M::File, .name = "SUB_Ende", .caption = Text::ExitItem,
          .captionSuffix = "\tAlt+F4", .separatorBefore = "SUB_bar1", .helpTopic = kFileTopic,
          .run = [](MainWindow& w) { w.Exit(); }},
 
-        {.command = C::Undo, .menu = M::Edit, .name = "SUB_Undo", .caption = 12,
-         .shortcut = Keys(Qt::ALT | Qt::Key_Backspace), .toolbarKey = "undo", .tooltip = 52,
+        {.command = C::Undo, .menu = M::Edit, .name = "SUB_Undo", .caption = Text::UndoItem,
+         .shortcut = Keys(Qt::ALT | Qt::Key_Backspace), .toolbarKey = "undo", .tooltip = Text::UndoTip,
          .helpTopic = kEditTopic, .run = [](MainWindow& w) { w.Undo(); }},
-        {.command = C::Cut, .menu = M::Edit, .name = "SUB_cut", .caption = 13,
+        {.command = C::Cut, .menu = M::Edit, .name = "SUB_cut", .caption = Text::CutItem,
          .shortcut = Keys(Qt::SHIFT | Qt::Key_Delete), .separatorBefore = "SUB_bar2",
-         .toolbarKey = "cut", .tooltip = 49, .helpTopic = kEditTopic,
+         .toolbarKey = "cut", .tooltip = Text::CutTip, .helpTopic = kEditTopic,
          .run = [](MainWindow& w) { w.Cut(); }},
-        {.command = C::Copy, .menu = M::Edit, .name = "SUB_Copy", .caption = 14,
-         .shortcut = Keys(Qt::CTRL | Qt::Key_Insert), .toolbarKey = "copy", .tooltip = 50,
+        {.command = C::Copy, .menu = M::Edit, .name = "SUB_Copy", .caption = Text::CopyItem,
+         .shortcut = Keys(Qt::CTRL | Qt::Key_Insert), .toolbarKey = "copy", .tooltip = Text::CopyTip,
          .helpTopic = kEditTopic, .run = [](MainWindow& w) { w.Copy(); }},
-        {.command = C::Paste, .menu = M::Edit, .name = "SUB_Paste", .caption = 15,
-         .shortcut = Keys(Qt::SHIFT | Qt::Key_Insert), .toolbarKey = "paste", .tooltip = 51,
+        {.command = C::Paste, .menu = M::Edit, .name = "SUB_Paste", .caption = Text::PasteItem,
+         .shortcut = Keys(Qt::SHIFT | Qt::Key_Insert), .toolbarKey = "paste", .tooltip = Text::PasteTip,
          .helpTopic = kEditTopic, .run = [](MainWindow& w) { w.Paste(); }},
-        {.command = C::Delete, .menu = M::Edit, .name = "SUB_Del", .caption = 16,
+        {.command = C::Delete, .menu = M::Edit, .name = "SUB_Del", .caption = Text::DeleteItem,
          .shortcut = Qt::Key_Delete, .helpTopic = kEditTopic,
          .run = [](MainWindow& w) { w.Delete(); }},
-        {.command = C::SelectAll, .menu = M::Edit, .name = "SUB_Mark", .caption = 17,
+        {.command = C::SelectAll, .menu = M::Edit, .name = "SUB_Mark", .caption = Text::SelectAllItem,
          .separatorBefore = "SUB_bar3", .helpTopic = kEditTopic,
          .run = [](MainWindow& w) { w.SelectAll(); }},
 
-        {.command = C::Lift, .menu = M::Options, .name = "SUB_Higher", .caption = 19,
-         .shortcut = Qt::Key_F11, .toolbarKey = "up", .tooltip = 55, .buttonFollowsItem = true,
+        {.command = C::Lift, .menu = M::Options, .name = "SUB_Higher", .caption = Text::LiftItem,
+         .shortcut = Qt::Key_F11, .toolbarKey = "up", .tooltip = Text::LiftTip, .buttonFollowsItem = true,
          .helpTopic = kOptionsTopic, .run = [](MainWindow& w) { w.Lift(); }},
-        {.command = C::Deepen, .menu = M::Options, .name = "SUB_Deeper", .caption = 20,
-         .shortcut = Qt::Key_F12, .toolbarKey = "down", .tooltip = 56, .buttonFollowsItem = true,
+        {.command = C::Deepen, .menu = M::Options, .name = "SUB_Deeper", .caption = Text::DeepenItem,
+         .shortcut = Qt::Key_F12, .toolbarKey = "down", .tooltip = Text::DeepenTip, .buttonFollowsItem = true,
          .helpTopic = kOptionsTopic, .run = [](MainWindow& w) { w.Deepen(); }},
-        {.command = C::ChangeLevel, .menu = M::Options, .name = "SUB_Ändern", .caption = 21,
-         .separatorBefore = "SUB_bar5", .toolbarKey = "ebene", .tooltip = 53,
+        {.command = C::ChangeLevel, .menu = M::Options, .name = "SUB_Ändern", .caption = Text::ChangeLevelItem,
+         .separatorBefore = "SUB_bar5", .toolbarKey = "ebene", .tooltip = Text::ChangeLevelTip,
          .buttonFollowsItem = true, .helpTopic = kOptionsTopic,
          .run = [](MainWindow& w) { w.ChangeLevel(); }},
-        {.command = C::Repeat, .menu = M::Options, .name = "SUB_Wiederholen", .caption = 22,
-         .shortcut = Qt::Key_F9, .toolbarKey = "redo", .tooltip = 54, .buttonFollowsItem = true,
+        {.command = C::Repeat, .menu = M::Options, .name = "SUB_Wiederholen", .caption = Text::RepeatItem,
+         .shortcut = Qt::Key_F9, .toolbarKey = "redo", .tooltip = Text::RepeatTip, .buttonFollowsItem = true,
          .helpTopic = kOptionsTopic, .run = [](MainWindow& w) { w.Repeat(); }},
-        {.command = C::CodeWord, .menu = M::Options, .name = "SUB_Wort", .caption = 23,
-         .separatorBefore = "SUB_bar6", .toolbarKey = "code", .tooltip = 57, .checkable = true,
+        {.command = C::CodeWord, .menu = M::Options, .name = "SUB_Wort", .caption = Text::CodeWithWordItem,
+         .separatorBefore = "SUB_bar6", .toolbarKey = "code", .tooltip = Text::CodeWithWordTip, .checkable = true,
          .helpTopic = kOptionsTopic, .run = [](MainWindow& w) { w.CodeWord(); }},
-        {.command = C::Overwrite, .menu = M::Options, .name = "SUB_Insert", .caption = 24,
+        {.command = C::Overwrite, .menu = M::Options, .name = "SUB_Insert", .caption = Text::SuperscribeItem,
          .captionSuffix = "\tIns", .separatorBefore = "SUB_bar4", .toolbarKey = "ins",
-         .tooltip = 58, .checkable = true, .helpTopic = kOptionsTopic,
+         .tooltip = Text::SuperscribeTip, .checkable = true, .helpTopic = kOptionsTopic,
          .run = [](MainWindow& w) { w.Overwrite(); }},
-        {.command = C::German, .menu = M::Language, .name = "SUB_Deu", .caption = 0,
+        {.command = C::German, .menu = M::Language, .name = "SUB_Deu", .caption = std::nullopt,
          .separatorBefore = "SUB_bar9", .checkable = true,
          .run = [](MainWindow& w) { w.ChooseLanguage(true); }},
-        {.command = C::English, .menu = M::Language, .name = "SUB_Eng", .caption = 0,
+        {.command = C::English, .menu = M::Language, .name = "SUB_Eng", .caption = std::nullopt,
          .checkable = true, .run = [](MainWindow& w) { w.ChooseLanguage(false); }},
 
-        {.command = C::HelpContents, .menu = M::Help, .name = "SUB_Hilfe", .caption = 26,
-         .shortcut = Qt::Key_F1, .toolbarKey = "help", .tooltip = 59, .helpTopic = kHelpTopic,
+        {.command = C::HelpContents, .menu = M::Help, .name = "SUB_Hilfe", .caption = Text::HelpItem,
+         .shortcut = Qt::Key_F1, .toolbarKey = "help", .tooltip = Text::HelpTip, .helpTopic = kHelpTopic,
          .run = [](MainWindow& w) { w.ShowHelp(platform::HelpCommand::Contents); }},
-        {.command = C::HelpOnHelp, .menu = M::Help, .name = "SUB_UseHelp", .caption = 27,
+        {.command = C::HelpOnHelp, .menu = M::Help, .name = "SUB_UseHelp", .caption = Text::UseHelpItem,
          .run = [](MainWindow& w) { w.ShowHelp(platform::HelpCommand::HelpOnHelp); }},
-        {.command = C::About, .menu = M::Help, .name = "SUB_Info", .caption = 28,
-         .separatorBefore = "SUB_bar7", .toolbarKey = "info", .tooltip = 60,
+        {.command = C::About, .menu = M::Help, .name = "SUB_Info", .caption = Text::InfoItem,
+         .separatorBefore = "SUB_bar7", .toolbarKey = "info", .tooltip = Text::InfoTip,
          .helpTopic = kHelpTopic, .run = [](MainWindow& w) { w.About(); }},
 };
 
@@ -281,17 +282,17 @@ void MainWindow::OnToolbarButton(Command command) {
 void MainWindow::ApplyCaptions() {
     for (const MenuRow& row : kMenus) Menu(row.menu).setTitle(T(row.caption));
     for (const CommandRow& row : kCommandTable) {
-        if (row.caption != 0) {
-            Action(row.command).setText(T(row.caption) + QString::fromUtf8(row.captionSuffix));
+        if (row.caption) {
+            Action(row.command).setText(T(*row.caption) + QString::fromUtf8(row.captionSuffix));
         }
-        if (QToolButton* button = Button(row.command)) button->setToolTip(T(row.tooltip));
+        if (QToolButton* button = Button(row.command)) button->setToolTip(T(*row.tooltip));
     }
     // The language names are shown in their own language, whatever the program's.
     Action(Command::German).setText(QStringLiteral("&Deutsch"));
     Action(Command::English).setText(QStringLiteral("&English"));
-    m_build->setText(T(41));
-    m_inBox->setToolTip(T(61));
-    m_outBox->setToolTip(T(62));
+    m_build->setText(T(Text::MakeTiefbild));
+    m_inBox->setToolTip(T(Text::InBoxTip));
+    m_outBox->setToolTip(T(Text::OutBoxTip));
     m_change->ApplyCaptions();
     m_about->ApplyCaptions();
 }

@@ -17,7 +17,7 @@ namespace tiefbild::ui {
 
 bool MainWindow::AskSaveChanges(const QString& title) {
     const auto answer =
-        m_platform.MessageBox(this, T(35), title, platform::MessageIcon::Question,
+        m_platform.MessageBox(this, T(Text::SaveChangesQuestion), title, platform::MessageIcon::Question,
                               platform::MessageButtons::YesNoCancel);
     switch (answer) {
         case platform::MessageAnswer::Yes: {
@@ -34,7 +34,7 @@ bool MainWindow::AskSaveChanges(const QString& title) {
 }
 
 void MainWindow::New() {
-    if (m_document.IsModified() && AskSaveChanges(T(31))) return;
+    if (m_document.IsModified() && AskSaveChanges(T(Text::NewTitle))) return;
     m_inBox->SetText({});
     m_outBox->SetText({});
     m_document.SetPath({});
@@ -44,10 +44,10 @@ void MainWindow::New() {
 }
 
 void MainWindow::Open() {
-    if (m_document.IsModified() && AskSaveChanges(T(32))) return;
+    if (m_document.IsModified() && AskSaveChanges(T(Text::OpenTitle))) return;
     platform::FileDialogOptions options;
-    options.title = T(32);
-    options.filter = T(34);
+    options.title = T(Text::OpenTitle);
+    options.filter = T(Text::FileFilter);
     options.fileName = m_lastFileName;
     const auto path = m_platform.FileDialog(this, options);
     if (!path || path->isEmpty()) return;
@@ -71,8 +71,8 @@ void MainWindow::Save() {
 
 bool MainWindow::SaveAs() {
     platform::FileDialogOptions options;
-    options.title = T(33);
-    options.filter = T(34);
+    options.title = T(Text::SaveAsTitle);
+    options.filter = T(Text::FileFilter);
     options.defaultExtension = QStringLiteral("txt");
     options.fileName = m_lastFileName;
     options.save = true;
@@ -89,7 +89,7 @@ bool MainWindow::WriteDepthFile(const QString& path) {
     if (const auto error = document::WriteDepthFile(path, m_document.DepthMap())) {
         const QString reason = error->limit ? LimitMessage(*error->limit)
                                             : QString::fromStdString(error->description);
-        ReportFailure(T(text::kTextSaveFailed).arg(path, reason), T(text::kTextSaveFailedTitle));
+        ReportFailure(T(Text::SaveFailed).arg(path, reason), T(Text::SaveFailedTitle));
         return false;
     }
     m_document.SetPath(path);
@@ -98,9 +98,9 @@ bool MainWindow::WriteDepthFile(const QString& path) {
 }
 
 QString MainWindow::LimitMessage(document::DepthMapLimit limit) const {
-    int text = text::kTextTooManyCharacters;
-    if (limit == document::DepthMapLimit::Rows) text = text::kTextTooManyRows;
-    if (limit == document::DepthMapLimit::LineLength) text = text::kTextLineTooLong;
+    Text text = Text::TooManyCharacters;
+    if (limit == document::DepthMapLimit::Rows) text = Text::TooManyRows;
+    if (limit == document::DepthMapLimit::LineLength) text = Text::LineTooLong;
     const QLocale locale(text::LanguageBase() == text::kGermanBase ? QLocale::German
                                                                    : QLocale::English);
     return T(text).arg(locale.toString(static_cast<qulonglong>(document::LimitValue(limit))));
@@ -123,11 +123,11 @@ bool MainWindow::ReportSettingsWrite(const document::SettingsWrite& write, bool 
     if (write.outcome == Outcome::Refused) return false;
     if (m_settingsFailureReported && !always) return false;
     m_settingsFailureReported = true;
-    const QString reason = write.outcome == Outcome::Locked ? T(text::kTextSettingsLocked)
+    const QString reason = write.outcome == Outcome::Locked ? T(Text::SettingsLocked)
                                                             : QString::fromStdString(write.reason);
     const QString file = QFile::decodeName(m_settings.File().c_str());
-    ReportFailure(T(text::kTextSettingsNotStored).arg(file, reason),
-                  T(text::kTextSettingsNotStoredTitle));
+    ReportFailure(T(Text::SettingsNotStored).arg(file, reason),
+                  T(Text::SettingsNotStoredTitle));
     return false;
 }
 
@@ -166,7 +166,7 @@ void MainWindow::RefreshRecentMenu() {
 void MainWindow::OpenRecent(int index) {
     if (index < 1 || index > document::kRecentCount) return;
     // Unsaved changes are asked about first, as Open does.
-    if (m_document.IsModified() && AskSaveChanges(T(32))) return;
+    if (m_document.IsModified() && AskSaveChanges(T(Text::OpenTitle))) return;
     // The list as the menu showed it: read when the File menu opened and kept up to date since.
     const auto entries = document::ReadRecent(m_settings);
     LoadDepthFile(QString::fromStdString(entries[index - 1]).trimmed());

@@ -62,22 +62,22 @@ void MainWindow::Repeat() {
 void MainWindow::CodeWord() {
     QString offered = m_codeWord;
     for (;;) {
-        m_codeWord = m_platform.InputBox(this, T(36), T(37), offered).value_or(QString());
+        m_codeWord = m_platform.InputBox(this, T(Text::WordPrompt), T(Text::WordTitle), offered).value_or(QString());
         const auto length = m_codeWord.size();
         const bool lengthOk = length == 0 || (length >= static_cast<qsizetype>(engine::kMinWord) &&
                                               length <= static_cast<qsizetype>(engine::kMaxWord));
         if (!lengthOk) {
-            ReportFailure(T(38) + QStringLiteral("\r\n") + T(39) + QStringLiteral(" %1").arg(length),
-                          T(40));
+            ReportFailure(T(Text::WordLengthWrong) + QStringLiteral("\r\n") + T(Text::WordLengthPrefix) + QStringLiteral(" %1").arg(length),
+                          T(Text::WordLengthWrongTitle));
         } else if (const std::optional<std::string> cp1252 =
                        text::Utf8ToCp1252(m_codeWord.toStdString());
                    !cp1252) {
             // The stereogram is made of Windows-1252 characters only.
-            ReportFailure(T(text::kTextWordNotShowable), T(37));
+            ReportFailure(T(Text::WordNotShowable), T(Text::WordTitle));
         } else if (const engine::WordCheck check = engine::CheckWord(*cp1252);
                    check.problem == engine::WordProblem::Unprintable) {
             // A tab, a line break or a control code would shift the columns of every line.
-            ReportFailure(T(text::kTextWordNotPrintable).arg(check.position + 1), T(37));
+            ReportFailure(T(Text::WordNotPrintable).arg(check.position + 1), T(Text::WordTitle));
         } else {
             break;
         }
@@ -97,7 +97,7 @@ void MainWindow::ChooseLanguage(bool german) {
     m_toggles.german = german;
     m_toggles.english = !german;
     RefreshCommands();
-    m_platform.MessageBox(this, T(83), T(84), platform::MessageIcon::Information,
+    m_platform.MessageBox(this, T(Text::RelaunchNotice), T(Text::ChangeLanguageTitle), platform::MessageIcon::Information,
                           platform::MessageButtons::Ok);
 }
 

@@ -17,7 +17,7 @@ void MainWindow::Print() {
     if (!job || !job->printer) return;
     platform::Printer& printer = *job->printer;
     if (!printer.SetFont(QStringLiteral("Courier New"), 10, true)) {
-        ReportFailure(T(29), T(81));
+        ReportFailure(T(Text::CourierNewMissing), T(Text::PrintTitle));
     } else {
         try {
             const bool steps = m_toggles.printSteps;

@@ -65,7 +65,7 @@ bool MainWindow::StartUp(const QStringList& arguments) {
     // 4. Font check: without Courier New (or a face made to its measure) the columns of a
     // stereogram do not line up.
     if (!platform::IsCourierNewCompatible(m_platform.ResolveFont(QStringLiteral("Courier New")))) {
-        ReportFailure(T(29), QStringLiteral("Tiefbild"));
+        ReportFailure(T(Text::CourierNewMissing), QStringLiteral("Tiefbild"));
         EndProgram();
         return false;
     }
@@ -122,7 +122,7 @@ void MainWindow::ShowHelp(platform::HelpCommand command, int topic) {
 void MainWindow::About() { m_runModal(*m_about); }
 
 void MainWindow::Exit() {
-    if (!m_document.IsModified() || !AskSaveChanges(T(30))) EndProgram();
+    if (!m_document.IsModified() || !AskSaveChanges(T(Text::ExitTitle))) EndProgram();
 }
 
 void MainWindow::EndProgram() {

@@ -10,8 +10,10 @@
 
 namespace tiefbild::ui {
 
-// Text n of the string table in the current language.
-inline QString T(int n) { return QString::fromStdString(text::Text(n)); }
+using text::Text;
+
+// An entry of the string table in the current language.
+inline QString T(Text name) { return QString::fromStdString(text::Entry(name)); }
 
 // Puts `window` in the middle of the screen it is on.
 inline void CentreOnScreen(QWidget& window) {

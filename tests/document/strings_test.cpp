@@ -19,8 +19,8 @@ private:
     int m_saved;
 };
 
-// The name type is spelled `enum Text` while the numbered reader Text(int) hides it.
-enum Text Numbered(int n) { return static_cast<enum Text>(n); }
+// A value by number, for reading the whole table and beyond its ends.
+Text Numbered(int n) { return static_cast<Text>(n); }
 
 TEST(StringTable, HoldsEveryTextInBothLanguages) {
     for (int n = 1; n <= kLastText; ++n) {
@@ -45,7 +45,7 @@ TEST(StringTable, HoldsEveryTextInBothLanguages) {
 
 TEST(StringTable, KeepsTheTextsCharacterForCharacter) {
     struct Case {
-        enum Text name;
+        Text name;
         int base;
         const char* text;
     };
@@ -113,7 +113,7 @@ TEST(LanguageBase, TextReadsTheEntryOfTheCurrentLanguage) {
     struct Case {
         int base;
         int expectedBase;
-        enum Text name;
+        Text name;
         const char* text;
     };
     const Case cases[] = {

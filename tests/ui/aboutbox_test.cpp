@@ -1,3 +1,4 @@
+#include "ui/windowtools.h"
 #include "ui/aboutbox.h"
 
 #include <gtest/gtest.h>
@@ -58,8 +59,6 @@ public:
     platform::ResolvedFont ResolveFont(const QString& family) override { return {family, false}; }
     void EndProgram() override {}
 };
-
-QString T(int n) { return QString::fromStdString(text::Text(n)); }
 
 class AboutBoxTest : public ::testing::Test {
 protected:
@@ -123,10 +122,10 @@ TEST_F(AboutBoxTest, CaptionsFollowTheLanguageAndFixedOnesDoNot) {
     for (int base : {text::kGermanBase, text::kEnglishBase}) {
         text::SetLanguageBase(base);
         box->ApplyCaptions();
-        EXPECT_EQ(box->windowTitle(), T(77));
-        EXPECT_EQ(LabelText("Beschreibung"), T(78));
-        EXPECT_EQ(LabelText("Info"), T(text::kTextFreeSoftware));
-        EXPECT_FALSE(T(text::kTextFreeSoftware).isEmpty());
+        EXPECT_EQ(box->windowTitle(), T(Text::AboutTitle));
+        EXPECT_EQ(LabelText("Beschreibung"), T(Text::AboutDescription));
+        EXPECT_EQ(LabelText("Info"), T(Text::FreeSoftware));
+        EXPECT_FALSE(T(Text::FreeSoftware).isEmpty());
         EXPECT_EQ(Child<QGroupBox>("Internet")->title(), QStringLiteral("Internet"));
         EXPECT_EQ(LabelText("LAB_email"), QStringLiteral("E-Mail:"));
         EXPECT_EQ(LabelText("LAB_Homepage"), QStringLiteral("Homepage:"));
@@ -257,8 +256,8 @@ TEST_F(AboutBoxTest, EnterAndOkAndCloseBoxHideEscDoesNothing) {
     box->close();
     EXPECT_FALSE(box->isVisible());
     // Hidden, not rebuilt: the texts set at start-up are still there.
-    EXPECT_EQ(box->windowTitle(), T(77));
-    EXPECT_EQ(LabelText("Info"), T(text::kTextFreeSoftware));
+    EXPECT_EQ(box->windowTitle(), T(Text::AboutTitle));
+    EXPECT_EQ(LabelText("Info"), T(Text::FreeSoftware));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "ui/windowtools.h"
 #include "ui/changeleveldialog.h"
 
 #include <gtest/gtest.h>
@@ -68,8 +69,6 @@ public:
     platform::ResolvedFont ResolveFont(const QString& family) override { return {family, false}; }
     void EndProgram() override {}
 };
-
-QString T(int n) { return QString::fromStdString(text::Text(n)); }
 
 class ChangeLevelDialogTest : public ::testing::Test {
 protected:
@@ -162,19 +161,19 @@ TEST_F(ChangeLevelDialogTest, CaptionsComeFromTheStringTableInBothLanguages) {
     for (int base : {text::kGermanBase, text::kEnglishBase}) {
         text::SetLanguageBase(base);
         dialog->ApplyCaptions();
-        EXPECT_EQ(dialog->windowTitle(), T(63));
-        EXPECT_EQ(Child<QLabel>("Beschriftung0")->text(), T(64));
-        EXPECT_EQ(Child<QLabel>("Beschriftung1")->text(), T(65));
-        EXPECT_EQ(Child<QGroupBox>("Richtung")->title(), T(66));
-        EXPECT_EQ(Option("Höher")->text(), T(67));
-        EXPECT_EQ(Option("Tiefer")->text(), T(68));
-        EXPECT_EQ(Child<QGroupBox>("Von")->title(), T(69));
-        EXPECT_EQ(Option("über")->text(), T(70));
-        EXPECT_EQ(Option("unter")->text(), T(71));
-        EXPECT_EQ(Child<QLabel>("und")->text(), T(72));
-        EXPECT_EQ(Child<QLabel>("Beschriftung2")->text(), T(73));
-        EXPECT_EQ(Child<QPushButton>("OK")->text(), T(74));
-        EXPECT_EQ(Child<QPushButton>("Abbrechen")->text(), T(75));
+        EXPECT_EQ(dialog->windowTitle(), T(Text::ChangeLevelTitle));
+        EXPECT_EQ(Child<QLabel>("Beschriftung0")->text(), T(Text::LevelToChangeLabel));
+        EXPECT_EQ(Child<QLabel>("Beschriftung1")->text(), T(Text::NewLevelLabel));
+        EXPECT_EQ(Child<QGroupBox>("Richtung")->title(), T(Text::DirectionFrame));
+        EXPECT_EQ(Option("Höher")->text(), T(Text::LiftOption));
+        EXPECT_EQ(Option("Tiefer")->text(), T(Text::DeepenOption));
+        EXPECT_EQ(Child<QGroupBox>("Von")->title(), T(Text::WhereFrame));
+        EXPECT_EQ(Option("über")->text(), T(Text::AboveOption));
+        EXPECT_EQ(Option("unter")->text(), T(Text::BelowOption));
+        EXPECT_EQ(Child<QLabel>("und")->text(), T(Text::AndWithLabel));
+        EXPECT_EQ(Child<QLabel>("Beschriftung2")->text(), T(Text::WhereLevelLabel));
+        EXPECT_EQ(Child<QPushButton>("OK")->text(), T(Text::OkButton));
+        EXPECT_EQ(Child<QPushButton>("Abbrechen")->text(), T(Text::CancelButton));
         for (const char* name : {"Höher", "Tiefer", "über", "unter"})
             EXPECT_GE(Option(name)->width(), Option(name)->sizeHint().width()) << name;
     }
@@ -413,8 +412,8 @@ TEST_P(OkButton, ClosesOnlyWithTheLevelsTheModeNeeds) {
         ASSERT_EQ(platform.messages.size(), 1u);
         const auto& m = platform.messages.front();
         EXPECT_EQ(m.parent, dialog.get());
-        EXPECT_EQ(m.text, T(76));
-        EXPECT_EQ(m.title, T(63));
+        EXPECT_EQ(m.text, T(Text::LevelMissing));
+        EXPECT_EQ(m.title, T(Text::ChangeLevelTitle));
         EXPECT_EQ(m.icon, MessageIcon::Critical);
         EXPECT_EQ(m.buttons, MessageButtons::Ok);
     }
@@ -493,7 +492,7 @@ TEST_F(ChangeLevelDialogTest, CloseBoxBringsBackTheDesignValues) {
     EXPECT_TRUE(dialog->Level2Text().isEmpty());
     EXPECT_TRUE(dialog->Level3Text().isEmpty());
     EXPECT_FALSE(Child<QLabel>("und")->isHidden());
-    EXPECT_EQ(Child<QLabel>("Beschriftung0")->text(), T(64));
+    EXPECT_EQ(Child<QLabel>("Beschriftung0")->text(), T(Text::LevelToChangeLabel));
 
     // Not destroyed: it opens again with the focus on the first box.
     Open();
