@@ -70,14 +70,8 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
 // ---------------------------------------------------------------------------------------------
 
 AboutBox::AboutBox(QWidget* parent, platform::Platform& platform)
-    : QDialog(parent,
-              Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
-      m_platform(platform) {
-    setObjectName(QStringLiteral("InfoForm"));
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(8.25);
-    font.setBold(true);
-    setFont(font);
+    : QDialog(parent, kDialogFlags), m_platform(platform) {
+    StyleDialog(*this, QStringLiteral("InfoForm"));
     if (QFile::exists(QStringLiteral(":/tiefbild.svg")))
         setWindowIcon(QIcon(QStringLiteral(":/tiefbild.svg")));
     setFixedSize(Px(5115), Px(6285));

@@ -19,6 +19,7 @@
 #include <QShortcutEvent>
 #include <QValidator>
 #include <algorithm>
+#include <type_traits>
 #include <array>
 
 #include "platform/platform.h"
@@ -204,14 +205,8 @@ void LevelBox::dropEvent(QDropEvent* event) {
 // ---------------------------------------------------------------------------------------------
 
 ChangeLevelDialog::ChangeLevelDialog(QWidget* parent, platform::Platform& platform)
-    : QDialog(parent,
-              Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
-      m_platform(platform) {
-    setObjectName(QStringLiteral("Change"));
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(8.25);
-    font.setBold(true);
-    setFont(font);
+    : QDialog(parent, kDialogFlags), m_platform(platform) {
+    StyleDialog(*this, QStringLiteral("Change"));
     setFixedSize(Px(5280), Px(1485));
 
     CreateSingleRow();
@@ -226,91 +221,51 @@ ChangeLevelDialog::ChangeLevelDialog(QWidget* parent, platform::Platform& platfo
 }
 
 void ChangeLevelDialog::CreateSingleRow() {
-    const auto named = [](QWidget* widget, const char* name) {
-        widget->setObjectName(QString::fromUtf8(name));
-    };
-
-    m_single = new QRadioButton(this);
-    named(m_single, "Einzeln");
-    PlaceAt(m_single, 120, 120, 255, 255);
-
-    m_label0 = new QLabel(this);
-    named(m_label0, "Beschriftung0");
-    PlaceAutoSized(m_label0, 420, 120);
-
-    m_level1 = new LevelBox(m_platform, this);
-    named(m_level1, "Ebene1");
-    PlaceAt(m_level1, 1080, 60, 255, 285);
-
-    m_label1 = new QLabel(this);
-    named(m_label1, "Beschriftung1");
-    PlaceAutoSized(m_label1, 1440, 120);
-
-    m_level2 = new LevelBox(m_platform, this);
-    named(m_level2, "Ebene2");
-    PlaceAt(m_level2, 2880, 60, 255, 285);
+    m_single = Add<QRadioButton>(this, "Einzeln", {120, 120, 255, 255});
+    m_label0 = AddAutoSized(this, "Beschriftung0", 420, 120);
+    m_level1 = Add<LevelBox>(this, "Ebene1", {1080, 60, 255, 285});
+    m_label1 = AddAutoSized(this, "Beschriftung1", 1440, 120);
+    m_level2 = Add<LevelBox>(this, "Ebene2", {2880, 60, 255, 285});
 }
 
 void ChangeLevelDialog::CreateMultipleRow() {
-    const auto named = [](QWidget* widget, const char* name) {
-        widget->setObjectName(QString::fromUtf8(name));
-    };
-
-    m_multiple = new QRadioButton(this);
-    named(m_multiple, "Mehrere");
-    PlaceAt(m_multiple, 120, 960, 255, 255);
-
-    m_direction = new QGroupBox(this);
-    named(m_direction, "Richtung");
-    PlaceAt(m_direction, 420, 600, 1335, 795);
-
-    m_raise = new QRadioButton(m_direction);
-    named(m_raise, "Höher");
-    PlaceAt(m_raise, 120, 240, 1095, 255);
-
-    m_deepen = new QRadioButton(m_direction);
-    named(m_deepen, "Tiefer");
-    PlaceAt(m_deepen, 120, 480, 1095, 255);
-
-    m_side = new QGroupBox(this);
-    named(m_side, "Von");
-    PlaceAt(m_side, 1860, 600, 1035, 795);
-
-    m_above = new QRadioButton(m_side);
-    named(m_above, "über");
-    PlaceAt(m_above, 120, 240, 855, 255);
-
-    m_below = new QRadioButton(m_side);
-    named(m_below, "unter");
-    PlaceAt(m_below, 120, 480, 840, 255);
-
-    m_and = new QLabel(this);
-    named(m_and, "und");
-    PlaceAutoSized(m_and, 3000, 780);
-
-    m_label2 = new QLabel(this);
-    named(m_label2, "Beschriftung2");
+    m_multiple = Add<QRadioButton>(this, "Mehrere", {120, 960, 255, 255});
+    m_direction = Add<QGroupBox>(this, "Richtung", {420, 600, 1335, 795});
+    m_raise = Add<QRadioButton>(m_direction, "Höher", {120, 240, 1095, 255});
+    m_deepen = Add<QRadioButton>(m_direction, "Tiefer", {120, 480, 1095, 255});
+    m_side = Add<QGroupBox>(this, "Von", {1860, 600, 1035, 795});
+    m_above = Add<QRadioButton>(m_side, "über", {120, 240, 855, 255});
+    m_below = Add<QRadioButton>(m_side, "unter", {120, 480, 840, 255});
+    m_and = AddAutoSized(this, "und", 3000, 780);
+    m_label2 = Add<QLabel>(this, "Beschriftung2", {3000, 1020, 615, 255});
     m_label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    PlaceAt(m_label2, 3000, 1020, 615, 255);
-
-    m_level3 = new LevelBox(m_platform, this);
-    named(m_level3, "Ebene3");
-    PlaceAt(m_level3, 3600, 960, 255, 285);
+    m_level3 = Add<LevelBox>(this, "Ebene3", {3600, 960, 255, 285});
 }
 
 void ChangeLevelDialog::CreateButtons() {
-    const auto named = [](QWidget* widget, const char* name) {
-        widget->setObjectName(QString::fromUtf8(name));
-    };
-
-    m_ok = new QPushButton(this);
-    named(m_ok, "OK");
-    PlaceAt(m_ok, 4080, 120, 1095, 375);
+    m_ok = Add<QPushButton>(this, "OK", {4080, 120, 1095, 375});
     m_ok->setDefault(true);
+    m_cancel = Add<QPushButton>(this, "Abbrechen", {4080, 600, 1095, 375});
+}
 
-    m_cancel = new QPushButton(this);
-    named(m_cancel, "Abbrechen");
-    PlaceAt(m_cancel, 4080, 600, 1095, 375);
+template <class Control>
+Control* ChangeLevelDialog::Add(QWidget* parent, const char* name, const TwipRect& place) {
+    Control* control = nullptr;
+    if constexpr (std::is_same_v<Control, LevelBox>) {
+        control = new LevelBox(m_platform, parent);
+    } else {
+        control = new Control(parent);
+    }
+    control->setObjectName(QString::fromUtf8(name));
+    PlaceAt(control, place.left, place.top, place.width, place.height);
+    return control;
+}
+
+QLabel* ChangeLevelDialog::AddAutoSized(QWidget* parent, const char* name, int left, int top) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromUtf8(name));
+    PlaceAutoSized(label, left, top);
+    return label;
 }
 
 void ChangeLevelDialog::SetUpFocusOrder() {

@@ -98,6 +98,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A control's place in twips from its parent's top left corner.
+    struct TwipRect {
+        int left, top, width, height;
+    };
+    template <class Control>
+    Control* Add(QWidget* parent, const char* name, const TwipRect& place);
+    QLabel* AddAutoSized(QWidget* parent, const char* name, int left, int top);
     void CreateSingleRow();
     void CreateMultipleRow();
     void CreateButtons();

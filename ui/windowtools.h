@@ -4,6 +4,7 @@
 #include "text/strings.h"
 
 #include <QDir>
+#include <QFont>
 #include <QScreen>
 #include <QString>
 #include <QWidget>
@@ -14,6 +15,19 @@ using text::Text;
 
 // An entry of the string table in the current language.
 inline QString T(Text name) { return QString::fromStdString(text::Entry(name)); }
+
+// The look the program's dialogs share: a tool window with a title and a close box, in the
+// bold 8.25-point face the dialogs were drawn for.
+inline constexpr Qt::WindowFlags kDialogFlags =
+    Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint;
+
+inline void StyleDialog(QWidget& dialog, const QString& name) {
+    dialog.setObjectName(name);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(8.25);
+    font.setBold(true);
+    dialog.setFont(font);
+}
 
 // Puts `window` in the middle of the screen it is on.
 inline void CentreOnScreen(QWidget& window) {
