@@ -6,6 +6,7 @@
 
 #include "document/depthfile.h"
 #include "document/recent.h"
+#include "text/errors.h"
 #include "text/strings.h"
 #include "ui/textbox.h"
 
@@ -20,6 +21,12 @@ namespace {
 
 const QString kCaption = QStringLiteral("Tiefbild");
 const QString kCaptionWithFile = QStringLiteral("Tiefbild - ");
+
+// The system's reason where it gave one, else the words of the error number.
+QString Reason(const document::FileError& error) {
+    if (!error.reason.empty()) return QString::fromStdString(error.reason);
+    return QString::fromStdString(text::ErrorDescription(error.number));
+}
 
 }  // namespace
 
@@ -94,8 +101,7 @@ bool MainWindow::SaveDocumentAs() {
 
 bool MainWindow::WriteDepthFile(const QString& path) {
     if (const auto error = document::WriteDepthFile(path, m_inBox->Text())) {
-        ReportSaveFailure(path, error->limit ? LimitMessage(*error->limit)
-                                             : QString::fromStdString(error->description));
+        ReportSaveFailure(path, error->limit ? LimitMessage(*error->limit) : Reason(*error));
         return false;
     }
     // The file system tells upper from lower case, so the caption keeps the path as it is.
@@ -148,9 +154,8 @@ bool MainWindow::ReportSettingsWrite(const document::SettingsWrite& write, bool 
 bool MainWindow::LoadDepthFile(const QString& path) {
     const document::LoadResult result = document::ReadDepthFile(path);
     if (result.error) {
-        const QString description = result.error->limit
-                                        ? LimitMessage(*result.error->limit)
-                                        : QString::fromStdString(result.error->description);
+        const QString description =
+            result.error->limit ? LimitMessage(*result.error->limit) : Reason(*result.error);
         m_platform.MessageBox(this,
                               QStringLiteral("Error Nummer %1, %2")
                                   .arg(result.error->number)

@@ -1,6 +1,7 @@
 #include "document/depthfile.h"
 #include "engine/depthfile.h"
 #include "engine/depthmap.h"
+#include "text/errors.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -35,6 +36,11 @@ void WriteBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
     ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// What the window's message says after the error number.
+std::string Words(const FileError& error) {
+    return error.reason.empty() ? text::ErrorDescription(error.number) : error.reason;
 }
 
 QByteArray Bytes(std::string_view s) {
@@ -293,7 +299,7 @@ TEST_F(DepthFile, RefusesWhatCannotBeRead) {
         const LoadResult loaded = ReadDepthFile(c.path);
         ASSERT_TRUE(loaded.error.has_value()) << c.path.toStdString();
         EXPECT_EQ(loaded.error->number, c.number) << c.path.toStdString();
-        EXPECT_FALSE(loaded.error->description.empty());
+        EXPECT_FALSE(Words(*loaded.error).empty());
         EXPECT_TRUE(loaded.text.empty());
     }
 }
@@ -309,7 +315,7 @@ TEST_F(DepthFile, FailedSaveReportsAndCreatesNothing) {
         const auto error = WriteDepthFile(path, "12\r\n34");
         ASSERT_TRUE(error.has_value()) << path.toStdString();
         EXPECT_EQ(error->number, kErrPathFileAccess) << path.toStdString();
-        EXPECT_FALSE(error->description.empty());
+        EXPECT_FALSE(Words(*error).empty());
     }
     EXPECT_FALSE(QFile::exists(inGone));
     EXPECT_EQ(ReadBytes(Path("plain.txt")), "keep\r\n");
@@ -342,8 +348,8 @@ TEST_F(DepthFile, SavesInPlaceWhereOnlyTheFileIsWritable) {
             const bool nothingElse = QDir(locked).entryList(QDir::Files | QDir::Hidden) ==
                                      (QStringList{"fixed.txt", "map.txt"});
             std::fprintf(stderr, "writable: %s; read-only: %s; contents %s; %s\n",
-                         saved ? saved->description.c_str() : "saved",
-                         refused ? refused->description.c_str() : "saved",
+                         saved ? Words(*saved).c_str() : "saved",
+                         refused ? Words(*refused).c_str() : "saved",
                          contentsRight ? "right" : "wrong",
                          nothingElse ? "no other file" : "other files");
             std::_Exit(0);
@@ -385,7 +391,7 @@ TEST_F(DepthFile, FailedSaveKeepsTheOldFile) {
     }
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->number, kErrPathFileAccess);
-    EXPECT_EQ(error->description, qt_error_string(EFBIG).toStdString());
+    EXPECT_EQ(error->reason, qt_error_string(EFBIG).toStdString());
     EXPECT_EQ(ReadBytes(path), "12\r\n34\r\n");
     // No half-written temporary file is left beside it.
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"map.txt"});
