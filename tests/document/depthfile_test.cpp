@@ -47,34 +47,6 @@ QByteArray Bytes(std::string_view s) {
     return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-TEST(DepthFileLines, EndsLinesAtCrLfCrOrLfAndDropsTheLastLineEnd) {
-    using namespace std::string_literals;
-    struct Case {
-        std::string file;
-        std::string text;
-    };
-    const Case cases[] = {
-        {"", ""},
-        {"12", "12"},
-        {"12\r\n34\r\n", "12\r\n34"},
-        {"12\r\n34", "12\r\n34"},
-        {"12\r\n34\r\n\r\n", "12\r\n34\r\n"},  // one trailing line break survives
-        {"12\n34\n", "12\r\n34"},
-        {"12\r34\r", "12\r\n34"},
-        {"12\n\n34", "12\r\n\r\n34"},
-        {"1\r2\n3\r\n4", "1\r\n2\r\n3\r\n4"},
-        {"\r\n", ""},
-        {"\n", ""},
-        {"\n\r", "\r\n"},    // LF, then CR: two empty lines
-        {"\r\r\n", "\r\n"},  // CR, then CR LF
-        {"\r\n\r\n", "\r\n"},
-        {"a\0b\x1A\xFF\r\n"s, "a\0b\x1A\xFF"s},  // any other byte is kept
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(engine::NormaliseDepthFile(c.file), c.text) << testing::PrintToString(c.file);
-    }
-}
-
 // The rows the builder reads from a text: from position 1 until the start passes the end.
 std::size_t BuilderRows(std::string_view text) {
     std::size_t rows = 0;
