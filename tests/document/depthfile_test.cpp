@@ -1,6 +1,7 @@
 #include "document/depthfile.h"
 #include "engine/depthfile.h"
 #include "engine/depthmap.h"
+#include "tests/document/lineendcases.h"
 #include "text/errors.h"
 
 #include <gtest/gtest.h>
@@ -183,18 +184,7 @@ TEST_F(DepthFile, SavedTextReadsBackAndFileHoldsItWithCrLf) {
 }
 
 TEST_F(DepthFile, ReadsFilesOfOtherProgramsByTheirLines) {
-    struct Case {
-        const char* file;
-        const char* text;
-    };
-    const Case cases[] = {
-        {"", ""},
-        {"12\n34\n", "12\r\n34"},
-        {"12\r34\r", "12\r\n34"},
-        {"12\r\n34\r\n", "12\r\n34"},
-        {"12\n34", "12\r\n34"},
-    };
-    for (const Case& c : cases) {
+    for (const test::LineEndCase& c : test::kLineEndCases) {
         WriteBytes(Path("in.txt"), c.file);
         const LoadResult loaded = ReadDepthFile(Path("in.txt"));
         EXPECT_FALSE(loaded.error.has_value()) << c.file;
