@@ -20,9 +20,12 @@ constexpr std::array<unsigned char, kRandomCodeCount> MakeRandomCodes() {
 constexpr std::array<unsigned char, kRandomCodeCount> kRandomCodes = MakeRandomCodes();
 static_assert(kRandomCodes[kRandomCodeCount - 1] == 254, "209 codes from 39 to 254");
 
+// DepthOf of every byte, looked up in the inner loop.
 constexpr std::array<unsigned char, 256> MakeDepths() {
     std::array<unsigned char, 256> depths{};
-    for (int d = 0; d <= 9; ++d) depths['0' + d] = static_cast<unsigned char>(d);
+    for (int b = 0; b < 256; ++b) {
+        depths[b] = static_cast<unsigned char>(DepthOf(static_cast<char>(b)));
+    }
     return depths;
 }
 

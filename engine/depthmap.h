@@ -31,7 +31,7 @@ DepthRow ReadDepthRow(std::string_view text, std::size_t start);
 const char* FindLineBreak(const char* first, const char* last);
 
 // '0'..'9' give their value, every other character 0.
-int DepthOf(char cell);
+constexpr int DepthOf(char cell) { return cell >= '0' && cell <= '9' ? cell - '0' : 0; }
 
 // True when the level commands make sense: the leading number of the text is not zero (or
 // overflows), or the text holds a '0' somewhere.
