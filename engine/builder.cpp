@@ -156,13 +156,14 @@ std::string BuildStereogram(std::string_view depthMap, std::string_view word,
     // Ordinary maps have one row per 66 characters (64 digits and CR LF).
     result.reserve((depthMap.size() / 66 + 1) * lineBytes);
     char line[kMaxLine];
-    for (std::size_t start = 1; start <= depthMap.size();) {
-        const DepthRow row = ReadDepthRow(depthMap, start);
-        const int length = builder.BuildLine(row.cells, line);
+    // The reader the command line streams a file through, here given the whole text at once.
+    RowReader reader([&](const std::array<char, kRowCells>& cells) {
+        const int length = builder.BuildLine(cells, line);
         result.append(line, static_cast<std::size_t>(length));
         result.append("\r\n");
-        start = row.next;
-    }
+    });
+    reader.Feed(depthMap);
+    reader.Finish();
     return result;
 }
 

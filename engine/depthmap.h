@@ -6,7 +6,8 @@
 // value of its digit, 0 for any other character. Positions are std::size_t, so texts of any
 // length work. RowReader is the same reader for text that arrives in pieces: fed the text in any
 // chunks, it hands out exactly the rows that repeated ReadDepthRow calls give (from position 1
-// until the start position passes the end of the text), holding no more than one row.
+// until the start position passes the end of the text), holding no more than one row. The
+// window's build (BuildStereogram) and the command line's both read their rows through it.
 #pragma once
 
 #include <array>
