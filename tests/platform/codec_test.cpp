@@ -4,16 +4,13 @@
 
 #include <string>
 
+#include "tests/text/allbytes.h"
 #include "text/cp1252.h"
 
 namespace tiefbild {
 namespace {
 
-std::string AllBytes() {
-    std::string bytes;
-    for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
-    return bytes;
-}
+using test::AllBytes;
 
 TEST(Codec, ConvertsEveryByteBothWays) {
     const std::string all = AllBytes();

@@ -6,14 +6,12 @@
 #include <set>
 #include <string>
 
+#include "tests/text/allbytes.h"
+
 namespace tiefbild {
 namespace {
 
-std::string AllBytes() {
-    std::string bytes;
-    for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
-    return bytes;
-}
+using test::AllBytes;
 
 TEST(Cp1252, EveryByteRoundTripsAndAgreesWithIcu) {
     QStringDecoder icu("windows-1252");
