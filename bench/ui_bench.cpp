@@ -23,8 +23,9 @@
 //            of line feeds)
 #include "bench/ui_bench.h"
 #include "document/depthfile.h"
+#include "document/inifile.h"
 #include "document/settings.h"
-#include "platform/inifile.h"
+#include "document/inifile.h"
 
 #include <QFile>
 #include <QKeyEvent>
@@ -192,18 +193,18 @@ int FileCase(const std::string& kind, std::size_t count) {
 }
 
 // Counts what passes through to the disk.
-class CountingDisk : public tiefbild::platform::IniStorage {
+class CountingDisk : public tiefbild::document::IniStorage {
 public:
     int reads = 0;
     int writes = 0;
-    tiefbild::platform::IniFileBytes Read(const std::filesystem::path& file) override {
+    tiefbild::document::IniFileBytes Read(const std::filesystem::path& file) override {
         ++reads;
-        return tiefbild::platform::DiskIniStorage().Read(file);
+        return tiefbild::document::DiskIniStorage().Read(file);
     }
     std::optional<std::string> Write(const std::filesystem::path& file,
                                      std::string_view bytes) override {
         ++writes;
-        return tiefbild::platform::DiskIniStorage().Write(file, bytes);
+        return tiefbild::document::DiskIniStorage().Write(file, bytes);
     }
 };
 

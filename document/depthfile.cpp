@@ -20,23 +20,16 @@ FileError OpenFailure(int error) {
     switch (error) {
         case ENOENT:
         case ENOTDIR:
-            return {kErrFileNotFound, "File not found"};
+            return {kErrFileNotFound};
         case EACCES:
         case EPERM:
-            return {kErrPermissionDenied, "Permission denied"};
+            return {kErrPermissionDenied};
         default:
-            return {kErrPathFileAccess, "Path/File access error"};
+            return {kErrPathFileAccess};
     }
 }
 
-FileError TooLarge(DepthMapLimit limit) {
-    static const char* const kWhat[] = {"too many characters", "too many stereogram lines",
-                                        "a line too long"};
-    return {
-        kErrFileTooLarge,
-        std::string("Depth map too large for the window (") + kWhat[static_cast<int>(limit)] + ")",
-        limit};
-}
+FileError TooLarge(DepthMapLimit limit) { return {kErrFileTooLarge, limit}; }
 
 // Stereogram lines the builder makes of one line of `length` characters: a row of 64 cells,
 // then the next character passed over; a line that ends in a line break also ends a row
@@ -111,7 +104,7 @@ std::size_t LimitValue(DepthMapLimit limit, const DepthMapSize& limits) {
 
 LoadResult ReadDepthFile(const QString& path, const DepthMapSize& limits) {
     const QByteArray name = QFile::encodeName(path);
-    if (name.isEmpty() || name.contains('\0')) return Failed({kErrFileNotFound, "File not found"});
+    if (name.isEmpty() || name.contains('\0')) return Failed({kErrFileNotFound});
 
     // Not blocking, so a FIFO is turned away by the check below instead of stalling the open.
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -119,7 +112,7 @@ LoadResult ReadDepthFile(const QString& path, const DepthMapSize& limits) {
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        return Failed({kErrPathFileAccess, "Path/File access error"});
+        return Failed({kErrPathFileAccess});
     }
     // The file holds the text and the CR LF after it, and reading never makes a text shorter
     // than the file less that CR LF.
@@ -142,7 +135,7 @@ LoadResult ReadDepthFile(const QString& path, const DepthMapSize& limits) {
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
             ::close(fd);
-            return Failed({kErrDeviceIo, "Device I/O error"});
+            return Failed({kErrDeviceIo});
         }
         if (got == 0) break;
         length += static_cast<std::size_t>(got);
@@ -170,9 +163,8 @@ std::optional<FileError> WriteDepthFile(const QString& path, std::string_view te
         if (file.error() == QFileDevice::NoError || reason.isEmpty()) {
             reason = error != 0 ? qt_error_string(error) : QString();
         }
-        if (IsDiskFull(error, reason)) return {kErrDiskFull, "Disk full"};
-        if (reason.isEmpty()) return {kErrPathFileAccess, "Path/File access error"};
-        return {kErrPathFileAccess, reason.toStdString()};
+        if (IsDiskFull(error, reason)) return {kErrDiskFull};
+        return {kErrPathFileAccess, std::nullopt, reason.toStdString()};
     };
 
     errno = 0;

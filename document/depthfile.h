@@ -13,14 +13,15 @@
 // cost). A depth map is measured as it will read back from its file, where a lone CR or LF has
 // become CR LF, so a text within the limits saves to a file that opens again.
 //
-// Failures are values: an error number and an English description, as the load and save
-// messages show them. Reading refuses, before it reads a byte, a missing file (53), a file it
-// may not read (70), a directory or anything else that is not a regular file (75) and a file
-// too large for the limits (7, naming the limit); a read that fails part-way gives 57.
-// Writing refuses a text beyond the limits (7), so the program never writes a file it would
-// not open. It goes through a temporary file that replaces the old one only when complete, so
-// a failed save leaves the old file intact; a full disk gives 61, any other failure 75 with
-// the system's reason.
+// Failures are values: an error number, the limit a text goes beyond and, where the system
+// gave one, its reason; the window puts them into words. Reading refuses, before it reads a
+// byte, a missing file (53), a file it may not read (70), a directory or anything else that is
+// not a regular file (75) and a file too large for the limits (7, naming the limit); a read
+// that fails part-way gives 57. Writing refuses a text beyond the limits (7), so the program
+// never writes a file it would not open. It goes through a temporary file that replaces the old
+// one only when complete, so a failed save leaves the old file intact; a full disk gives 61,
+// any other failure 75 with the system's reason (Qt's, in the desktop's language) when there is
+// one.
 #pragma once
 
 #include <QString>
@@ -65,8 +66,8 @@ inline constexpr int kErrPathFileAccess = 75;
 
 struct FileError {
     int number;
-    std::string description;
     std::optional<DepthMapLimit> limit = std::nullopt;  // for kErrFileTooLarge
+    std::string reason = {};  // the system's reason, when it gave one; empty otherwise
 };
 
 struct LoadResult {

@@ -44,7 +44,7 @@ SettingsWrite RememberRecent(Settings& settings, const std::string& path) {
         for (int i = 1; i <= kRecentCount; ++i) {
             if (SamePath(entries[i - 1], path)) position = i;
         }
-        std::vector<platform::IniChange> changes;
+        std::vector<IniChange> changes;
         for (int k = position - 1; k >= 1; --k) {
             changes.push_back({kSection, Key(k + 1), entries[k - 1]});
         }

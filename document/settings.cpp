@@ -46,12 +46,12 @@ constexpr int kLockWaitMs = 5000;
 
 std::string CutAtNull(std::string_view s) { return std::string(s.substr(0, s.find('\0'))); }
 
-Settings::Settings(std::filesystem::path file, platform::IniStorage& storage)
+Settings::Settings(std::filesystem::path file, IniStorage& storage)
     : m_file(std::move(file)), m_storage(storage) {}
 
-void Settings::Take(const platform::IniFileBytes& data) const {
-    m_values = data.status == platform::IniFileBytes::Status::Ok ? platform::IniValues(data.bytes)
-                                                                 : platform::IniValues();
+void Settings::Take(const IniFileBytes& data) const {
+    m_values = data.status == IniFileBytes::Status::Ok ? IniValues(data.bytes)
+                                                                 : IniValues();
     m_read = true;
 }
 
@@ -67,10 +67,10 @@ std::string Settings::ReadSetting(std::string_view section, std::string_view key
 
 SettingsWrite Settings::WriteSetting(std::string_view section, std::string_view key,
                                      std::string_view value) {
-    std::vector<platform::IniChange> change = {
+    std::vector<IniChange> change = {
         {std::string(section), std::string(key), std::string(value)}};
     // Refused before anything is touched.
-    if (!platform::WithIniValues("", change)) return {SettingsWrite::Outcome::Refused, {}};
+    if (!WithIniValues("", change)) return {SettingsWrite::Outcome::Refused, {}};
     return Update([&change](const Settings&) { return change; });
 }
 
@@ -85,20 +85,20 @@ SettingsWrite Settings::Update(const Changes& changes) {
     if (!lock.tryLock(kLockWaitMs) && lock.error() == QLockFile::LockFailedError) {
         return {SettingsWrite::Outcome::Locked, {}};
     }
-    const platform::IniFileBytes data = m_storage.Read(m_file);
+    const IniFileBytes data = m_storage.Read(m_file);
     Take(data);
-    if (data.status == platform::IniFileBytes::Status::Failed) {
+    if (data.status == IniFileBytes::Status::Failed) {
         return {SettingsWrite::Outcome::Failed, data.reason};
     }
-    const std::vector<platform::IniChange> wanted = changes(*this);
+    const std::vector<IniChange> wanted = changes(*this);
     if (wanted.empty()) return {};
-    const auto bytes = platform::WithIniValues(data.bytes, wanted);
+    const auto bytes = WithIniValues(data.bytes, wanted);
     if (!bytes) return {SettingsWrite::Outcome::Refused, {}};
     if (auto failure = m_storage.Write(m_file, *bytes)) {
         return {SettingsWrite::Outcome::Failed, std::move(*failure)};
     }
     // Parsing a file of many entries takes time; what the written one holds is known.
-    for (const platform::IniChange& change : wanted) m_values.Set(change);
+    for (const IniChange& change : wanted) m_values.Set(change);
     return {};
 }
 

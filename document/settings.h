@@ -26,7 +26,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/inifile.h"
+#include "document/inifile.h"
 
 namespace tiefbild::document {
 
@@ -53,7 +53,7 @@ struct SettingsWrite {
 class Settings {
 public:
     explicit Settings(std::filesystem::path file,
-                      platform::IniStorage& storage = platform::DiskIniStorage());
+                      IniStorage& storage = DiskIniStorage());
 
     // Reads the file afresh.
     void Reload();
@@ -70,17 +70,17 @@ public:
     // Several keys in one write: under the lock the file is read afresh, `changes` is asked what
     // to change, reading the file's present values through the Settings it is given, and the
     // file is written once (not at all when there is nothing to change).
-    using Changes = std::function<std::vector<platform::IniChange>(const Settings& now)>;
+    using Changes = std::function<std::vector<IniChange>(const Settings& now)>;
     SettingsWrite Update(const Changes& changes);
 
     const std::filesystem::path& File() const { return m_file; }
 
 private:
-    void Take(const platform::IniFileBytes& data) const;
+    void Take(const IniFileBytes& data) const;
 
     std::filesystem::path m_file;
-    platform::IniStorage& m_storage;
-    mutable platform::IniValues m_values;
+    IniStorage& m_storage;
+    mutable IniValues m_values;
     mutable bool m_read = false;
 };
 

@@ -20,9 +20,12 @@ constexpr std::array<unsigned char, kRandomCodeCount> MakeRandomCodes() {
 constexpr std::array<unsigned char, kRandomCodeCount> kRandomCodes = MakeRandomCodes();
 static_assert(kRandomCodes[kRandomCodeCount - 1] == 254, "209 codes from 39 to 254");
 
+// DepthOf of every byte, looked up in the inner loop.
 constexpr std::array<unsigned char, 256> MakeDepths() {
     std::array<unsigned char, 256> depths{};
-    for (int d = 0; d <= 9; ++d) depths['0' + d] = static_cast<unsigned char>(d);
+    for (int b = 0; b < 256; ++b) {
+        depths[b] = static_cast<unsigned char>(DepthOf(static_cast<char>(b)));
+    }
     return depths;
 }
 
@@ -153,13 +156,14 @@ std::string BuildStereogram(std::string_view depthMap, std::string_view word,
     // Ordinary maps have one row per 66 characters (64 digits and CR LF).
     result.reserve((depthMap.size() / 66 + 1) * lineBytes);
     char line[kMaxLine];
-    for (std::size_t start = 1; start <= depthMap.size();) {
-        const DepthRow row = ReadDepthRow(depthMap, start);
-        const int length = builder.BuildLine(row.cells, line);
+    // The reader the command line streams a file through, here given the whole text at once.
+    RowReader reader([&](const std::array<char, kRowCells>& cells) {
+        const int length = builder.BuildLine(cells, line);
         result.append(line, static_cast<std::size_t>(length));
         result.append("\r\n");
-        start = row.next;
-    }
+    });
+    reader.Feed(depthMap);
+    reader.Finish();
     return result;
 }
 

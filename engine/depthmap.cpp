@@ -72,8 +72,6 @@ const char* FindLineBreak(const char* first, const char* last) {
     return first;
 }
 
-int DepthOf(char cell) { return cell >= '0' && cell <= '9' ? cell - '0' : 0; }
-
 bool HasLevels(std::string_view text) {
     return HasLevels(text, text.find('0') != std::string_view::npos);
 }

@@ -6,7 +6,8 @@
 // value of its digit, 0 for any other character. Positions are std::size_t, so texts of any
 // length work. RowReader is the same reader for text that arrives in pieces: fed the text in any
 // chunks, it hands out exactly the rows that repeated ReadDepthRow calls give (from position 1
-// until the start position passes the end of the text), holding no more than one row.
+// until the start position passes the end of the text), holding no more than one row. The
+// window's build (BuildStereogram) and the command line's both read their rows through it.
 #pragma once
 
 #include <array>
@@ -31,7 +32,7 @@ DepthRow ReadDepthRow(std::string_view text, std::size_t start);
 const char* FindLineBreak(const char* first, const char* last);
 
 // '0'..'9' give their value, every other character 0.
-int DepthOf(char cell);
+constexpr int DepthOf(char cell) { return cell >= '0' && cell <= '9' ? cell - '0' : 0; }
 
 // True when the level commands make sense: the leading number of the text is not zero (or
 // overflows), or the text holds a '0' somewhere.

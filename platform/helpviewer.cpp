@@ -20,12 +20,10 @@ namespace tiefbild::platform {
 
 namespace {
 
-// "The help file %1 was not found." in the string table.
-
+// The notice's words come from the string table, in the program's language.
 QString MissingSentence(const QString& path) {
-    QString sentence = QString::fromStdString(text::Entry(text::Text::HelpFileMissing));
-    if (sentence.isEmpty()) sentence = QStringLiteral("The help file %1 was not found.");
-    return sentence.arg(QDir::toNativeSeparators(path));
+    return QString::fromStdString(text::Entry(text::Text::HelpFileMissing))
+        .arg(QDir::toNativeSeparators(path));
 }
 
 QToolButton* NavigationButton(QWidget* parent, QStyle::StandardPixmap icon,

@@ -11,8 +11,9 @@
 // the process ends through main and the clipboard reaches the desktop's clipboard manager.
 //
 // Help commands open pages next to the help file: Contents the help file itself, HelpOnHelp
-// "usinghelp.html", Context the page of a topic number as listed in "topics.txt" ("2
-// mainwindow.html" per line) or, for topics not listed there, in a built-in table.
+// "usinghelp.html", Context the page of a topic number from a built-in table. A "topics.txt"
+// beside the help file ("2 mainwindow.html" per line), where one is put, overrides entries of
+// that table; the program ships none.
 #pragma once
 
 #include <QObject>

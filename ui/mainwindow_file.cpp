@@ -6,6 +6,7 @@
 
 #include "document/depthfile.h"
 #include "document/recent.h"
+#include "text/errors.h"
 #include "text/strings.h"
 #include "ui/textbox.h"
 
@@ -14,6 +15,16 @@
 #include <QLocale>
 
 namespace tiefbild::ui {
+
+namespace {
+
+// The system's reason where it gave one, else the words of the error number.
+QString Reason(const document::FileError& error) {
+    if (!error.reason.empty()) return QString::fromStdString(error.reason);
+    return QString::fromStdString(text::ErrorDescription(error.number));
+}
+
+}  // namespace
 
 bool MainWindow::AskSaveChanges(const QString& title) {
     const auto answer =
@@ -87,8 +98,7 @@ bool MainWindow::SaveAs() {
 
 bool MainWindow::WriteDepthFile(const QString& path) {
     if (const auto error = document::WriteDepthFile(path, m_document.DepthMap())) {
-        const QString reason = error->limit ? LimitMessage(*error->limit)
-                                            : QString::fromStdString(error->description);
+        const QString reason = error->limit ? LimitMessage(*error->limit) : Reason(*error);
         ReportFailure(T(Text::SaveFailed).arg(path, reason), T(Text::SaveFailedTitle));
         return false;
     }
@@ -134,9 +144,8 @@ bool MainWindow::ReportSettingsWrite(const document::SettingsWrite& write, bool 
 bool MainWindow::LoadDepthFile(const QString& path) {
     const document::LoadResult result = document::ReadDepthFile(path);
     if (result.error) {
-        const QString description = result.error->limit
-                                        ? LimitMessage(*result.error->limit)
-                                        : QString::fromStdString(result.error->description);
+        const QString description =
+            result.error->limit ? LimitMessage(*result.error->limit) : Reason(*result.error);
         ReportFailure(QStringLiteral("Error Nummer %1, %2").arg(result.error->number).arg(description),
                       QStringLiteral("Fehler on Opening"));
         return false;

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/engine/runcommand.h"
+#include "tests/cli/runcommand.h"
 
 namespace tiefbild::cli {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cli/buildcommand.h"
-#include "tests/engine/runcommand.h"
+#include "tests/cli/runcommand.h"
 
 namespace tiefbild::cli {
 namespace {

@@ -18,7 +18,7 @@
 
 #include "cli/mapmaker.h"
 #include "tests/cli/pictures.h"
-#include "tests/engine/runcommand.h"
+#include "tests/cli/runcommand.h"
 
 namespace tiefbild::cli {
 namespace {

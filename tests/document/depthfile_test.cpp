@@ -1,6 +1,8 @@
 #include "document/depthfile.h"
 #include "engine/depthfile.h"
 #include "engine/depthmap.h"
+#include "tests/document/lineendcases.h"
+#include "text/errors.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -37,36 +39,13 @@ void WriteBytes(const QString& path, const QByteArray& bytes) {
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
-QByteArray Bytes(std::string_view s) {
-    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+// What the window's message says after the error number.
+std::string Words(const FileError& error) {
+    return error.reason.empty() ? text::ErrorDescription(error.number) : error.reason;
 }
 
-TEST(DepthFileLines, EndsLinesAtCrLfCrOrLfAndDropsTheLastLineEnd) {
-    using namespace std::string_literals;
-    struct Case {
-        std::string file;
-        std::string text;
-    };
-    const Case cases[] = {
-        {"", ""},
-        {"12", "12"},
-        {"12\r\n34\r\n", "12\r\n34"},
-        {"12\r\n34", "12\r\n34"},
-        {"12\r\n34\r\n\r\n", "12\r\n34\r\n"},  // one trailing line break survives
-        {"12\n34\n", "12\r\n34"},
-        {"12\r34\r", "12\r\n34"},
-        {"12\n\n34", "12\r\n\r\n34"},
-        {"1\r2\n3\r\n4", "1\r\n2\r\n3\r\n4"},
-        {"\r\n", ""},
-        {"\n", ""},
-        {"\n\r", "\r\n"},    // LF, then CR: two empty lines
-        {"\r\r\n", "\r\n"},  // CR, then CR LF
-        {"\r\n\r\n", "\r\n"},
-        {"a\0b\x1A\xFF\r\n"s, "a\0b\x1A\xFF"s},  // any other byte is kept
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(engine::NormaliseDepthFile(c.file), c.text) << testing::PrintToString(c.file);
-    }
+QByteArray Bytes(std::string_view s) {
+    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
 }
 
 // The rows the builder reads from a text: from position 1 until the start passes the end.
@@ -205,18 +184,7 @@ TEST_F(DepthFile, SavedTextReadsBackAndFileHoldsItWithCrLf) {
 }
 
 TEST_F(DepthFile, ReadsFilesOfOtherProgramsByTheirLines) {
-    struct Case {
-        const char* file;
-        const char* text;
-    };
-    const Case cases[] = {
-        {"", ""},
-        {"12\n34\n", "12\r\n34"},
-        {"12\r34\r", "12\r\n34"},
-        {"12\r\n34\r\n", "12\r\n34"},
-        {"12\n34", "12\r\n34"},
-    };
-    for (const Case& c : cases) {
+    for (const test::LineEndCase& c : test::kLineEndCases) {
         WriteBytes(Path("in.txt"), c.file);
         const LoadResult loaded = ReadDepthFile(Path("in.txt"));
         EXPECT_FALSE(loaded.error.has_value()) << c.file;
@@ -293,7 +261,7 @@ TEST_F(DepthFile, RefusesWhatCannotBeRead) {
         const LoadResult loaded = ReadDepthFile(c.path);
         ASSERT_TRUE(loaded.error.has_value()) << c.path.toStdString();
         EXPECT_EQ(loaded.error->number, c.number) << c.path.toStdString();
-        EXPECT_FALSE(loaded.error->description.empty());
+        EXPECT_FALSE(Words(*loaded.error).empty());
         EXPECT_TRUE(loaded.text.empty());
     }
 }
@@ -309,7 +277,7 @@ TEST_F(DepthFile, FailedSaveReportsAndCreatesNothing) {
         const auto error = WriteDepthFile(path, "12\r\n34");
         ASSERT_TRUE(error.has_value()) << path.toStdString();
         EXPECT_EQ(error->number, kErrPathFileAccess) << path.toStdString();
-        EXPECT_FALSE(error->description.empty());
+        EXPECT_FALSE(Words(*error).empty());
     }
     EXPECT_FALSE(QFile::exists(inGone));
     EXPECT_EQ(ReadBytes(Path("plain.txt")), "keep\r\n");
@@ -342,8 +310,8 @@ TEST_F(DepthFile, SavesInPlaceWhereOnlyTheFileIsWritable) {
             const bool nothingElse = QDir(locked).entryList(QDir::Files | QDir::Hidden) ==
                                      (QStringList{"fixed.txt", "map.txt"});
             std::fprintf(stderr, "writable: %s; read-only: %s; contents %s; %s\n",
-                         saved ? saved->description.c_str() : "saved",
-                         refused ? refused->description.c_str() : "saved",
+                         saved ? Words(*saved).c_str() : "saved",
+                         refused ? Words(*refused).c_str() : "saved",
                          contentsRight ? "right" : "wrong",
                          nothingElse ? "no other file" : "other files");
             std::_Exit(0);
@@ -385,7 +353,7 @@ TEST_F(DepthFile, FailedSaveKeepsTheOldFile) {
     }
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->number, kErrPathFileAccess);
-    EXPECT_EQ(error->description, qt_error_string(EFBIG).toStdString());
+    EXPECT_EQ(error->reason, qt_error_string(EFBIG).toStdString());
     EXPECT_EQ(ReadBytes(path), "12\r\n34\r\n");
     // No half-written temporary file is left beside it.
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"map.txt"});

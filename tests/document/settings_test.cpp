@@ -22,8 +22,8 @@
 #include <utility>
 #include <vector>
 
+#include "document/inifile.h"
 #include "document/recent.h"
-#include "platform/inifile.h"
 
 namespace tiefbild::document {
 namespace {
@@ -118,7 +118,7 @@ TEST_F(SettingsFile, WriteKeepsCommentsAndOtherSections) {
         EXPECT_EQ(Count(written, line), 1u) << line << "in:\n" << written;
     }
     EXPECT_NE(written.substr(0, 3), "\xEF\xBB\xBF");
-    EXPECT_EQ(platform::ReadIniValue(File(), "Other", "x"), "1");
+    EXPECT_EQ(ReadIniValue(File(), "Other", "x"), "1");
     EXPECT_EQ(settings.ReadSetting("Recent", "1", ""), "/a.txt");
     EXPECT_EQ(settings.ReadSetting("Tiefbild", "Language", ""), "100");
 }
@@ -196,7 +196,7 @@ TEST_F(SettingsFile, RefusesWhatWouldBreakTheLinesAndChangesNothing) {
                           {"S", "#k"},  {"a\nb", "k"}, {"S", "k\r"},
                           {" S", "k"},  {"S", "k "},   {std::string_view("S\0", 2), "k"}};
     for (const Name& n : names) {
-        EXPECT_FALSE(platform::WriteIniValue(File(), n.section, n.key, "v"))
+        EXPECT_FALSE(WriteIniValue(File(), n.section, n.key, "v"))
             << n.section << "/" << n.key;
         EXPECT_EQ(Slurp(File()), original);
     }
@@ -232,7 +232,7 @@ TEST_F(SettingsFile, NoFileInTheWayIsReadOrReplaced) {
     const fs::path huge = Dir() / "huge.ini";
     {
         std::string bytes = "[Tiefbild]\nLanguage=0\n";
-        bytes.resize(platform::kMaxIniFileSize + 1, ';');
+        bytes.resize(kMaxIniFileSize + 1, ';');
         Spit(huge, bytes);
     }
     for (const fs::path& file : {directory, fifo, huge}) {
@@ -243,7 +243,7 @@ TEST_F(SettingsFile, NoFileInTheWayIsReadOrReplaced) {
         EXPECT_FALSE(write.reason.empty()) << file;
     }
     EXPECT_TRUE(fs::is_directory(directory));
-    EXPECT_EQ(fs::file_size(huge), platform::kMaxIniFileSize + 1);
+    EXPECT_EQ(fs::file_size(huge), kMaxIniFileSize + 1);
 }
 
 // A write does not read the file it wrote: what it keeps must be what a fresh read gives.
@@ -271,7 +271,7 @@ TEST_F(SettingsFile, ReadsAfterAWriteAsAnotherCopyWould) {
 // would grow beyond it and could never be read again.
 TEST_F(SettingsFile, NeverWritesAFileTooLargeToReadBack) {
     std::string bytes = "[Tiefbild]\nLanguage=0\n";
-    for (int i = 0; bytes.size() < platform::kMaxIniFileSize - 100; ++i) {
+    for (int i = 0; bytes.size() < kMaxIniFileSize - 100; ++i) {
         bytes += "[S" + std::to_string(i) + "]\nk=v\n";
     }
     Spit(File(), bytes);
@@ -345,17 +345,17 @@ TEST_F(SettingsFile, FallbackFileIsCreatedWithItsDirectory) {
 
 // The disk, except that the first read after `afterRead` is set runs it once, between reading
 // the file and handing its bytes back.
-class PausingDisk : public platform::IniStorage {
+class PausingDisk : public IniStorage {
 public:
     std::function<void()> afterRead;
 
-    platform::IniFileBytes Read(const fs::path& file) override {
-        platform::IniFileBytes bytes = platform::DiskIniStorage().Read(file);
+    IniFileBytes Read(const fs::path& file) override {
+        IniFileBytes bytes = DiskIniStorage().Read(file);
         if (auto pause = std::exchange(afterRead, nullptr)) pause();
         return bytes;
     }
     std::optional<std::string> Write(const fs::path& file, std::string_view bytes) override {
-        return platform::DiskIniStorage().Write(file, bytes);
+        return DiskIniStorage().Write(file, bytes);
     }
 };
 

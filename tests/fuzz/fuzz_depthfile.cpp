@@ -94,9 +94,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString path = QString::fromStdString(g_path);
     for (const std::string_view saved : {bytes, std::string_view(text)}) {
         const auto written = WriteDepthFile(path, saved);
-        FUZZ_CHECK(!written, "save failed: " + written->description);
+        FUZZ_CHECK(!written, "save failed: error " + std::to_string(written->number));
         const LoadResult loaded = ReadDepthFile(path);
-        FUZZ_CHECK(!loaded.error, "reload failed: " + loaded.error->description);
+        FUZZ_CHECK(!loaded.error, "reload failed: error " + std::to_string(loaded.error->number));
         const auto round = [&] {
             return "saved " + Printable(saved) + " reloaded " + Printable(loaded.text);
         };

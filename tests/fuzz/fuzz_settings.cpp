@@ -16,9 +16,9 @@
 #include <utility>
 #include <vector>
 
+#include "document/inifile.h"
 #include "document/settings.h"
 #include "fuzzcheck.h"
-#include "platform/inifile.h"
 
 using namespace tiefbild::document;
 using tiefbild::fuzz::Printable;
@@ -89,7 +89,7 @@ constexpr std::string_view kDefault = "d\xC3\xA4" "fault";
 
 // `onDisk` is the file as the INI reader parses it, read once for all the checks of one state
 // of the file (reading it again for every value made this target slow).
-std::string CheckedRead(const Settings& settings, const tiefbild::platform::IniValues& onDisk,
+std::string CheckedRead(const Settings& settings, const tiefbild::document::IniValues& onDisk,
                         const Entry& entry) {
     const std::string value = settings.ReadSetting(entry.first, entry.second, kDefault);
     const auto stored = onDisk.Value(entry.first, entry.second);
@@ -130,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Settings settings(file);
 
     const std::vector<Entry> entries = EntriesIn(bytes);
-    const tiefbild::platform::IniValues onDiskBefore(FileBytes(file));
+    const tiefbild::document::IniValues onDiskBefore(FileBytes(file));
     std::vector<std::string> before;
     for (const Entry& entry : entries) before.push_back(CheckedRead(settings, onDiskBefore, entry));
 
@@ -166,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(FileBytes(file) == old, "failed write changed the file: " + where());
         return 0;
     }
-    const tiefbild::platform::IniValues onDiskAfter(FileBytes(file));
+    const tiefbild::document::IniValues onDiskAfter(FileBytes(file));
     const std::string back = CheckedRead(settings, onDiskAfter, {section, key});
     std::string expected = value;
     if (Characters(value) > kReadBufferSize - 1) {

@@ -39,7 +39,6 @@ set(expected
   bin/tiefbild
   bin/tiefbild-build
   bin/tiefbild-map
-  share/tiefbild/help/topics.txt
   share/tiefbild/help/en/index.html
   share/tiefbild/help/de/index.html
   share/icons/hicolor/scalable/apps/tiefbild.svg
@@ -89,20 +88,16 @@ foreach(language en de)
   endif()
 endforeach()
 
-# Every page of the topic list and every relative link and picture of the installed pages is
+# Every page the program opens by name (the contents, help on help and the context-help topics
+# of platform/qtplatform.cpp) and every relative link and picture of the installed pages is
 # there, so nothing the build tree's copy has is missing from the installed one.
-if(EXISTS ${help_root}/topics.txt)
-  file(STRINGS ${help_root}/topics.txt topic_lines)
-  foreach(line IN LISTS topic_lines)
-    if(line MATCHES "^[0-9]+[ \t]+(.+)$")
-      foreach(language en de)
-        if(NOT EXISTS ${help_root}/${language}/${CMAKE_MATCH_1})
-          fail("help topic page ${language}/${CMAKE_MATCH_1} not installed")
-        endif()
-      endforeach()
+foreach(language en de)
+  foreach(page index usinghelp mainwindow file edit options changelevel about)
+    if(NOT EXISTS ${help_root}/${language}/${page}.html)
+      fail("help page ${language}/${page}.html not installed")
     endif()
   endforeach()
-endif()
+endforeach()
 file(GLOB_RECURSE pages ${help_root}/*.html)
 foreach(page IN LISTS pages)
   file(READ ${page} html)

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "tests/ui/fakeplatform.h"
 #include "tests/ui/testnames.h"
 #include "text/strings.h"
 #include "ui/layout.h"
@@ -22,48 +23,12 @@
 namespace tiefbild::ui {
 namespace {
 
-// Records the shell calls; everything else does nothing.
-class ScriptedPlatform : public platform::Platform {
-public:
-    struct Opened {
-        QWidget* owner;
-        QString target;
-    };
-    std::vector<Opened> opened;
-    int messages = 0;
-
-    platform::MessageAnswer MessageBox(QWidget*, const QString&, const QString&,
-                                       platform::MessageIcon, platform::MessageButtons) override {
-        ++messages;
-        return platform::MessageAnswer::Ok;
-    }
-    std::optional<QString> InputBox(QWidget*, const QString&, const QString&,
-                                    const QString&) override {
-        return std::nullopt;
-    }
-    std::optional<QString> FileDialog(QWidget*, const platform::FileDialogOptions&) override {
-        return std::nullopt;
-    }
-    std::optional<platform::PrintJob> PrintDialog(QWidget*) override { return std::nullopt; }
-    void PrintSetupDialog(QWidget*) override {}
-    bool ClipboardHasText() override { return false; }
-    QString ClipboardText() override { return {}; }
-    void AddClipboardText(const QString&) override {}
-    void AddClipboardLink(const QString&) override {}
-    void Help(QWidget*, const QString&, platform::HelpCommand, int) override {}
-    // A failing shell must not disturb the box.
-    bool ShellOpen(QWidget* owner, const QString& target) override {
-        opened.push_back({owner, target});
-        return false;
-    }
-    platform::ResolvedFont ResolveFont(const QString& family) override { return {family, false}; }
-    void EndProgram() override {}
-};
 
 class AboutBoxTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_savedBase = text::LanguageBase();
+        platform.shellResult = false;  // a failing shell must not disturb the box
         box = std::make_unique<AboutBox>(nullptr, platform);
     }
     void TearDown() override {
@@ -86,7 +51,7 @@ protected:
     QString LabelText(const char* name) const { return Child<QLabel>(name)->text(); }
     int Px(int twips) const { return TwipsToPixels(twips, box->logicalDpiX()); }
 
-    ScriptedPlatform platform;
+    test::FakePlatform platform;
     std::unique_ptr<AboutBox> box;
 
 private:
@@ -213,15 +178,15 @@ TEST_P(AboutBoxLinks, OpenOnReleaseOfAnyButton) {
 
     QTest::mousePress(link, c.button, Qt::NoModifier, QPoint(3, 3));
     EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-    EXPECT_TRUE(platform.opened.empty());
+    EXPECT_TRUE(platform.shellTargets.empty());
 
     QTest::mouseRelease(link, c.button, Qt::NoModifier, QPoint(-40, link->height() + 40));
     EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
-    ASSERT_EQ(platform.opened.size(), 1u);
-    EXPECT_EQ(platform.opened.front().owner, box.get());
-    EXPECT_EQ(platform.opened.front().target, QString::fromUtf8(c.target));
+    ASSERT_EQ(platform.shellTargets.size(), 1u);
+    EXPECT_EQ(platform.shellOwners.front(), box.get());
+    EXPECT_EQ(platform.shellTargets.front(), QString::fromUtf8(c.target));
     EXPECT_TRUE(box->isVisible());
-    EXPECT_EQ(platform.messages, 0);
+    EXPECT_TRUE(platform.messages.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(

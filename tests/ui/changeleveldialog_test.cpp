@@ -18,6 +18,7 @@
 
 #include "engine/levels.h"
 #include "platform/platform.h"
+#include "tests/ui/fakeplatform.h"
 #include "tests/ui/testnames.h"
 #include "text/strings.h"
 #include "ui/layout.h"
@@ -33,42 +34,6 @@ using platform::MessageIcon;
 using engine::Direction;
 using engine::Place;
 
-// Records the message boxes and holds a clipboard; everything else does nothing.
-class ScriptedPlatform : public platform::Platform {
-public:
-    struct Message {
-        QWidget* parent;
-        QString text;
-        QString title;
-        MessageIcon icon;
-        MessageButtons buttons;
-    };
-    std::vector<Message> messages;
-    std::optional<QString> clipboard;
-
-    MessageAnswer MessageBox(QWidget* parent, const QString& text, const QString& title,
-                             MessageIcon icon, MessageButtons buttons) override {
-        messages.push_back({parent, text, title, icon, buttons});
-        return MessageAnswer::Ok;
-    }
-    std::optional<QString> InputBox(QWidget*, const QString&, const QString&,
-                                    const QString&) override {
-        return std::nullopt;
-    }
-    std::optional<QString> FileDialog(QWidget*, const platform::FileDialogOptions&) override {
-        return std::nullopt;
-    }
-    std::optional<platform::PrintJob> PrintDialog(QWidget*) override { return std::nullopt; }
-    void PrintSetupDialog(QWidget*) override {}
-    bool ClipboardHasText() override { return clipboard.has_value(); }
-    QString ClipboardText() override { return clipboard.value_or(QString()); }
-    void AddClipboardText(const QString&) override {}
-    void AddClipboardLink(const QString&) override {}
-    void Help(QWidget*, const QString&, platform::HelpCommand, int) override {}
-    bool ShellOpen(QWidget*, const QString&) override { return false; }
-    platform::ResolvedFont ResolveFont(const QString& family) override { return {family, false}; }
-    void EndProgram() override {}
-};
 
 class ChangeLevelDialogTest : public ::testing::Test {
 protected:
@@ -100,7 +65,7 @@ protected:
     QRadioButton* Option(const char* name) const { return Child<QRadioButton>(name); }
     int Px(int twips) const { return TwipsToPixels(twips, dialog->logicalDpiX()); }
 
-    ScriptedPlatform platform;
+    test::FakePlatform platform;
     std::unique_ptr<ChangeLevelDialog> dialog;
 
 private:
@@ -271,7 +236,8 @@ TEST_P(LevelBoxPaste, TakesOnlyASingleDigitAndReplacesTheBox) {
     box->setFocus();
     box->setCursorPosition(1);
     const QString offered = QString::fromUtf8(c.offered);
-    platform.clipboard = offered;
+    platform.clipboardHasText = true;
+    platform.clipboardText = offered;
     switch (way) {
         case PasteWay::CtrlV:
             QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
@@ -328,7 +294,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ChangeLevelDialogTest, PastingByKeyChoosesTheBoxMode) {
     Open();
-    platform.clipboard = QStringLiteral("6");
+    platform.clipboardHasText = true;
+    platform.clipboardText = QStringLiteral("6");
     LevelBox* box = Box("Ebene3");
     box->setFocus();
     QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);

@@ -4,6 +4,7 @@
 
 #include "engine/depthfile.h"
 #include "platform/codec.h"
+#include "tests/document/lineendcases.h"
 #include "text/strings.h"
 
 #include <QDir>
@@ -51,22 +52,11 @@ TEST_F(MainWindowTest, SaveAndOpenRoundTripByteForByte) {
 }
 
 TEST_F(MainWindowTest, OpenReadsEveryKindOfLineEnd) {
-    struct Case {
-        QByteArray bytes;
-        std::string text;
-    };
-    const Case cases[] = {
-        {"12\r\n34\r\n", "12\r\n34"},
-        {"12\n34\n", "12\r\n34"},
-        {"12\r34\r", "12\r\n34"},
-        {"12\r\n34\r\n\r\n", "12\r\n34\r\n"},
-        {"", ""},
-    };
-    for (const Case& c : cases) {
-        WriteBytes(Path("in.txt"), c.bytes);
+    for (const LineEndCase& c : kLineEndCases) {
+        WriteBytes(Path("in.txt"), c.file);
         platform.fileAnswers = {Path("in.txt")};
         Choose(ui::Command::Open);
-        EXPECT_EQ(In().Text(), c.text) << c.bytes.toStdString();
+        EXPECT_EQ(In().Text(), c.text) << c.file;
     }
 }
 

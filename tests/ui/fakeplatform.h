@@ -48,6 +48,7 @@ public:
         QString title;
         platform::MessageIcon icon;
         platform::MessageButtons buttons;
+        QWidget* parent = nullptr;
     };
     struct Input {
         QString prompt;
@@ -98,6 +99,7 @@ public:
 
     bool shellResult = true;
     std::vector<QString> shellTargets;
+    std::vector<QWidget*> shellOwners;  // the window of each call, in the same order
 
     // What every family resolves to; the asked-for names are logged.
     platform::ResolvedFont font = {QStringLiteral("Liberation Mono"), true};
@@ -110,10 +112,10 @@ public:
     FakePlatform(const FakePlatform&) = delete;
     FakePlatform& operator=(const FakePlatform&) = delete;
 
-    platform::MessageAnswer MessageBox(QWidget*, const QString& text, const QString& title,
+    platform::MessageAnswer MessageBox(QWidget* parent, const QString& text, const QString& title,
                                        platform::MessageIcon icon,
                                        platform::MessageButtons buttons) override {
-        messages.push_back({text, title, icon, buttons});
+        messages.push_back({text, title, icon, buttons, parent});
         if (messageAnswers.empty()) {
             return buttons == platform::MessageButtons::YesNoCancel
                        ? platform::MessageAnswer::Cancel
@@ -161,8 +163,9 @@ public:
         helpCalls.push_back({command, topic, helpFile});
     }
 
-    bool ShellOpen(QWidget*, const QString& target) override {
+    bool ShellOpen(QWidget* owner, const QString& target) override {
         shellTargets.push_back(target);
+        shellOwners.push_back(owner);
         return shellResult;
     }
 

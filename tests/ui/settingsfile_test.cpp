@@ -1,9 +1,9 @@
 // The settings file seen from the window: read once per command, written at most once, a failed
 // write reported once with the file and the reason, and the File menu showing the recent list
 // another copy of the program wrote meanwhile.
+#include "document/inifile.h"
 #include "document/recent.h"
 #include "document/settings.h"
-#include "platform/inifile.h"
 #include "tests/ui/fakeplatform.h"
 #include "ui/mainwindow.h"
 #include "ui/textbox.h"
@@ -26,21 +26,21 @@ namespace tiefbild::test {
 namespace {
 
 // The disk, counting reads and writes; every write fails with `failure` while it is set.
-class CountingDisk : public platform::IniStorage {
+class CountingDisk : public document::IniStorage {
 public:
     int reads = 0;
     int writes = 0;
     std::optional<std::string> failure;
 
-    platform::IniFileBytes Read(const std::filesystem::path& file) override {
+    document::IniFileBytes Read(const std::filesystem::path& file) override {
         ++reads;
-        return platform::DiskIniStorage().Read(file);
+        return document::DiskIniStorage().Read(file);
     }
     std::optional<std::string> Write(const std::filesystem::path& file,
                                      std::string_view bytes) override {
         ++writes;
         if (failure) return failure;
-        return platform::DiskIniStorage().Write(file, bytes);
+        return document::DiskIniStorage().Write(file, bytes);
     }
 };
 

@@ -1,4 +1,4 @@
-#include "tests/engine/runcommand.h"
+#include "tests/cli/runcommand.h"
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,35 +17,6 @@
 
 namespace tiefbild::cli {
 namespace {
-
-TEST(DepthFile, LineEndsBecomeCrLfBetweenLines) {
-    const struct {
-        std::string bytes, text;
-    } cases[] = {
-        {"", ""},
-        {"12", "12"},
-        {"12\r\n34\r\n", "12\r\n34"},
-        {"12\n34\n", "12\r\n34"},
-        {"12\r34\r", "12\r\n34"},
-        {"12\r\n34", "12\r\n34"},
-        {"12\n\n", "12\r\n"},
-        {"12\r\n\r\n", "12\r\n"},
-        {"\n", ""},
-        {"\r\n\r\n", "\r\n"},
-        {"12\n\r34", "12\r\n\r\n34"},
-        {"12\r\r\n34", "12\r\n\r\n34"},
-        {"12\r34\n56", "12\r\n34\r\n56"},  // only a LF right after a CR belongs to it
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.bytes));
-        EXPECT_EQ(engine::NormaliseDepthFile(c.bytes), c.text);
-        engine::DepthFileNormaliser normaliser;
-        std::string text;
-        for (char b : c.bytes) normaliser.Feed(std::string_view(&b, 1), text);
-        normaliser.Finish();
-        EXPECT_EQ(text, c.text) << "fed one byte at a time";
-    }
-}
 
 TEST(BuildCommand, ParsesArguments) {
     ParsedArguments p = ParseArguments({});

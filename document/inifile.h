@@ -27,7 +27,7 @@
 #include <utility>
 #include <vector>
 
-namespace tiefbild::platform {
+namespace tiefbild::document {
 
 inline constexpr std::uintmax_t kMaxIniFileSize = 16 * 1024 * 1024;
 
@@ -86,4 +86,4 @@ std::optional<std::string> ReadIniValue(const std::filesystem::path& file, std::
 bool WriteIniValue(const std::filesystem::path& file, std::string_view section,
                    std::string_view key, std::string_view value);
 
-}  // namespace tiefbild::platform
+}  // namespace tiefbild::document

@@ -1,4 +1,4 @@
-#include "platform/inifile.h"
+#include "document/inifile.h"
 
 #define SI_NO_CONVERSION
 #include <SimpleIni.h>
@@ -13,7 +13,7 @@
 #include <cerrno>
 #include <utility>
 
-namespace tiefbild::platform {
+namespace tiefbild::document {
 namespace {
 
 QString SystemReason(int error) { return qt_error_string(error); }
@@ -265,4 +265,4 @@ bool WriteIniValue(const std::filesystem::path& file, std::string_view section,
     return bytes && !WriteWholeFile(file, *bytes);
 }
 
-}  // namespace tiefbild::platform
+}  // namespace tiefbild::document
