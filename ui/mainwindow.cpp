@@ -7,10 +7,13 @@
 #include "ui/aboutbox.h"
 #include "ui/changeleveldialog.h"
 #include "ui/textbox.h"
+#include "ui/windowtools.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -304,6 +307,40 @@ void MainWindow::RunGuarded(const std::function<void()>& command) {
 void MainWindow::ReportFailure(const QString& message, const QString& title) {
     m_platform.MessageBox(this, message, title, platform::MessageIcon::Critical,
                           platform::MessageButtons::Ok);
+}
+
+QString MainWindow::LimitMessage(document::DepthMapLimit limit) const {
+    Text text = Text::TooManyCharacters;
+    if (limit == document::DepthMapLimit::Rows) text = Text::TooManyRows;
+    if (limit == document::DepthMapLimit::LineLength) text = Text::LineTooLong;
+    const QLocale locale(text::LanguageBase() == text::kGermanBase ? QLocale::German
+                                                                   : QLocale::English);
+    return T(text).arg(locale.toString(static_cast<qulonglong>(document::LimitValue(limit))));
+}
+
+bool MainWindow::InputFits(std::size_t start, std::size_t length, std::string_view with) {
+    const auto limit = document::ExceededLimit(m_document.DepthMapSizeAfter(start, length, with));
+    if (!limit) return true;
+    ReportFailure(LimitMessage(*limit), QStringLiteral("Tiefbild"));
+    return false;
+}
+
+bool MainWindow::ReportSettingsWrite(const document::SettingsWrite& write, bool always) {
+    using Outcome = document::SettingsWrite::Outcome;
+    if (write.outcome == Outcome::Stored) {
+        m_settingsFailureReported = false;
+        return true;
+    }
+    // A value the file cannot hold (a path with a line break) is simply not kept.
+    if (write.outcome == Outcome::Refused) return false;
+    if (m_settingsFailureReported && !always) return false;
+    m_settingsFailureReported = true;
+    const QString reason = write.outcome == Outcome::Locked ? T(Text::SettingsLocked)
+                                                            : QString::fromStdString(write.reason);
+    const QString file = QFile::decodeName(m_settings.File().c_str());
+    ReportFailure(T(Text::SettingsNotStored).arg(file, reason),
+                  T(Text::SettingsNotStoredTitle));
+    return false;
 }
 
 }  // namespace tiefbild::ui

@@ -11,8 +11,6 @@
 #include "ui/textbox.h"
 
 #include <QAction>
-#include <QFile>
-#include <QLocale>
 
 namespace tiefbild::ui {
 
@@ -105,40 +103,6 @@ bool MainWindow::WriteDepthFile(const QString& path) {
     m_document.SetPath(path);
     setWindowTitle(m_document.Caption());
     return true;
-}
-
-QString MainWindow::LimitMessage(document::DepthMapLimit limit) const {
-    Text text = Text::TooManyCharacters;
-    if (limit == document::DepthMapLimit::Rows) text = Text::TooManyRows;
-    if (limit == document::DepthMapLimit::LineLength) text = Text::LineTooLong;
-    const QLocale locale(text::LanguageBase() == text::kGermanBase ? QLocale::German
-                                                                   : QLocale::English);
-    return T(text).arg(locale.toString(static_cast<qulonglong>(document::LimitValue(limit))));
-}
-
-bool MainWindow::InputFits(std::size_t start, std::size_t length, std::string_view with) {
-    const auto limit = document::ExceededLimit(m_document.DepthMapSizeAfter(start, length, with));
-    if (!limit) return true;
-    ReportFailure(LimitMessage(*limit), QStringLiteral("Tiefbild"));
-    return false;
-}
-
-bool MainWindow::ReportSettingsWrite(const document::SettingsWrite& write, bool always) {
-    using Outcome = document::SettingsWrite::Outcome;
-    if (write.outcome == Outcome::Stored) {
-        m_settingsFailureReported = false;
-        return true;
-    }
-    // A value the file cannot hold (a path with a line break) is simply not kept.
-    if (write.outcome == Outcome::Refused) return false;
-    if (m_settingsFailureReported && !always) return false;
-    m_settingsFailureReported = true;
-    const QString reason = write.outcome == Outcome::Locked ? T(Text::SettingsLocked)
-                                                            : QString::fromStdString(write.reason);
-    const QString file = QFile::decodeName(m_settings.File().c_str());
-    ReportFailure(T(Text::SettingsNotStored).arg(file, reason),
-                  T(Text::SettingsNotStoredTitle));
-    return false;
 }
 
 bool MainWindow::LoadDepthFile(const QString& path) {
