@@ -23,6 +23,7 @@ std::string Edited(std::string text, std::size_t start, std::size_t length, cons
 }
 
 TEST(LiveDepthMapSize, EditsMatchAFreshMeasurement) {
+    const std::string longLine(200, '5');
     const struct {
         const char* text;
         std::size_t start, length;
@@ -35,7 +36,7 @@ TEST(LiveDepthMapSize, EditsMatchAFreshMeasurement) {
         {"", 0, 0, "\r\n"},              // a first break
         {"1\r", 2, 0, "\n"},             // a lone CR completed to CR LF
         {"1\r\n\r\n2", 3, 2, "\r"},      // breaks replaced by a lone CR
-        {std::string(200, '5').c_str(), 100, 0, "\r\n"},  // a long line cut in two
+        {longLine.c_str(), 100, 0, "\r\n"},  // a long line cut in two
         {"0\r\n1", 0, 1, "1"},           // the only zero goes
     };
     for (const auto& c : cases) {
