@@ -1,5 +1,6 @@
 // What both command-line tools share: their exit codes, the result of reading their arguments,
-// the argument loop and the wording of the faults it finds. Options come from a tool's own table,
+// the option tables' lookup, the argument loop, the wording of the faults it finds, and the
+// line a message is printed as. Options come from a tool's own table,
 // by name: "--name value" or "--name=value" for one that takes a value, "--" ends the options,
 // and one operand (a file, "-" included) may stand anywhere. A table entry has `name`,
 // `takesValue` and `apply(Options&, value)`, which returns false for a value it refuses.
@@ -9,6 +10,7 @@
 
 #include <charconv>
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -27,6 +29,15 @@ struct Parsed {
     Error error = Error::None;
     std::string offending;  // the argument the error is about
 };
+
+// The entry of an option table with this name, or nullptr.
+template <typename Spec, std::size_t Size>
+const Spec* FindByName(const Spec (&table)[Size], std::string_view name) {
+    for (const Spec& spec : table) {
+        if (spec.name == name) return &spec;
+    }
+    return nullptr;
+}
 
 // Walks `args`, applying options to `options` and putting the operand into `operand` (and
 // setting `operandGiven`, since an empty operand is one too); `given` collects the table entries
@@ -108,6 +119,11 @@ bool ReadWholeNumber(std::string_view value, Number& number) {
 template <typename Number>
 bool ReadWholeNumber(std::string_view value, Number low, Number high, Number& number) {
     return ReadWholeNumber(value, number) && number >= low && number <= high;
+}
+
+inline void PrintLine(std::FILE* stream, std::string_view line) {
+    std::fwrite(line.data(), 1, line.size(), stream);
+    std::fputc('\n', stream);
 }
 
 }  // namespace tiefbild::cli

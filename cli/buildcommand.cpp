@@ -113,17 +113,7 @@ const OptionSpec kOptions[] = {
     {"-h", false, [](BuildOptions& o, std::string_view) { return o.help = true; }},
 };
 
-const OptionSpec* FindOption(std::string_view name) {
-    for (const OptionSpec& spec : kOptions) {
-        if (spec.name == name) return &spec;
-    }
-    return nullptr;
-}
-
-void PrintLine(std::FILE* stream, std::string_view line) {
-    std::fwrite(line.data(), 1, line.size(), stream);
-    std::fputc('\n', stream);
-}
+const OptionSpec* FindOption(std::string_view name) { return FindByName(kOptions, name); }
 
 // An argument or file name as a message shows it: control characters as \xNN, so that the
 // message stays on its one line whatever was typed.

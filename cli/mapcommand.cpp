@@ -111,17 +111,7 @@ const MapOptionSpec kMapOptions[] = {
     {"-h", false, Form::Both, [](MapOptions& o, std::string_view) { return o.help = true; }},
 };
 
-const MapOptionSpec* FindMapOption(std::string_view name) {
-    for (const MapOptionSpec& spec : kMapOptions) {
-        if (spec.name == name) return &spec;
-    }
-    return nullptr;
-}
-
-void PrintLine(std::FILE* stream, std::string_view line) {
-    std::fwrite(line.data(), 1, line.size(), stream);
-    std::fputc('\n', stream);
-}
+const MapOptionSpec* FindMapOption(std::string_view name) { return FindByName(kMapOptions, name); }
 
 std::string ArgumentMessage(const ParsedMapArguments& parsed) {
     const std::string quoted = "'" + parsed.offending + "'";
