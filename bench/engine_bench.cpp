@@ -108,75 +108,82 @@ void PrintProcessRow(const char* command, const char* map, const ProcessFigure& 
     std::printf("  %-32s %-5s %10.1f %10.1f %14ld\n", command, map, f.ms, f.cpuMs, f.peakKiB);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+struct Options {
     int runs = 7;
     std::size_t rows = 50'000;
     std::size_t revealMegabytes = 100;
     std::string aa3d = "/usr/bin/aa3d";
     std::string build = TIEFBILD_BUILD_EXE;
+};
+
+// False, after printing the usage, on an option it does not know.
+bool ParseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string_view option = argv[i];
         if (option == "--runs") {
-            runs = std::max(1, std::atoi(argv[i + 1]));
+            options.runs = std::max(1, std::atoi(argv[i + 1]));
         } else if (option == "--rows") {
-            rows = static_cast<std::size_t>(std::max(1L, std::atol(argv[i + 1])));
+            options.rows = static_cast<std::size_t>(std::max(1L, std::atol(argv[i + 1])));
         } else if (option == "--reveal-mb") {
-            revealMegabytes = static_cast<std::size_t>(std::max(2L, std::atol(argv[i + 1])));
+            options.revealMegabytes =
+                static_cast<std::size_t>(std::max(2L, std::atol(argv[i + 1])));
         } else if (option == "--aa3d") {
-            aa3d = argv[i + 1];
+            options.aa3d = argv[i + 1];
         } else if (option == "--build") {
-            build = argv[i + 1];
+            options.build = argv[i + 1];
         } else {
             std::fprintf(
                 stderr,
                 "usage: tiefbild-bench [--runs N] [--rows N] [--reveal-mb N] [--aa3d PATH] "
                 "[--build PATH]\n");
-            return 2;
+            return false;
         }
     }
+    return true;
+}
 
-    // The processes run first, while this process is still small (see WriteMapFile). The files
-    // use LF line ends, which both programs read as lines; both get the map on standard input.
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("tiefbild-bench-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+struct ProcessFigures {
+    bool haveAa3d = false;
+    ProcessFigure floor, buildSmall, buildLarge, htmlSmall, htmlLarge, aaSmall, aaLarge;
+    ProcessFigure revealSmall, revealLarge;
+};
+
+// The processes run first, while this process is still small (see WriteMapFile). The files use LF
+// line ends, which both programs read as lines; both get the map on standard input.
+ProcessFigures RunProcesses(const Options& options, const std::filesystem::path& dir) {
+    const int runs = options.runs;
     const std::filesystem::path small = dir / "map.txt";
     const std::filesystem::path large = dir / "map-4x.txt";
-    WriteMapFile(small, rows, 1);
-    WriteMapFile(large, rows * 4, 2);
+    WriteMapFile(small, options.rows, 1);
+    WriteMapFile(large, options.rows * 4, 2);
 
-    const std::vector<std::string> buildArgs = {build, "--seed", "1"};
-    const std::vector<std::string> aaArgs = {aa3d, "-w", "80"};
-    const bool haveAa3d = access(aa3d.c_str(), X_OK) == 0;
-    const ProcessFigure floor = TimeProcess({"/bin/true"}, small, runs);
-    const ProcessFigure buildSmall = TimeProcess(buildArgs, small, runs);
-    const ProcessFigure buildLarge = TimeProcess(buildArgs, large, runs);
-    const std::vector<std::string> htmlArgs = {build, "--seed", "1", "--html"};
-    const ProcessFigure htmlSmall = TimeProcess(htmlArgs, small, runs);
-    const ProcessFigure htmlLarge = TimeProcess(htmlArgs, large, runs);
-    ProcessFigure aaSmall, aaLarge;
-    if (haveAa3d) {
-        aaSmall = TimeProcess(aaArgs, small, runs);
-        aaLarge = TimeProcess(aaArgs, large, runs);
+    ProcessFigures f;
+    const std::vector<std::string> buildArgs = {options.build, "--seed", "1"};
+    const std::vector<std::string> aaArgs = {options.aa3d, "-w", "80"};
+    f.haveAa3d = access(options.aa3d.c_str(), X_OK) == 0;
+    f.floor = TimeProcess({"/bin/true"}, small, runs);
+    f.buildSmall = TimeProcess(buildArgs, small, runs);
+    f.buildLarge = TimeProcess(buildArgs, large, runs);
+    const std::vector<std::string> htmlArgs = {options.build, "--seed", "1", "--html"};
+    f.htmlSmall = TimeProcess(htmlArgs, small, runs);
+    f.htmlLarge = TimeProcess(htmlArgs, large, runs);
+    if (f.haveAa3d) {
+        f.aaSmall = TimeProcess(aaArgs, small, runs);
+        f.aaLarge = TimeProcess(aaArgs, large, runs);
     }
     // Reveal takes some tens of microseconds a line, so the large stereogram runs once.
     const std::filesystem::path stereoSmall = dir / "stereogram-1mb.txt";
     const std::filesystem::path stereoLarge = dir / "stereogram-large.txt";
     WriteStereogramFile(stereoSmall, 1'000'000, 3);
-    WriteStereogramFile(stereoLarge, revealMegabytes * 1'000'000, 4);
-    const std::vector<std::string> revealArgs = {build, "--reveal"};
-    const ProcessFigure revealSmall = TimeProcess(revealArgs, stereoSmall, runs);
-    const ProcessFigure revealLarge = TimeProcess(revealArgs, stereoLarge, 1);
+    WriteStereogramFile(stereoLarge, options.revealMegabytes * 1'000'000, 4);
+    const std::vector<std::string> revealArgs = {options.build, "--reveal"};
+    f.revealSmall = TimeProcess(revealArgs, stereoSmall, runs);
+    f.revealLarge = TimeProcess(revealArgs, stereoLarge, 1);
     std::filesystem::remove(stereoLarge);
+    return f;
+}
 
-    const std::string crlfMap = RandomDigitMap(rows, "\r\n", 1);
-    std::printf("Tiefbild benchmark, median of %d runs\n", runs);
-    std::printf(
-        "map: %zu rows x 64 random digits (%.2f MB with CR LF line ends); 4x map: %zu rows\n\n",
-        rows, static_cast<double>(crlfMap.size()) / 1e6, rows * 4);
-
+void PrintEngineTable(const std::string& crlfMap, std::size_t rows, int runs) {
     std::printf("(a) engine, BuildStereogram on the map in memory\n");
     std::printf("  %-28s %12s %12s %14s\n", "mode", "time ms", "map MB/s", "rows/s");
     for (const auto& [mode, word] :
@@ -187,62 +194,90 @@ int main(int argc, char** argv) {
                     static_cast<double>(crlfMap.size()) / 1e3 / f.ms,
                     static_cast<double>(rows) / f.ms * 1e3);
     }
+}
 
+void PrintEndToEndTable(const std::string& aa3d, const ProcessFigures& f) {
     std::printf("\n(b) end to end, map (LF line ends) on standard input, output to /dev/null\n");
     std::printf("  %-32s %-5s %10s %10s %14s\n", "command", "map", "wall ms", "cpu ms",
                 "peak RSS KiB");
-    PrintProcessRow("/bin/true (floor)", "1x", floor);
-    PrintProcessRow("tiefbild-build --seed 1", "1x", buildSmall);
-    PrintProcessRow("tiefbild-build --seed 1", "4x", buildLarge);
-    PrintProcessRow("tiefbild-build --seed 1 --html", "1x", htmlSmall);
-    PrintProcessRow("tiefbild-build --seed 1 --html", "4x", htmlLarge);
-    if (haveAa3d) {
-        PrintProcessRow("aa3d -w 80", "1x", aaSmall);
-        PrintProcessRow("aa3d -w 80", "4x", aaLarge);
+    PrintProcessRow("/bin/true (floor)", "1x", f.floor);
+    PrintProcessRow("tiefbild-build --seed 1", "1x", f.buildSmall);
+    PrintProcessRow("tiefbild-build --seed 1", "4x", f.buildLarge);
+    PrintProcessRow("tiefbild-build --seed 1 --html", "1x", f.htmlSmall);
+    PrintProcessRow("tiefbild-build --seed 1 --html", "4x", f.htmlLarge);
+    if (f.haveAa3d) {
+        PrintProcessRow("aa3d -w 80", "1x", f.aaSmall);
+        PrintProcessRow("aa3d -w 80", "4x", f.aaLarge);
     } else {
         std::printf("  %s not found; install the Debian package aa3d to compare\n", aa3d.c_str());
     }
+}
 
+void PrintEndToEndRatios(const ProcessFigures& f) {
     std::printf("\n");
-    if (buildSmall.ok && aaSmall.ok) {
+    if (f.buildSmall.ok && f.aaSmall.ok) {
         std::printf("tiefbild-build against aa3d (goal: at least 5 times as fast)\n");
         std::printf("  1x map: %.1f times by wall time, %.1f times by cpu time\n",
-                    aaSmall.ms / buildSmall.ms, aaSmall.cpuMs / buildSmall.cpuMs);
-        if (aaLarge.ok && buildLarge.ok) {
+                    f.aaSmall.ms / f.buildSmall.ms, f.aaSmall.cpuMs / f.buildSmall.cpuMs);
+        if (f.aaLarge.ok && f.buildLarge.ok) {
             std::printf("  4x map: %.1f times by wall time, %.1f times by cpu time\n",
-                        aaLarge.ms / buildLarge.ms, aaLarge.cpuMs / buildLarge.cpuMs);
+                        f.aaLarge.ms / f.buildLarge.ms, f.aaLarge.cpuMs / f.buildLarge.cpuMs);
         }
     }
-    if (buildSmall.ok && buildLarge.ok) {
+    if (f.buildSmall.ok && f.buildLarge.ok) {
         std::printf(
             "peak RSS of tiefbild-build, 4x map / 1x map: %.2f (streaming keeps it flat)\n",
-            static_cast<double>(buildLarge.peakKiB) / static_cast<double>(buildSmall.peakKiB));
+            static_cast<double>(f.buildLarge.peakKiB) / static_cast<double>(f.buildSmall.peakKiB));
     }
-    if (buildSmall.ok && htmlSmall.ok && htmlLarge.ok) {
+    if (f.buildSmall.ok && f.htmlSmall.ok && f.htmlLarge.ok) {
         std::printf(
             "--html against plain lines (goal: at most 1.5 times the time, memory flat)\n"
             "  1x map: %.2f times by wall time, %.2f times by cpu time; peak RSS 4x / 1x: "
             "%.2f\n",
-            htmlSmall.ms / buildSmall.ms, htmlSmall.cpuMs / buildSmall.cpuMs,
-            static_cast<double>(htmlLarge.peakKiB) / static_cast<double>(htmlSmall.peakKiB));
+            f.htmlSmall.ms / f.buildSmall.ms, f.htmlSmall.cpuMs / f.buildSmall.cpuMs,
+            static_cast<double>(f.htmlLarge.peakKiB) / static_cast<double>(f.htmlSmall.peakKiB));
     }
+}
 
+void PrintRevealTable(std::size_t revealMegabytes, const ProcessFigures& f) {
     std::printf("\n(c) tiefbild-build --reveal, a random-mode stereogram (UTF-8, LF) on standard "
                 "input, output to /dev/null\n");
     std::printf("  %-28s %-5s %10s %10s %14s\n", "command", "input", "wall ms", "cpu ms",
                 "peak RSS KiB");
     const std::string largeLabel = std::to_string(revealMegabytes) + "MB";
-    PrintProcessRow("tiefbild-build --reveal", "1MB", revealSmall);
-    PrintProcessRow("tiefbild-build --reveal", largeLabel.c_str(), revealLarge);
-    if (revealSmall.ok && revealLarge.ok) {
+    PrintProcessRow("tiefbild-build --reveal", "1MB", f.revealSmall);
+    PrintProcessRow("tiefbild-build --reveal", largeLabel.c_str(), f.revealLarge);
+    if (f.revealSmall.ok && f.revealLarge.ok) {
         std::printf("peak RSS of --reveal, %s / 1 MB: %.2f (streaming keeps it flat)\n",
                     largeLabel.c_str(),
-                    static_cast<double>(revealLarge.peakKiB) /
-                        static_cast<double>(revealSmall.peakKiB));
+                    static_cast<double>(f.revealLarge.peakKiB) /
+                        static_cast<double>(f.revealSmall.peakKiB));
     }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!ParseOptions(argc, argv, options)) return 2;
+
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tiefbild-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const ProcessFigures f = RunProcesses(options, dir);
+
+    const std::string crlfMap = RandomDigitMap(options.rows, "\r\n", 1);
+    std::printf("Tiefbild benchmark, median of %d runs\n", options.runs);
+    std::printf(
+        "map: %zu rows x 64 random digits (%.2f MB with CR LF line ends); 4x map: %zu rows\n\n",
+        options.rows, static_cast<double>(crlfMap.size()) / 1e6, options.rows * 4);
+    PrintEngineTable(crlfMap, options.rows, options.runs);
+    PrintEndToEndTable(options.aa3d, f);
+    PrintEndToEndRatios(f);
+    PrintRevealTable(options.revealMegabytes, f);
     std::filesystem::remove_all(dir);
-    return buildSmall.ok && buildLarge.ok && htmlSmall.ok && htmlLarge.ok && revealSmall.ok &&
-                   revealLarge.ok
+    return f.buildSmall.ok && f.buildLarge.ok && f.htmlSmall.ok && f.htmlLarge.ok &&
+                   f.revealSmall.ok && f.revealLarge.ok
                ? 0
                : 1;
 }

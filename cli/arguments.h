@@ -1,17 +1,43 @@
-// The argument loop both command-line tools share. Options come from a tool's own table, by
-// name: "--name value" or "--name=value" for one that takes a value, "--" ends the options,
+// What both command-line tools share: their exit codes, the result of reading their arguments,
+// the option tables' lookup, the argument loop, the wording of the faults it finds, and the
+// line a message is printed as. Options come from a tool's own table,
+// by name: "--name value" or "--name=value" for one that takes a value, "--" ends the options,
 // and one operand (a file, "-" included) may stand anywhere. A table entry has `name`,
 // `takesValue` and `apply(Options&, value)`, which returns false for a value it refuses.
 //   {"--seed", "7", "map.txt"}  -> seed applied, operand "map.txt"
 //   {"--seed"}                  -> MissingValue, offending "--seed"
 #pragma once
 
+#include <charconv>
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace tiefbild::cli {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitIo = 1;
+inline constexpr int kExitUsage = 2;
+
+// Error is a tool's own enum: None, the faults WalkArguments finds, and any of its own.
+template <typename Options, typename Error>
+struct Parsed {
+    Options options;
+    Error error = Error::None;
+    std::string offending;  // the argument the error is about
+};
+
+// The entry of an option table with this name, or nullptr.
+template <typename Spec, std::size_t Size>
+const Spec* FindByName(const Spec (&table)[Size], std::string_view name) {
+    for (const Spec& spec : table) {
+        if (spec.name == name) return &spec;
+    }
+    return nullptr;
+}
 
 // Walks `args`, applying options to `options` and putting the operand into `operand` (and
 // setting `operandGiven`, since an empty operand is one too); `given` collects the table entries
@@ -60,6 +86,44 @@ bool WalkArguments(const std::vector<std::string>& args, Find find, Options& opt
         given.push_back(spec);
     }
     return true;
+}
+
+// The message for a fault WalkArguments finds, with `quoted` the offending argument as shown and
+// `operand` what the tool's one operand is ("FILE"); empty for any other error.
+template <typename Error>
+std::string WalkFaultMessage(Error error, const std::string& quoted, std::string_view operand) {
+    switch (error) {
+        case Error::UnknownOption:
+            return "unknown option " + quoted;
+        case Error::MissingValue:
+            return "option " + quoted + " needs a value";
+        case Error::BadValue:
+            return "bad value in " + quoted;
+        case Error::ExtraOperand:
+            return "only one " + std::string(operand) + " may be given, not also " + quoted;
+        default:
+            return {};
+    }
+}
+
+// The whole of `value` as a number; false for anything else ("", "12x", "-"). As with
+// std::from_chars, `number` is left alone when no number could be read at all.
+template <typename Number>
+bool ReadWholeNumber(std::string_view value, Number& number) {
+    const char* const end = value.data() + value.size();
+    const auto [stop, error] = std::from_chars(value.data(), end, number);
+    return !value.empty() && error == std::errc() && stop == end;
+}
+
+// The same, and false too for a number outside low..high.
+template <typename Number>
+bool ReadWholeNumber(std::string_view value, Number low, Number high, Number& number) {
+    return ReadWholeNumber(value, number) && number >= low && number <= high;
+}
+
+inline void PrintLine(std::FILE* stream, std::string_view line) {
+    std::fwrite(line.data(), 1, line.size(), stream);
+    std::fputc('\n', stream);
 }
 
 }  // namespace tiefbild::cli

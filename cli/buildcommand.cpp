@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -81,19 +80,14 @@ struct OptionSpec {
 
 bool ApplySeed(BuildOptions& options, std::string_view value) {
     std::uint64_t seed = 0;
-    const char* const end = value.data() + value.size();
-    const auto [stop, error] = std::from_chars(value.data(), end, seed);
-    if (value.empty() || error != std::errc() || stop != end) return false;
+    if (!ReadWholeNumber(value, seed)) return false;
     options.seed = seed;
     return true;
 }
 
 bool ApplyWidth(BuildOptions& options, std::string_view value) {
     int width = 0;
-    const char* const end = value.data() + value.size();
-    const auto [stop, error] = std::from_chars(value.data(), end, width);
-    if (value.empty() || error != std::errc() || stop != end || width < engine::kMinRevealWidth ||
-        width > engine::kMaxRevealWidth)
+    if (!ReadWholeNumber(value, engine::kMinRevealWidth, engine::kMaxRevealWidth, width))
         return false;
     options.width = width;
     return true;
@@ -119,17 +113,7 @@ const OptionSpec kOptions[] = {
     {"-h", false, [](BuildOptions& o, std::string_view) { return o.help = true; }},
 };
 
-const OptionSpec* FindOption(std::string_view name) {
-    for (const OptionSpec& spec : kOptions) {
-        if (spec.name == name) return &spec;
-    }
-    return nullptr;
-}
-
-void PrintLine(std::FILE* stream, std::string_view line) {
-    std::fwrite(line.data(), 1, line.size(), stream);
-    std::fputc('\n', stream);
-}
+const OptionSpec* FindOption(std::string_view name) { return FindByName(kOptions, name); }
 
 // An argument or file name as a message shows it: control characters as \xNN, so that the
 // message stays on its one line whatever was typed.
@@ -150,23 +134,12 @@ std::string Shown(std::string_view text) {
 
 std::string ArgumentMessage(const ParsedArguments& parsed) {
     const std::string quoted = "'" + Shown(parsed.offending) + "'";
-    switch (parsed.error) {
-        case ArgumentError::UnknownOption:
-            return "unknown option " + quoted;
-        case ArgumentError::MissingValue:
-            return "option " + quoted + " needs a value";
-        case ArgumentError::BadValue:
-            return "bad value in " + quoted;
-        case ArgumentError::ExtraOperand:
-            return "only one FILE may be given, not also " + quoted;
-        case ArgumentError::Conflict:
-            if (parsed.offending == "--width") return "option '--width' works only with --reveal";
-            if (parsed.offending == "--title") return "option '--title' works only with --html";
-            return "option " + quoted + " has no use with --reveal";
-        case ArgumentError::None:
-            break;
+    if (parsed.error == ArgumentError::Conflict) {
+        if (parsed.offending == "--width") return "option '--width' works only with --reveal";
+        if (parsed.offending == "--title") return "option '--title' works only with --html";
+        return "option " + quoted + " has no use with --reveal";
     }
-    return {};
+    return WalkFaultMessage(parsed.error, quoted, "FILE");
 }
 
 // Buffers the stereogram lines as UTF-8, escaped for a web page with html, and writes them in

@@ -21,11 +21,9 @@
 #include <string>
 #include <vector>
 
-namespace tiefbild::cli {
+#include "cli/arguments.h"
 
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitIo = 1;
-inline constexpr int kExitUsage = 2;
+namespace tiefbild::cli {
 
 struct BuildOptions {
     std::string word;  // UTF-8 as given; empty for random characters
@@ -43,11 +41,7 @@ struct BuildOptions {
 // --seed or --html with it, --title without --html).
 enum class ArgumentError { None, UnknownOption, MissingValue, BadValue, ExtraOperand, Conflict };
 
-struct ParsedArguments {
-    BuildOptions options;
-    ArgumentError error = ArgumentError::None;
-    std::string offending;  // the argument the error is about
-};
+using ParsedArguments = Parsed<BuildOptions, ArgumentError>;
 
 // The arguments after the program name.
 ParsedArguments ParseArguments(const std::vector<std::string>& args);

@@ -8,7 +8,6 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -78,10 +77,9 @@ struct MapOptionSpec {
     bool (*apply)(MapOptions& options, std::string_view value);  // false: value refused
 };
 
-bool ReadNumber(std::string_view value, int low, int high, int& number) {
-    const char* const end = value.data() + value.size();
-    const auto [stop, error] = std::from_chars(value.data(), end, number);
-    return !value.empty() && error == std::errc() && stop == end && number >= low && number <= high;
+bool ReadNonEmpty(std::string_view value, std::string& field) {
+    field = value;
+    return !value.empty();
 }
 
 const MapOptionSpec kMapOptions[] = {
@@ -91,55 +89,33 @@ const MapOptionSpec kMapOptions[] = {
          return true;
      }},
     {"--level", true, Form::Words,
-     [](MapOptions& o, std::string_view v) { return ReadNumber(v, 1, 9, o.level); }},
+     [](MapOptions& o, std::string_view v) { return ReadWholeNumber(v, 1, 9, o.level); }},
     {"--font", true, Form::Words,
-     [](MapOptions& o, std::string_view v) {
-         o.fontFamily = v;
-         return !v.empty();
-     }},
+     [](MapOptions& o, std::string_view v) { return ReadNonEmpty(v, o.fontFamily); }},
     {"--columns", true, Form::Both,
-     [](MapOptions& o, std::string_view v) { return ReadNumber(v, 1, kMaxMapColumns, o.columns); }},
+     [](MapOptions& o, std::string_view v) {
+         return ReadWholeNumber(v, 1, kMaxMapColumns, o.columns);
+     }},
     {"--rows", true, Form::Picture,
-     [](MapOptions& o, std::string_view v) { return ReadNumber(v, 1, kMaxRows, o.rows); }},
+     [](MapOptions& o, std::string_view v) { return ReadWholeNumber(v, 1, kMaxRows, o.rows); }},
     {"--invert", false, Form::Picture,
      [](MapOptions& o, std::string_view) { return o.invert = true; }},
     {"--near", true, Form::Picture,
-     [](MapOptions& o, std::string_view v) { return ReadNumber(v, 0, 9, o.nearLevel); }},
+     [](MapOptions& o, std::string_view v) { return ReadWholeNumber(v, 0, 9, o.nearLevel); }},
     {"--far", true, Form::Picture,
-     [](MapOptions& o, std::string_view v) { return ReadNumber(v, 0, 9, o.farLevel); }},
+     [](MapOptions& o, std::string_view v) { return ReadWholeNumber(v, 0, 9, o.farLevel); }},
     {"-o", true, Form::Both,
-     [](MapOptions& o, std::string_view v) {
-         o.outputPath = v;
-         return !v.empty();
-     }},
+     [](MapOptions& o, std::string_view v) { return ReadNonEmpty(v, o.outputPath); }},
     {"--crlf", false, Form::Both, [](MapOptions& o, std::string_view) { return o.crlf = true; }},
     {"--help", false, Form::Both, [](MapOptions& o, std::string_view) { return o.help = true; }},
     {"-h", false, Form::Both, [](MapOptions& o, std::string_view) { return o.help = true; }},
 };
 
-const MapOptionSpec* FindMapOption(std::string_view name) {
-    for (const MapOptionSpec& spec : kMapOptions) {
-        if (spec.name == name) return &spec;
-    }
-    return nullptr;
-}
-
-void PrintLine(std::FILE* stream, std::string_view line) {
-    std::fwrite(line.data(), 1, line.size(), stream);
-    std::fputc('\n', stream);
-}
+const MapOptionSpec* FindMapOption(std::string_view name) { return FindByName(kMapOptions, name); }
 
 std::string ArgumentMessage(const ParsedMapArguments& parsed) {
     const std::string quoted = "'" + parsed.offending + "'";
     switch (parsed.error) {
-        case MapArgumentError::UnknownOption:
-            return "unknown option " + quoted;
-        case MapArgumentError::MissingValue:
-            return "option " + quoted + " needs a value";
-        case MapArgumentError::BadValue:
-            return "bad value in " + quoted;
-        case MapArgumentError::ExtraOperand:
-            return "only one picture may be given, not also " + quoted;
         case MapArgumentError::Conflict:
             if (parsed.offending == "--text") return "give either --text or a picture, not both";
             if (FindMapOption(parsed.offending)->form == Form::Words)
@@ -149,10 +125,9 @@ std::string ArgumentMessage(const ParsedMapArguments& parsed) {
             return "nothing to draw: give --text WORDS or a picture";
         case MapArgumentError::EmptyText:
             return "--text " + quoted + " has no letters to draw";
-        case MapArgumentError::None:
-            break;
+        default:
+            return WalkFaultMessage(parsed.error, quoted, "picture");
     }
-    return {};
 }
 
 bool HasVisibleCharacter(std::string_view text) {
@@ -164,7 +139,7 @@ int UsageError(const ParsedMapArguments& parsed, std::FILE* err) {
     PrintLine(err, std::string(kProgram) + ": " + ArgumentMessage(parsed));
     std::fwrite(kSynopsis.data(), 1, kSynopsis.size(), err);
     PrintLine(err, "Try 'tiefbild-map --help' for more.");
-    return kMapExitUsage;
+    return kExitUsage;
 }
 
 void PrintFailure(std::FILE* err, std::string_view about, std::string_view reason) {
@@ -289,7 +264,7 @@ int RunMap(const std::vector<std::string>& args, std::FILE* in, std::FILE* out, 
     const MapOptions& options = parsed.options;
     if (options.help) {
         const std::string help = std::string(kSynopsis) + std::string(kHelp);
-        return WriteAll(out, help) ? kMapExitOk : kMapExitIo;
+        return WriteAll(out, help) ? kExitOk : kExitIo;
     }
 
     MapResult result;
@@ -320,7 +295,7 @@ int RunMap(const std::vector<std::string>& args, std::FILE* in, std::FILE* out, 
         const std::unique_ptr<QIODevice> device = OpenPicture(options.picture, in, file, reason);
         if (!device) {
             PrintFailure(err, shownPath, reason);
-            return kMapExitIo;
+            return kExitIo;
         }
         PictureMapOptions pictureOptions;
         pictureOptions.columns = options.columns;
@@ -331,7 +306,7 @@ int RunMap(const std::vector<std::string>& args, std::FILE* in, std::FILE* out, 
         result = MapFromPicture(*device, pictureOptions);
         if (result.error != MapError::None) {
             PrintFailure(err, shownPath, PictureFailure(result));
-            return kMapExitIo;
+            return kExitIo;
         }
     }
 
@@ -344,9 +319,9 @@ int RunMap(const std::vector<std::string>& args, std::FILE* in, std::FILE* out, 
     if (options.outputPath.empty()) {
         if (!WriteAll(out, map)) {
             PrintFailure(err, "standard output", std::strerror(errno));
-            return kMapExitIo;
+            return kExitIo;
         }
-        return kMapExitOk;
+        return kExitOk;
     }
     QSaveFile file(QString::fromStdString(options.outputPath));
     if (!file.open(QIODevice::WriteOnly) ||
@@ -354,9 +329,9 @@ int RunMap(const std::vector<std::string>& args, std::FILE* in, std::FILE* out, 
             static_cast<qint64>(map.size()) ||
         !file.commit()) {
         PrintFailure(err, options.outputPath, file.errorString().toStdString());
-        return kMapExitIo;
+        return kExitIo;
     }
-    return kMapExitOk;
+    return kExitOk;
 }
 
 }  // namespace tiefbild::cli

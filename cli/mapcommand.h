@@ -16,13 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "cli/arguments.h"
 #include "cli/mapmaker.h"
 
 namespace tiefbild::cli {
-
-inline constexpr int kMapExitOk = 0;
-inline constexpr int kMapExitIo = 1;
-inline constexpr int kMapExitUsage = 2;
 
 struct MapOptions {
     std::vector<std::string> texts;  // UTF-8, one line of letters each
@@ -52,11 +49,7 @@ enum class MapArgumentError {
     EmptyText,
 };
 
-struct ParsedMapArguments {
-    MapOptions options;
-    MapArgumentError error = MapArgumentError::None;
-    std::string offending;  // the argument the error is about
-};
+using ParsedMapArguments = Parsed<MapOptions, MapArgumentError>;
 
 // The arguments after the program name.
 ParsedMapArguments ParseMapArguments(const std::vector<std::string>& args);

@@ -63,61 +63,52 @@ LeadingNumber ParseRadix(Scanner& in, int base) {
     return {result, false};
 }
 
-}  // namespace
-
-LeadingNumber ParseLeadingNumber(std::string_view text) {
-    Scanner in(text);
-    if (in.Peek() == '&') {
+// After '&': &H hexadecimal, &O octal; anything else is no number.
+LeadingNumber ParseRadixPrefixed(Scanner& in) {
+    const char kind = in.Peek();
+    if (kind == 'H' || kind == 'h') {
         in.Take();
-        const char kind = in.Peek();
-        if (kind == 'H' || kind == 'h') {
-            in.Take();
-            return ParseRadix(in, 16);
-        }
-        if (kind == 'O' || kind == 'o') {
-            in.Take();
-            return ParseRadix(in, 8);
-        }
-        return {};
+        return ParseRadix(in, 16);
     }
+    if (kind == 'O' || kind == 'o') {
+        in.Take();
+        return ParseRadix(in, 8);
+    }
+    return {};
+}
 
-    // The number is rebuilt in a compact form for strtod: sign, at most kMaxSignificant
-    // significant digits as an integer, and a decimal exponent that absorbs the decimal point
-    // and the dropped digits. Digits beyond the limit are kept only as a sticky non-zero digit.
-    std::string mantissa;
-    bool negative = false;
+// The significant digits of a decimal number, at most kMaxSignificant of them as an integer,
+// and the power of ten that absorbs the decimal point and the dropped digits. Digits beyond
+// the limit are kept only as a sticky non-zero digit.
+struct Significand {
+    std::string digits;
     bool sticky = false;
-    std::int64_t scale = 0;  // power of ten to apply to the digits in mantissa
+    std::int64_t scale = 0;  // power of ten to apply to digits
 
-    const char sign = in.Peek();
-    if (sign == '+' || sign == '-') {
-        negative = sign == '-';
-        in.Take();
-    }
-    auto takeDigit = [&](char c, bool afterPoint) {
-        if (mantissa.empty() && c == '0') {
+    void Take(char c, bool afterPoint) {
+        if (digits.empty() && c == '0') {
             if (afterPoint) --scale;
             return;
         }
-        if (mantissa.size() < kMaxSignificant) {
-            mantissa.push_back(c);
+        if (digits.size() < kMaxSignificant) {
+            digits.push_back(c);
             if (afterPoint) --scale;
         } else {
             if (c != '0') sticky = true;
             if (!afterPoint) ++scale;
         }
-    };
-    for (char c = in.Peek(); c >= '0' && c <= '9'; c = in.Peek()) {
-        takeDigit(c, false);
-        in.Take();
     }
-    if (in.Peek() == '.') {
-        in.Take();
+
+    void TakeDigits(Scanner& in, bool afterPoint) {
         for (char c = in.Peek(); c >= '0' && c <= '9'; c = in.Peek()) {
-            takeDigit(c, true);
+            Take(c, afterPoint);
             in.Take();
         }
     }
+};
+
+// An optional exponent marked E or D, 0 when there is none.
+std::int64_t ParseExponent(Scanner& in) {
     std::int64_t exponent = 0;
     const char e = in.Peek();
     if (e == 'E' || e == 'e' || e == 'D' || e == 'd') {
@@ -135,18 +126,48 @@ LeadingNumber ParseLeadingNumber(std::string_view text) {
         }
         if (negativeExponent) exponent = -exponent;
     }
-    if (mantissa.empty()) return {};  // no digits, or zero
-    if (sticky) {
-        mantissa.push_back('1');
-        --scale;
+    return exponent;
+}
+
+// The number is rebuilt in a compact form for strtod: sign, the significant digits as an
+// integer, and one decimal exponent.
+LeadingNumber ParseDecimal(Scanner& in) {
+    bool negative = false;
+    const char sign = in.Peek();
+    if (sign == '+' || sign == '-') {
+        negative = sign == '-';
+        in.Take();
+    }
+    Significand significand;
+    significand.TakeDigits(in, false);
+    if (in.Peek() == '.') {
+        in.Take();
+        significand.TakeDigits(in, true);
+    }
+    const std::int64_t exponent = ParseExponent(in);
+    if (significand.digits.empty()) return {};  // no digits, or zero
+    if (significand.sticky) {
+        significand.digits.push_back('1');
+        --significand.scale;
     }
     std::string compact = negative ? "-" : "";
-    compact += mantissa;
+    compact += significand.digits;
     compact += 'e';
-    compact += std::to_string(exponent + scale);
+    compact += std::to_string(exponent + significand.scale);
     const double value = std::strtod(compact.c_str(), nullptr);
     if (std::isinf(value)) return {0, true};
     return {value, false};
+}
+
+}  // namespace
+
+LeadingNumber ParseLeadingNumber(std::string_view text) {
+    Scanner in(text);
+    if (in.Peek() == '&') {
+        in.Take();
+        return ParseRadixPrefixed(in);
+    }
+    return ParseDecimal(in);
 }
 
 std::optional<std::int16_t> RoundToInt16(double v) {

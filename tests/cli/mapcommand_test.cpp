@@ -26,16 +26,9 @@ namespace {
 namespace fs = std::filesystem;
 
 RunResult RunMapCommand(const std::vector<std::string>& args, const std::string& input = "") {
-    std::FILE* in = std::tmpfile();
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    std::fwrite(input.data(), 1, input.size(), in);
-    std::rewind(in);
-    RunResult result{RunMap(args, in, out, err), ReadAll(out), ReadAll(err)};
-    std::fclose(in);
-    std::fclose(out);
-    std::fclose(err);
-    return result;
+    return RunCapturing(
+        [&](std::FILE* in, std::FILE* out, std::FILE* err) { return RunMap(args, in, out, err); },
+        input);
 }
 
 std::string ReadFile(const fs::path& path) {
@@ -141,7 +134,7 @@ TEST(MapArguments, BadArgumentsPrintUsage) {
         SCOPED_TRACE(testing::PrintToString(c.args));
         EXPECT_EQ(ParseMapArguments(c.args).error, c.error);
         const RunResult run = RunMapCommand(c.args);
-        EXPECT_EQ(run.exit, kMapExitUsage);
+        EXPECT_EQ(run.exit, kExitUsage);
         EXPECT_EQ(run.out, "");
         EXPECT_TRUE(run.err.starts_with("tiefbild-map: " + c.message + "\nUsage: tiefbild-map "))
             << run.err;
@@ -177,7 +170,7 @@ TEST_F(MapCommand, PictureFailuresNameThePathAndTheReason) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
         const RunResult run = RunMapCommand(c.args, "plain text on standard input\n");
-        EXPECT_EQ(run.exit, kMapExitIo);
+        EXPECT_EQ(run.exit, kExitIo);
         EXPECT_EQ(run.out, "");
         EXPECT_TRUE(run.err.starts_with("tiefbild-map: " + c.line)) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
@@ -185,7 +178,7 @@ TEST_F(MapCommand, PictureFailuresNameThePathAndTheReason) {
     if (std::FILE* full = std::fopen("/dev/full", "w")) {
         std::FILE* in = std::tmpfile();
         std::FILE* err = std::tmpfile();
-        EXPECT_EQ(RunMap({"--text", "HI"}, in, full, err), kMapExitIo);
+        EXPECT_EQ(RunMap({"--text", "HI"}, in, full, err), kExitIo);
         EXPECT_EQ(ReadAll(err), "tiefbild-map: standard output: No space left on device\n");
         std::fclose(in);
         std::fclose(err);
@@ -200,7 +193,7 @@ TEST_F(MapCommand, WritesDigitsOnlyWhereAsked) {
     }
     const std::string png = WritePicture("ramp.png", ramp, "PNG");
     const RunResult fromFile = RunMapCommand({png});
-    ASSERT_EQ(fromFile.exit, kMapExitOk) << fromFile.err;
+    ASSERT_EQ(fromFile.exit, kExitOk) << fromFile.err;
     EXPECT_EQ(fromFile.err, "");
     // 256 x 64 pixels in cells twice as tall as wide: 64 columns by 8 rows of digits and LF.
     EXPECT_EQ(fromFile.out.size(), 8u * 65u);
@@ -218,12 +211,12 @@ TEST_F(MapCommand, WritesDigitsOnlyWhereAsked) {
     const fs::path target = m_dir / "map.txt";
     Write("map.txt", "old contents");
     const RunResult toFile = RunMapCommand({png, "-o", target.string()});
-    EXPECT_EQ(toFile.exit, kMapExitOk);
+    EXPECT_EQ(toFile.exit, kExitOk);
     EXPECT_EQ(toFile.out, "");
     EXPECT_EQ(ReadFile(target), fromFile.out);
 
     const RunResult words = RunMapCommand({"--text", "HI", "--level", "3"});
-    ASSERT_EQ(words.exit, kMapExitOk);
+    ASSERT_EQ(words.exit, kExitOk);
     EXPECT_EQ(words.err, "");
     EXPECT_EQ(words.out.find_first_not_of("03\n"), std::string::npos);
     EXPECT_NE(words.out.find('3'), std::string::npos);
@@ -231,14 +224,14 @@ TEST_F(MapCommand, WritesDigitsOnlyWhereAsked) {
 
 TEST(MapCommandHelp, HelpAndUnknownFont) {
     const RunResult help = RunMapCommand({"--help"});
-    EXPECT_EQ(help.exit, kMapExitOk);
+    EXPECT_EQ(help.exit, kExitOk);
     EXPECT_TRUE(help.out.starts_with("Usage: tiefbild-map --text WORDS")) << help.out;
     for (const char* option : {"--text", "--level", "--font", "--columns", "--rows", "--invert",
                                "--near", "--far", "-o FILE", "--crlf"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
     const RunResult font = RunMapCommand({"--text", "HI", "--font", "No Such Family Xq"});
-    EXPECT_EQ(font.exit, kMapExitOk);
+    EXPECT_EQ(font.exit, kExitOk);
     EXPECT_TRUE(
         font.err.starts_with("tiefbild-map: font 'No Such Family Xq' not found; drawn in '"))
         << font.err;

@@ -1,5 +1,5 @@
-// Runs the command-line builder in-process on a given standard input and collects its exit
-// status, standard output and standard error.
+// Runs a command-line tool in-process (the builder, or any other through RunCapturing) on a given
+// standard input and collects its exit status, standard output and standard error.
 #pragma once
 
 #include "cli/buildcommand.h"
@@ -24,17 +24,25 @@ inline std::string ReadAll(std::FILE* file) {
     return bytes;
 }
 
-inline RunResult RunCommand(const std::vector<std::string>& args, const std::string& input = "") {
+// Runs command(in, out, err) with `input` waiting on in.
+template <typename Command>
+RunResult RunCapturing(const Command& command, const std::string& input) {
     std::FILE* in = std::tmpfile();
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
     std::fwrite(input.data(), 1, input.size(), in);
     std::rewind(in);
-    RunResult result{RunBuild(args, in, out, err), ReadAll(out), ReadAll(err)};
+    RunResult result{command(in, out, err), ReadAll(out), ReadAll(err)};
     std::fclose(in);
     std::fclose(out);
     std::fclose(err);
     return result;
+}
+
+inline RunResult RunCommand(const std::vector<std::string>& args, const std::string& input = "") {
+    return RunCapturing(
+        [&](std::FILE* in, std::FILE* out, std::FILE* err) { return RunBuild(args, in, out, err); },
+        input);
 }
 
 }  // namespace tiefbild::cli

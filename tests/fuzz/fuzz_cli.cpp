@@ -89,93 +89,126 @@ std::size_t Utf8Length(std::string_view text) {
     return n;
 }
 
-}  // namespace
+// One run of the builder: what it was given and what it gave back.
+struct Run {
+    std::vector<std::string> args;
+    std::string input;
+    int exit = 0;
+    std::string output;
+    std::string errors;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size > kMaxInput) return 0;
-    FuzzedDataProvider in(data, size);
-    std::vector<std::string> args(in.ConsumeIntegralInRange(0, 6));
-    for (std::string& arg : args) arg = Argument(in);
-    const std::string input = in.ConsumeRemainingBytesAsString();
-
-    std::FILE* stdinStream = ReadFrom(input);
-    Capture out, err;
-    const int exit = cli::RunBuild(args, stdinStream, out.file, err.file,
-                                   [&](const std::string& path) -> std::FILE* {
-                                       if (path == "map.txt") return ReadFrom(input);
-                                       errno = ENOENT;
-                                       return nullptr;
-                                   });
-    std::fclose(stdinStream);
-    const std::string output = out.Close();
-    const std::string errors = err.Close();
-    const auto where = [&] {
+    std::string Where() const {
         std::string s = "exit " + std::to_string(exit) + " args";
         for (const std::string& a : args) s += " '" + Printable(a, 40) + "'";
         return s + " input " + Printable(input, 80) + " err " + Printable(errors, 200);
-    };
-
-    FUZZ_CHECK(exit == cli::kExitOk || exit == cli::kExitIo || exit == cli::kExitUsage, where());
-    if (exit != cli::kExitOk) {
-        const std::vector<std::string> lines = Lines(errors);
-        const bool pointsToHelp =
-            lines.size() == 2 && lines[1] == "Try 'tiefbild-build --help'.";
-        FUZZ_CHECK(lines.size() == 1 || (exit == cli::kExitUsage && pointsToHelp),
-                   "not one line: " + where());
-        FUZZ_CHECK(lines[0].starts_with("tiefbild-build: ") && lines[0].size() > 16,
-                   "no cause: " + where());
-        FUZZ_CHECK(lines[0].find('\r') == std::string::npos, "CR in the message: " + where());
-        return 0;
     }
-    FUZZ_CHECK(errors.empty(), "message on success: " + where());
+};
 
-    const cli::ParsedArguments parsed = cli::ParseArguments(args);
-    const cli::BuildOptions& options = parsed.options;
-    if (options.help) {
-        FUZZ_CHECK(output.starts_with("Usage: tiefbild-build"), where());
-        return 0;
-    }
-    const std::string_view lineEnd = options.crlf ? "\r\n" : "\n";
-    std::string lf;  // the output with LF line ends
+Run RunBuilder(FuzzedDataProvider& in) {
+    Run run;
+    run.args.resize(in.ConsumeIntegralInRange(0, 6));
+    for (std::string& arg : run.args) arg = Argument(in);
+    run.input = in.ConsumeRemainingBytesAsString();
+
+    std::FILE* stdinStream = ReadFrom(run.input);
+    Capture out, err;
+    run.exit = cli::RunBuild(run.args, stdinStream, out.file, err.file,
+                             [&](const std::string& path) -> std::FILE* {
+                                 if (path == "map.txt") return ReadFrom(run.input);
+                                 errno = ENOENT;
+                                 return nullptr;
+                             });
+    std::fclose(stdinStream);
+    run.output = out.Close();
+    run.errors = err.Close();
+    return run;
+}
+
+void CheckFailureMessage(const Run& run) {
+    const std::vector<std::string> lines = Lines(run.errors);
+    const bool pointsToHelp = lines.size() == 2 && lines[1] == "Try 'tiefbild-build --help'.";
+    FUZZ_CHECK(lines.size() == 1 || (run.exit == cli::kExitUsage && pointsToHelp),
+               "not one line: " + run.Where());
+    FUZZ_CHECK(lines[0].starts_with("tiefbild-build: ") && lines[0].size() > 16,
+               "no cause: " + run.Where());
+    FUZZ_CHECK(lines[0].find('\r') == std::string::npos, "CR in the message: " + run.Where());
+}
+
+// The output with LF line ends; every line end in it must be the one asked for.
+std::string WithLfLineEnds(const Run& run, std::string_view lineEnd) {
+    const std::string& output = run.output;
+    std::string lf;
     for (std::size_t i = 0; i < output.size(); ++i) {
         if (output.compare(i, lineEnd.size(), lineEnd) == 0) {
             lf += '\n';
             i += lineEnd.size() - 1;
         } else {
-            FUZZ_CHECK(output[i] != '\n', "LF where CR LF was asked for: " + where());
+            FUZZ_CHECK(output[i] != '\n', "LF where CR LF was asked for: " + run.Where());
             lf += output[i];
         }
     }
-    const std::vector<std::string> lines = Lines(lf);
+    return lf;
+}
 
-    if (options.reveal) {
-        for (const std::string& row : lines) {
-            FUZZ_CHECK(row.size() <= static_cast<std::size_t>(engine::kRowCells), "row too long: " + where());
-            for (char c : row)
-                FUZZ_CHECK(c == '?' || (c >= '0' && c <= '9'), "not a depth: " + where());
-        }
-        return 0;
+void CheckRevealedRows(const Run& run, const std::vector<std::string>& lines) {
+    for (const std::string& row : lines) {
+        FUZZ_CHECK(row.size() <= static_cast<std::size_t>(engine::kRowCells), "row too long: " + run.Where());
+        for (char c : row)
+            FUZZ_CHECK(c == '?' || (c >= '0' && c <= '9'), "not a depth: " + run.Where());
     }
+}
 
+void CheckStereogram(const Run& run, const cli::BuildOptions& options, const std::string& lf,
+                     const std::vector<std::string>& lines) {
     const std::string word = *text::Utf8ToCp1252(options.word);
-    const std::string map = engine::NormaliseDepthFile(input);
+    const std::string map = engine::NormaliseDepthFile(run.input);
     std::size_t rows = 0;
     engine::RowReader counter([&](const std::array<char, engine::kRowCells>&) { ++rows; });
     counter.Feed(map);
     counter.Finish();
     FUZZ_CHECK(lines.size() == rows, std::to_string(lines.size()) + " lines for " +
-                                         std::to_string(rows) + " rows: " + where());
+                                         std::to_string(rows) + " rows: " + run.Where());
     const int width = word.empty() ? 16 : static_cast<int>(word.size()) + 1;
     const std::size_t length = static_cast<std::size_t>(std::min(width + engine::kRowCells, 80));
     for (const std::string& line : lines)
-        FUZZ_CHECK(Utf8Length(line) == length, "line length: " + where());
+        FUZZ_CHECK(Utf8Length(line) == length, "line length: " + run.Where());
     if (options.seed) {
         engine::SeededRandom random(*options.seed);
         std::string expected;
         for (char c : engine::BuildStereogram(map, word, random)) {
             if (c != '\r') expected += c;
         }
-        FUZZ_CHECK(lf == text::Cp1252ToUtf8(expected), "not the engine's text: " + where());
+        FUZZ_CHECK(lf == text::Cp1252ToUtf8(expected), "not the engine's text: " + run.Where());
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size > kMaxInput) return 0;
+    FuzzedDataProvider in(data, size);
+    const Run run = RunBuilder(in);
+
+    FUZZ_CHECK(run.exit == cli::kExitOk || run.exit == cli::kExitIo || run.exit == cli::kExitUsage,
+               run.Where());
+    if (run.exit != cli::kExitOk) {
+        CheckFailureMessage(run);
+        return 0;
+    }
+    FUZZ_CHECK(run.errors.empty(), "message on success: " + run.Where());
+
+    const cli::ParsedArguments parsed = cli::ParseArguments(run.args);
+    const cli::BuildOptions& options = parsed.options;
+    if (options.help) {
+        FUZZ_CHECK(run.output.starts_with("Usage: tiefbild-build"), run.Where());
+        return 0;
+    }
+    const std::string lf = WithLfLineEnds(run, options.crlf ? "\r\n" : "\n");
+    const std::vector<std::string> lines = Lines(lf);
+    if (options.reveal) {
+        CheckRevealedRows(run, lines);
+    } else {
+        CheckStereogram(run, options, lf, lines);
     }
     return 0;
 }
