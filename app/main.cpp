@@ -1,14 +1,13 @@
 // Starts Tiefbild: the application object, the settings file, the desktop adapters and the
 // main window, whose start-up sequence does the rest.
+#include <QApplication>
+#include <QIcon>
+#include <functional>
+
 #include "document/settings.h"
 #include "platform/programfiles.h"
 #include "platform/qtplatform.h"
 #include "ui/mainwindow.h"
-
-#include <QApplication>
-#include <QIcon>
-
-#include <functional>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -20,7 +19,8 @@ int main(int argc, char* argv[]) {
     const QString programDir = QCoreApplication::applicationDirPath();
     // An installed copy (its help pages under ../share) never writes beside itself, not even
     // when run as root; a copy in a folder of its own keeps its settings there.
-    std::function<bool(const std::filesystem::path&)> canKeep = tiefbild::document::CanKeepSettingsIn;
+    std::function<bool(const std::filesystem::path&)> canKeep =
+        tiefbild::document::CanKeepSettingsIn;
     if (tiefbild::platform::IsInstalledCopy(programDir)) {
         canKeep = [](const std::filesystem::path&) { return false; };
     }

@@ -79,8 +79,7 @@ void WriteMapFile(const std::filesystem::path& path, std::size_t rows, std::uint
 // A stereogram as tiefbild-build writes it (UTF-8, LF) of at least `bytes` bytes, built from a
 // map of sloping bands and steps, so that reveal meets forced columns, open ones and edges.
 // Written line by line, as WriteMapFile.
-void WriteStereogramFile(const std::filesystem::path& path, std::size_t bytes,
-                         std::uint64_t seed) {
+void WriteStereogramFile(const std::filesystem::path& path, std::size_t bytes, std::uint64_t seed) {
     engine::SeededRandom random(seed);
     engine::LineBuilder builder("", random);
     std::ofstream file(path, std::ios::binary);
@@ -92,9 +91,8 @@ void WriteStereogramFile(const std::filesystem::path& path, std::size_t bytes,
             row[static_cast<std::size_t>(c)] =
                 static_cast<char>('0' + (static_cast<std::size_t>(c) / 8 + r / 40) % 10);
         }
-        const std::string utf8 =
-            tiefbild::text::Cp1252ToUtf8(std::string_view(line, static_cast<std::size_t>(
-                                                                    builder.BuildLine(row, line))));
+        const std::string utf8 = tiefbild::text::Cp1252ToUtf8(
+            std::string_view(line, static_cast<std::size_t>(builder.BuildLine(row, line))));
         file << utf8 << '\n';
         written += utf8.size() + 1;
     }
@@ -240,8 +238,9 @@ void PrintEndToEndRatios(const ProcessFigures& f) {
 }
 
 void PrintRevealTable(std::size_t revealMegabytes, const ProcessFigures& f) {
-    std::printf("\n(c) tiefbild-build --reveal, a random-mode stereogram (UTF-8, LF) on standard "
-                "input, output to /dev/null\n");
+    std::printf(
+        "\n(c) tiefbild-build --reveal, a random-mode stereogram (UTF-8, LF) on standard "
+        "input, output to /dev/null\n");
     std::printf("  %-28s %-5s %10s %10s %14s\n", "command", "input", "wall ms", "cpu ms",
                 "peak RSS KiB");
     const std::string largeLabel = std::to_string(revealMegabytes) + "MB";

@@ -182,8 +182,8 @@ int main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, options)) return 2;
     const fs::path dir = options.keep ? options.dir
-                                      : fs::temp_directory_path() / ("tiefbild-map-bench-" +
-                                                                     std::to_string(getpid()));
+                                      : fs::temp_directory_path() /
+                                            ("tiefbild-map-bench-" + std::to_string(getpid()));
     fs::create_directories(dir);
 
     const std::string map = TIEFBILD_MAP_EXE;

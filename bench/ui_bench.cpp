@@ -22,10 +22,6 @@
 //            COUNT is the number of rows of 64 digits, the length of the line, or the number
 //            of line feeds)
 #include "bench/ui_bench.h"
-#include "document/depthfile.h"
-#include "document/inifile.h"
-#include "document/settings.h"
-#include "document/inifile.h"
 
 #include <QFile>
 #include <QKeyEvent>
@@ -33,11 +29,14 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextCursor>
-
 #include <filesystem>
 #include <optional>
 #include <random>
 #include <string>
+
+#include "document/depthfile.h"
+#include "document/inifile.h"
+#include "document/settings.h"
 
 namespace {
 
@@ -68,7 +67,8 @@ bool WriteFile(const QString& path, const QByteArray& bytes) {
 
 void BuildButtonBench(int runs) {
     QTemporaryDir dir;
-    tiefbild::document::Settings settings(dir.filePath(QStringLiteral("tiefbild.ini")).toStdString());
+    tiefbild::document::Settings settings(
+        dir.filePath(QStringLiteral("tiefbild.ini")).toStdString());
     tiefbild::test::FakePlatform platform;
     tiefbild::ui::MainWindow window(platform, settings, dir.path());
     if (!window.StartUp({})) return;
@@ -167,8 +167,8 @@ int FileCase(const std::string& kind, std::size_t count) {
         t.restart();
         bild->click();
         build = Elapsed(t);
-        outLines = static_cast<std::size_t>(
-            Box(window, "OutBox").toPlainText().count(QLatin1Char('\n')));
+        outLines =
+            static_cast<std::size_t>(Box(window, "OutBox").toPlainText().count(QLatin1Char('\n')));
 
         const QString saved = dir.filePath(QStringLiteral("saved.txt"));
         platform.fileAnswers = {saved};
@@ -255,8 +255,12 @@ void LimitsBench(const QString& self) {
     const std::size_t rows = std::min(limits.rows, (limits.characters + 2) / 66);
     const std::size_t breaks = std::min(limits.rows, limits.characters / 2 + 1);
     const std::vector<Case> cases = {
-        {"rows", rows},          {"line", limits.longestLine},     {"breaks", breaks},
-        {"rows", rows + 1},      {"line", limits.longestLine + 1}, {"breaks", breaks + 1},
+        {"rows", rows},
+        {"line", limits.longestLine},
+        {"breaks", breaks},
+        {"rows", rows + 1},
+        {"line", limits.longestLine + 1},
+        {"breaks", breaks + 1},
         {"breaks", std::size_t{16} << 20},
     };
     for (const Case& c : cases) {
@@ -291,6 +295,7 @@ int main(int argc, char** argv) {
     if (wanted("build")) BuildButtonBench(runs);
     if (wanted("limits")) LimitsBench(QCoreApplication::applicationFilePath());
     if (wanted("settings")) LargeSettingsBench();
-    if (wanted("editing")) tiefbild::bench::EditingBench(runs, largestRuns > 0 ? largestRuns : runs);
+    if (wanted("editing"))
+        tiefbild::bench::EditingBench(runs, largestRuns > 0 ? largestRuns : runs);
     return 0;
 }

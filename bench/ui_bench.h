@@ -4,9 +4,7 @@
 // So they keep measuring the same commands while the window's own code changes shape.
 #pragma once
 
-#include "platform/qtplatform.h"
-#include "tests/ui/fakeplatform.h"
-#include "ui/mainwindow.h"
+#include <sys/resource.h>
 
 #include <QAction>
 #include <QApplication>
@@ -14,13 +12,14 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QString>
-
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
+
+#include "platform/qtplatform.h"
+#include "tests/ui/fakeplatform.h"
+#include "ui/mainwindow.h"
 
 namespace tiefbild::bench {
 

@@ -5,24 +5,23 @@
 // Select All from the Edit menu and Copy by Ctrl+Insert (to the desktop's clipboard, where the
 // bare box's copy goes too). Each command's effect is checked outside the timing; a command
 // that did not act is reported and its row marked.
-#include "bench/ui_bench.h"
-
 #include <QClipboard>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
-
 #include <array>
 #include <cstdio>
 #include <string>
+
+#include "bench/ui_bench.h"
 
 namespace tiefbild::bench {
 namespace {
 
 enum Op { kType, kLift, kUndo, kCopy, kOpen, kOpCount };
-constexpr std::array<const char*, kOpCount> kOpNames = {
-    "one key typed", "Lift", "Undo", "Select All + Copy", "Open"};
+constexpr std::array<const char*, kOpCount> kOpNames = {"one key typed", "Lift", "Undo",
+                                                        "Select All + Copy", "Open"};
 
 struct Figures {
     std::array<std::vector<double>, kOpCount> app;
@@ -205,8 +204,10 @@ void MapRows(const char* map, std::size_t rows, int runs) {
 }  // namespace
 
 void EditingBench(int runs, int largestRuns) {
-    std::printf("\nEditing commands beside a bare QPlainTextEdit, offscreen, median of %d runs "
-                "(%d for the largest map)\n", runs, largestRuns);
+    std::printf(
+        "\nEditing commands beside a bare QPlainTextEdit, offscreen, median of %d runs "
+        "(%d for the largest map)\n",
+        runs, largestRuns);
     std::printf("  %-18s %-24s %12s %12s %8s\n", "operation", "map", "Tiefbild ms", "bare ms",
                 "ratio");
     MapRows("1 MiB", std::size_t{1048576} / 66, runs);

@@ -1,7 +1,5 @@
 #include "cli/buildcommand.h"
 
-#include "cli/arguments.h"
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -10,11 +8,12 @@
 #include <memory>
 #include <string_view>
 
-#include "engine/depthfile.h"
+#include "cli/arguments.h"
+#include "cli/htmlpage.h"
 #include "engine/builder.h"
+#include "engine/depthfile.h"
 #include "engine/depthmap.h"
 #include "engine/reveal.h"
-#include "cli/htmlpage.h"
 #include "text/cp1252.h"
 
 namespace tiefbild::cli {
@@ -148,9 +147,9 @@ class LineWriter {
 public:
     LineWriter(std::FILE* out, bool crlf, bool html = false) : m_out(out), m_crlf(crlf) {
         for (int b = 0; b < 256; ++b) {
-            const std::string utf8 =
-                html ? HtmlCharacter(static_cast<unsigned char>(b))
-                     : text::Cp1252ToUtf8(std::string(1, static_cast<char>(b)));
+            const std::string utf8 = html
+                                         ? HtmlCharacter(static_cast<unsigned char>(b))
+                                         : text::Cp1252ToUtf8(std::string(1, static_cast<char>(b)));
             Code& code = m_utf8[static_cast<std::size_t>(b)];
             std::memcpy(code.data(), utf8.data(), utf8.size());
             code[kCodeLength] = static_cast<char>(utf8.size());
@@ -270,7 +269,8 @@ private:
     std::size_t MaxLineBytes() const { return engine::kMaxLine * 3 + (m_lines == 0 ? 3 : 0); }
 
     void StripByteOrderMark() {
-        if (m_lines == 0 && std::string_view(m_line).starts_with("\xEF\xBB\xBF")) m_line.erase(0, 3);
+        if (m_lines == 0 && std::string_view(m_line).starts_with("\xEF\xBB\xBF"))
+            m_line.erase(0, 3);
     }
 
     void EndLine() {
@@ -434,9 +434,9 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
         return parsed;
     }
     auto wasGiven = [&](std::string_view name) {
-        return std::find_if(given.begin(), given.end(),
-                            [name](const OptionSpec* spec) { return spec->name == name; }) !=
-               given.end();
+        return std::find_if(given.begin(), given.end(), [name](const OptionSpec* spec) {
+                   return spec->name == name;
+               }) != given.end();
     };
     // The width belongs to revealing; the word, the seed and the page only shape what a build
     // makes, and a title needs a page.

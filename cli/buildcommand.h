@@ -31,8 +31,8 @@ struct BuildOptions {
     bool crlf = false;
     bool help = false;
     bool reveal = false;
-    int width = 0;  // the pattern width for --reveal; 0 works it out per line
-    bool html = false;  // a web page instead of plain lines
+    int width = 0;                   // the pattern width for --reveal; 0 works it out per line
+    bool html = false;               // a web page instead of plain lines
     std::string title = "Tiefbild";  // UTF-8, the web page's title
     std::string path = "-";
 };

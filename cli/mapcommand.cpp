@@ -1,7 +1,5 @@
 #include "cli/mapcommand.h"
 
-#include "cli/arguments.h"
-
 #include <QBuffer>
 #include <QByteArray>
 #include <QFile>
@@ -12,6 +10,7 @@
 #include <memory>
 #include <string_view>
 
+#include "cli/arguments.h"
 #include "cli/mapmaker.h"
 
 namespace tiefbild::cli {

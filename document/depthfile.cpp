@@ -1,8 +1,5 @@
 #include "document/depthfile.h"
 
-#include "engine/depthfile.h"
-#include "engine/depthmap.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +9,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <utility>
+
+#include "engine/depthfile.h"
+#include "engine/depthmap.h"
 
 namespace tiefbild::document {
 namespace {

@@ -8,13 +8,12 @@
 // one. The path is kept as given, since the file system tells upper from lower case.
 #pragma once
 
-#include "document/livesize.h"
-
 #include <QString>
-
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "document/livesize.h"
 
 namespace tiefbild::document {
 
@@ -50,7 +49,7 @@ public:
     const std::string& DepthMap() const { return m_depthMap.Text(); }
     // The depth map's size as an edit would leave it.
     DepthMapSize DepthMapSizeAfter(std::size_t start, std::size_t length,
-                                             std::string_view with) const {
+                                   std::string_view with) const {
         return m_depthMap.Size().SizeAfter(m_depthMap.Text(), start, length, with);
     }
     bool DepthMapHoldsZero() const { return m_depthMap.Size().HoldsZero(); }

@@ -93,8 +93,8 @@ std::optional<std::string> WriteWholeFile(const std::filesystem::path& file,
     saver.setDirectWriteFallback(true);
     errno = 0;
     const auto failure = [&saver](int error) {
-        const QString reason = saver.error() != QFileDevice::NoError ? saver.errorString()
-                                                                      : SystemReason(error);
+        const QString reason =
+            saver.error() != QFileDevice::NoError ? saver.errorString() : SystemReason(error);
         return reason.toStdString();
     };
     if (!saver.open(QIODevice::WriteOnly)) return failure(errno);
@@ -154,7 +154,8 @@ constexpr const char* kEndSection = "\x01tiefbild end of file\x01";
 
 bool ContainsIgnoringCase(std::string_view text, std::string_view part) {
     const auto lower = [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        return std::tolower(static_cast<unsigned char>(a)) ==
+               std::tolower(static_cast<unsigned char>(b));
     };
     return std::search(text.begin(), text.end(), part.begin(), part.end(), lower) != text.end();
 }
@@ -260,8 +261,8 @@ bool WriteIniValue(const std::filesystem::path& file, std::string_view section,
                    std::string_view key, std::string_view value) {
     const IniFileBytes data = ReadWholeFile(file);
     if (data.status == IniFileBytes::Status::Failed) return false;
-    const auto bytes = WithIniValues(
-        data.bytes, {{std::string(section), std::string(key), std::string(value)}});
+    const auto bytes =
+        WithIniValues(data.bytes, {{std::string(section), std::string(key), std::string(value)}});
     return bytes && !WriteWholeFile(file, *bytes);
 }
 

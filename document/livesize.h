@@ -8,11 +8,11 @@
 // It also counts the '0's of the map, which decide whether the level commands are offered.
 #pragma once
 
-#include "document/depthfile.h"
-
 #include <cstddef>
 #include <map>
 #include <string_view>
+
+#include "document/depthfile.h"
 
 namespace tiefbild::document {
 

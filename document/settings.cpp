@@ -50,8 +50,7 @@ Settings::Settings(std::filesystem::path file, IniStorage& storage)
     : m_file(std::move(file)), m_storage(storage) {}
 
 void Settings::Take(const IniFileBytes& data) const {
-    m_values = data.status == IniFileBytes::Status::Ok ? IniValues(data.bytes)
-                                                                 : IniValues();
+    m_values = data.status == IniFileBytes::Status::Ok ? IniValues(data.bytes) : IniValues();
     m_read = true;
 }
 
@@ -67,8 +66,7 @@ std::string Settings::ReadSetting(std::string_view section, std::string_view key
 
 SettingsWrite Settings::WriteSetting(std::string_view section, std::string_view key,
                                      std::string_view value) {
-    std::vector<IniChange> change = {
-        {std::string(section), std::string(key), std::string(value)}};
+    std::vector<IniChange> change = {{std::string(section), std::string(key), std::string(value)}};
     // Refused before anything is touched.
     if (!WithIniValues("", change)) return {SettingsWrite::Outcome::Refused, {}};
     return Update([&change](const Settings&) { return change; });

@@ -52,8 +52,7 @@ struct SettingsWrite {
 
 class Settings {
 public:
-    explicit Settings(std::filesystem::path file,
-                      IniStorage& storage = DiskIniStorage());
+    explicit Settings(std::filesystem::path file, IniStorage& storage = DiskIniStorage());
 
     // Reads the file afresh.
     void Reload();

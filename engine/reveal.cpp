@@ -127,8 +127,8 @@ WidthScore ScoreWidth(std::string_view line, const RowState& row) {
     score.columns = row.columns;
     score.lengthFits = static_cast<int>(line.size()) == std::min(row.width + kRowCells, kMaxLine);
     score.misses = FittingDepths(line, row.width, 0) == 0 ? 1 : 0;
-    score.misses += static_cast<int>(
-        std::count(row.fits.begin(), row.fits.begin() + row.columns, DepthSet{0}));
+    score.misses +=
+        static_cast<int>(std::count(row.fits.begin(), row.fits.begin() + row.columns, DepthSet{0}));
     return score;
 }
 
@@ -151,7 +151,8 @@ Candidates LeastMissing(std::string_view line) {
     };
     Candidates least;
     if (count == 0) return least;
-    const WidthScore fewest = *std::min_element(scores.begin(), scores.begin() + count, fewerMisses);
+    const WidthScore fewest =
+        *std::min_element(scores.begin(), scores.begin() + count, fewerMisses);
     PerColumn<Costs> own, forward;
     for (int i = 0; i < count; ++i) {
         if (fewerMisses(fewest, scores[i])) continue;
@@ -354,7 +355,8 @@ std::size_t RevealStream::Held() const { return m_lines.size(); }
 
 void RevealStream::Feed(std::string line) {
     HeldLine held;
-    if (m_width < kMinRevealWidth || m_width > kMaxRevealWidth) held.candidates = LeastMissing(line);
+    if (m_width < kMinRevealWidth || m_width > kMaxRevealWidth)
+        held.candidates = LeastMissing(line);
     held.text = std::move(line);
     m_lines.push_back(std::move(held));
     if (m_lines.size() - m_revealed >= kRevealBlock + kRevealContext) RevealBlock(kRevealBlock);

@@ -91,7 +91,7 @@ private:
     int m_width;
     RowCallback m_onRow;
     std::vector<HeldLine> m_lines;  // the context before the next block, then lines to reveal
-    std::size_t m_revealed = 0;        // leading lines of m_lines already handed out
+    std::size_t m_revealed = 0;     // leading lines of m_lines already handed out
 };
 
 // One row per line, as RevealStream hands them out.

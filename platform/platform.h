@@ -8,7 +8,6 @@
 #pragma once
 
 #include <QString>
-
 #include <memory>
 #include <optional>
 
@@ -63,7 +62,8 @@ public:
     virtual std::optional<QString> InputBox(QWidget* parent, const QString& prompt,
                                             const QString& title, const QString& initial) = 0;
     // The chosen path, or empty optional when cancelled.
-    virtual std::optional<QString> FileDialog(QWidget* parent, const FileDialogOptions& options) = 0;
+    virtual std::optional<QString> FileDialog(QWidget* parent,
+                                              const FileDialogOptions& options) = 0;
     // A printer ready for output and the number of copies, or empty optional when cancelled.
     virtual std::optional<PrintJob> PrintDialog(QWidget* parent) = 0;
     virtual void PrintSetupDialog(QWidget* parent) = 0;

@@ -1,5 +1,6 @@
 #include "platform/qtplatform.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontInfo>
-#include <QApplication>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
@@ -66,9 +66,9 @@ QMessageBox::Icon BoxIcon(MessageIcon icon) {
 // knows, so an old HTML or rich-text form left beside our new plain text would win.
 bool IsTextFormat(const QString& format) {
     static const QStringList kTextPrefixes = {
-        QStringLiteral("text/plain"),    QStringLiteral("text/html"),
-        QStringLiteral("text/rtf"),      QStringLiteral("text/richtext"),
-        QStringLiteral("text/enriched"), QStringLiteral("application/rtf"),
+        QStringLiteral("text/plain"),        QStringLiteral("text/html"),
+        QStringLiteral("text/rtf"),          QStringLiteral("text/richtext"),
+        QStringLiteral("text/enriched"),     QStringLiteral("application/rtf"),
         QStringLiteral("application/x-rtf"), QStringLiteral("application/x-qt-richtext"),
     };
     // The X11 names of plain text, as a clipboard that Qt does not know may list them.

@@ -1,5 +1,4 @@
 #include "ui/aboutbox.h"
-#include "ui/windowtools.h"
 
 #include <QFile>
 #include <QGroupBox>
@@ -13,6 +12,7 @@
 #include "platform/platform.h"
 #include "text/strings.h"
 #include "ui/layout.h"
+#include "ui/windowtools.h"
 
 #if !defined(TIEFBILD_VERSION_MAJOR) || !defined(TIEFBILD_VERSION_MINOR) || \
     !defined(TIEFBILD_VERSION_PATCH)
@@ -21,7 +21,6 @@
 
 namespace tiefbild::ui {
 namespace {
-
 
 const QColor kLinkBlue(0x00, 0x00, 0xFF);
 const QColor kLinkPressed(0xFF, 0x00, 0x00);

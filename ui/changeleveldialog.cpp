@@ -1,5 +1,4 @@
 #include "ui/changeleveldialog.h"
-#include "ui/windowtools.h"
 
 #include <QButtonGroup>
 #include <QClipboard>
@@ -19,16 +18,16 @@
 #include <QShortcutEvent>
 #include <QValidator>
 #include <algorithm>
-#include <type_traits>
 #include <array>
+#include <type_traits>
 
 #include "platform/platform.h"
 #include "text/strings.h"
 #include "ui/layout.h"
+#include "ui/windowtools.h"
 
 namespace tiefbild::ui {
 namespace {
-
 
 bool IsOneDigit(const QString& text) {
     return text.size() == 1 && text.at(0) >= QLatin1Char('0') && text.at(0) <= QLatin1Char('9');
@@ -277,10 +276,9 @@ void ChangeLevelDialog::SetUpFocusOrder() {
     m_mode->addButton(m_single);
     m_mode->addButton(m_multiple);
 
-    m_focusOrder = {
-        m_label0, m_level1, m_label1, m_level2,  m_multiple, m_direction,
-        m_raise,         m_deepen, m_side,           m_above,    m_below,   m_label2,
-        m_level3,        m_ok,     m_cancel,     m_single, m_and};
+    m_focusOrder = {m_label0, m_level1, m_label1, m_level2, m_multiple, m_direction,
+                    m_raise,  m_deepen, m_side,   m_above,  m_below,    m_label2,
+                    m_level3, m_ok,     m_cancel, m_single, m_and};
     QWidget* previous = nullptr;
     for (QWidget* widget : m_focusOrder) {
         widget->installEventFilter(this);
@@ -398,8 +396,8 @@ void ChangeLevelDialog::OnOk() {
         accept();
         return;
     }
-    m_platform.MessageBox(this, T(Text::LevelMissing), T(Text::ChangeLevelTitle), platform::MessageIcon::Critical,
-                          platform::MessageButtons::Ok);
+    m_platform.MessageBox(this, T(Text::LevelMissing), T(Text::ChangeLevelTitle),
+                          platform::MessageIcon::Critical, platform::MessageButtons::Ok);
 }
 
 void ChangeLevelDialog::OnCancel() {

@@ -11,14 +11,14 @@
 // mode. The choices are engine::ShiftAroundLevel's direction and place.
 #pragma once
 
-#include "engine/levels.h"
-
 #include <QDialog>
 #include <QLineEdit>
 #include <array>
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include "engine/levels.h"
 
 class QButtonGroup;
 class QGroupBox;

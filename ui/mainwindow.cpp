@@ -1,14 +1,5 @@
 #include "ui/mainwindow.h"
 
-#include "engine/builder.h"
-#include "engine/depthmap.h"
-#include "platform/codec.h"
-#include "text/strings.h"
-#include "ui/aboutbox.h"
-#include "ui/changeleveldialog.h"
-#include "ui/textbox.h"
-#include "ui/windowtools.h"
-
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -21,9 +12,17 @@
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
-
 #include <algorithm>
 #include <stdexcept>
+
+#include "engine/builder.h"
+#include "engine/depthmap.h"
+#include "platform/codec.h"
+#include "text/strings.h"
+#include "ui/aboutbox.h"
+#include "ui/changeleveldialog.h"
+#include "ui/textbox.h"
+#include "ui/windowtools.h"
 
 namespace tiefbild::ui {
 
@@ -338,8 +337,7 @@ bool MainWindow::ReportSettingsWrite(const document::SettingsWrite& write, bool 
     const QString reason = write.outcome == Outcome::Locked ? T(Text::SettingsLocked)
                                                             : QString::fromStdString(write.reason);
     const QString file = QFile::decodeName(m_settings.File().c_str());
-    ReportFailure(T(Text::SettingsNotStored).arg(file, reason),
-                  T(Text::SettingsNotStoredTitle));
+    ReportFailure(T(Text::SettingsNotStored).arg(file, reason), T(Text::SettingsNotStoredTitle));
     return false;
 }
 

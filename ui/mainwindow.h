@@ -15,21 +15,20 @@
 // (start-up, help, About and shut-down) and mainwindow_print.cpp.
 #pragma once
 
-#include "document/depthfile.h"
-#include "document/document.h"
-#include "document/settings.h"
-#include "platform/platform.h"
-#include "ui/commands.h"
-#include "ui/layout.h"
-
 #include <QMainWindow>
-
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "document/depthfile.h"
+#include "document/document.h"
+#include "document/settings.h"
+#include "platform/platform.h"
+#include "ui/commands.h"
+#include "ui/layout.h"
 
 class QAction;
 class QMenu;

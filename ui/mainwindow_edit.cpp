@@ -1,12 +1,11 @@
 // The Edit menu and the clipboard. The commands act on the box that has the focus; their
 // bookkeeping (which snapshot to refresh, whether the document is modified) picks a part of the
 // document by comparing texts, the depth map first.
-#include "ui/mainwindow.h"
+#include <QAction>
 
 #include "platform/codec.h"
+#include "ui/mainwindow.h"
 #include "ui/textbox.h"
-
-#include <QAction>
 
 namespace tiefbild::ui {
 

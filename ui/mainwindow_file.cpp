@@ -1,16 +1,15 @@
 // The File menu: New, Open, Save, Save As, the save question and the recent-files list.
 // A save never loses the user's work: it is atomic, a failure is reported and leaves the
 // document modified, and a save question answered Yes stops the command when nothing was saved.
-#include "ui/mainwindow.h"
-#include "ui/windowtools.h"
+#include <QAction>
 
 #include "document/depthfile.h"
 #include "document/recent.h"
 #include "text/errors.h"
 #include "text/strings.h"
+#include "ui/mainwindow.h"
 #include "ui/textbox.h"
-
-#include <QAction>
+#include "ui/windowtools.h"
 
 namespace tiefbild::ui {
 
@@ -25,9 +24,9 @@ QString Reason(const document::FileError& error) {
 }  // namespace
 
 bool MainWindow::AskSaveChanges(const QString& title) {
-    const auto answer =
-        m_platform.MessageBox(this, T(Text::SaveChangesQuestion), title, platform::MessageIcon::Question,
-                              platform::MessageButtons::YesNoCancel);
+    const auto answer = m_platform.MessageBox(this, T(Text::SaveChangesQuestion), title,
+                                              platform::MessageIcon::Question,
+                                              platform::MessageButtons::YesNoCancel);
     switch (answer) {
         case platform::MessageAnswer::Yes: {
             const QString path = m_document.Path();
@@ -110,8 +109,9 @@ bool MainWindow::LoadDepthFile(const QString& path) {
     if (result.error) {
         const QString description =
             result.error->limit ? LimitMessage(*result.error->limit) : Reason(*result.error);
-        ReportFailure(QStringLiteral("Error Nummer %1, %2").arg(result.error->number).arg(description),
-                      QStringLiteral("Fehler on Opening"));
+        ReportFailure(
+            QStringLiteral("Error Nummer %1, %2").arg(result.error->number).arg(description),
+            QStringLiteral("Fehler on Opening"));
         return false;
     }
     m_inBox->SetText(result.text);

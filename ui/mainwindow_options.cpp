@@ -1,7 +1,6 @@
 // The Options menu: Lift, Deepen, the change-level dialog and Repeat, the code word, overwrite
 // mode and the language.
-#include "ui/mainwindow.h"
-#include "ui/windowtools.h"
+#include <QAction>
 
 #include "engine/builder.h"
 #include "engine/levels.h"
@@ -9,9 +8,9 @@
 #include "text/cp1252.h"
 #include "text/strings.h"
 #include "ui/changeleveldialog.h"
+#include "ui/mainwindow.h"
 #include "ui/textbox.h"
-
-#include <QAction>
+#include "ui/windowtools.h"
 
 namespace tiefbild::ui {
 
@@ -47,8 +46,8 @@ void MainWindow::ChangeLevel() {
 }
 
 void MainWindow::ApplyMultiLevelChange() {
-    const auto level = static_cast<int>(
-        engine::ParseLeadingNumber(m_change->Level3Text().toStdString()).value);
+    const auto level =
+        static_cast<int>(engine::ParseLeadingNumber(m_change->Level3Text().toStdString()).value);
     m_inBox->SetText(engine::ShiftAroundLevel(m_document.DepthMap(), m_change->DirectionChoice(),
                                               m_change->PlaceChoice(), level));
 }
@@ -62,12 +61,14 @@ void MainWindow::Repeat() {
 void MainWindow::CodeWord() {
     QString offered = m_codeWord;
     for (;;) {
-        m_codeWord = m_platform.InputBox(this, T(Text::WordPrompt), T(Text::WordTitle), offered).value_or(QString());
+        m_codeWord = m_platform.InputBox(this, T(Text::WordPrompt), T(Text::WordTitle), offered)
+                         .value_or(QString());
         const auto length = m_codeWord.size();
         const bool lengthOk = length == 0 || (length >= static_cast<qsizetype>(engine::kMinWord) &&
                                               length <= static_cast<qsizetype>(engine::kMaxWord));
         if (!lengthOk) {
-            ReportFailure(T(Text::WordLengthWrong) + QStringLiteral("\r\n") + T(Text::WordLengthPrefix) + QStringLiteral(" %1").arg(length),
+            ReportFailure(T(Text::WordLengthWrong) + QStringLiteral("\r\n") +
+                              T(Text::WordLengthPrefix) + QStringLiteral(" %1").arg(length),
                           T(Text::WordLengthWrongTitle));
         } else if (const std::optional<std::string> cp1252 =
                        text::Utf8ToCp1252(m_codeWord.toStdString());
@@ -97,8 +98,8 @@ void MainWindow::ChooseLanguage(bool german) {
     m_toggles.german = german;
     m_toggles.english = !german;
     RefreshCommands();
-    m_platform.MessageBox(this, T(Text::RelaunchNotice), T(Text::ChangeLanguageTitle), platform::MessageIcon::Information,
-                          platform::MessageButtons::Ok);
+    m_platform.MessageBox(this, T(Text::RelaunchNotice), T(Text::ChangeLanguageTitle),
+                          platform::MessageIcon::Information, platform::MessageButtons::Ok);
 }
 
 bool MainWindow::ReadLanguage() {

@@ -1,14 +1,13 @@
 // Printing the stereogram, the depth map ("steps") or both, in as many copies as chosen, and
 // the two print toggles that choose what is printed.
-#include "ui/mainwindow.h"
-#include "ui/windowtools.h"
+#include <QAction>
 
 #include "engine/steps.h"
 #include "platform/codec.h"
 #include "text/strings.h"
+#include "ui/mainwindow.h"
 #include "ui/textbox.h"
-
-#include <QAction>
+#include "ui/windowtools.h"
 
 namespace tiefbild::ui {
 
@@ -49,8 +48,6 @@ void MainWindow::PageSetup() { m_platform.PrintSetupDialog(this); }
 
 void MainWindow::PrintSteps() { m_toggles.printSteps = !m_toggles.printSteps; }
 
-void MainWindow::PrintStereogram() {
-    m_toggles.printStereogram = !m_toggles.printStereogram;
-}
+void MainWindow::PrintStereogram() { m_toggles.printStereogram = !m_toggles.printStereogram; }
 
 }  // namespace tiefbild::ui

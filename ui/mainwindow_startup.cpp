@@ -1,14 +1,4 @@
 // Start-up and shut-down, help and the About box.
-#include "ui/mainwindow.h"
-#include "ui/windowtools.h"
-
-#include "platform/fonts.h"
-#include "platform/programfiles.h"
-#include "text/strings.h"
-#include "ui/aboutbox.h"
-#include "ui/changeleveldialog.h"
-#include "ui/textbox.h"
-
 #include <QAction>
 #include <QApplication>
 #include <QFontMetricsF>
@@ -16,13 +6,20 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTranslator>
-
 #include <stdexcept>
+
+#include "platform/fonts.h"
+#include "platform/programfiles.h"
+#include "text/strings.h"
+#include "ui/aboutbox.h"
+#include "ui/changeleveldialog.h"
+#include "ui/mainwindow.h"
+#include "ui/textbox.h"
+#include "ui/windowtools.h"
 
 namespace tiefbild::ui {
 
 namespace {
-
 
 // A start-up statement that failed, with the number and description the report shows.
 struct StartUpFailure {
@@ -77,8 +74,7 @@ bool MainWindow::StartUp(const QStringList& arguments) {
     // 6. Centre the window at its design size.
     guarded([this] {
         const double dpi = logicalDpiY();
-        resize(TwipsToPixels(8070, dpi),
-               TwipsToPixels(4755, dpi) + menuBar()->sizeHint().height());
+        resize(TwipsToPixels(8070, dpi), TwipsToPixels(4755, dpi) + menuBar()->sizeHint().height());
         CentreOnScreen(*this);
     });
     // 7. The toolbar is flat (its buttons are raised only under the mouse) since creation.
@@ -110,8 +106,8 @@ bool MainWindow::StartUp(const QStringList& arguments) {
 }
 
 QString MainWindow::HelpFile() const {
-    const QString language = text::LanguageBase() == text::kGermanBase ? QStringLiteral("de")
-                                                                        : QStringLiteral("en");
+    const QString language =
+        text::LanguageBase() == text::kGermanBase ? QStringLiteral("de") : QStringLiteral("en");
     return m_helpRoot + QLatin1Char('/') + language + QStringLiteral("/index.html");
 }
 

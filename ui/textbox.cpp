@@ -1,18 +1,17 @@
 #include "textbox.h"
 
-#include "platform/codec.h"
-#include "text/cp1252.h"
-
 #include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTextBlock>
 #include <QTextCursor>
-
 #include <algorithm>
 #include <array>
+
+#include "platform/codec.h"
+#include "text/cp1252.h"
 
 namespace tiefbild::ui {
 
@@ -80,7 +79,8 @@ void TextBox::OnContentsChange(int position, int removed, int added) {
 QString TextBox::ToDisplay(std::string_view model) {
     static const std::array<char16_t, 256> kShown = [] {
         std::array<char16_t, 256> table{};
-        for (int c = 0; c < 256; ++c) table[c] = text::Cp1252ToUnicode(static_cast<unsigned char>(c));
+        for (int c = 0; c < 256; ++c)
+            table[c] = text::Cp1252ToUnicode(static_cast<unsigned char>(c));
         table['\r'] = kShownCr;
         table['\n'] = kShownLf;
         table[0] = kShownNul;
@@ -160,7 +160,8 @@ int TextBox::ToWidget(std::size_t modelPos) const {
     while (lo < hi) {
         const int mid = lo + (hi - lo + 1) / 2;
         const QTextBlock b = doc->findBlockByNumber(mid);
-        const std::size_t start = static_cast<std::size_t>(b.position()) + static_cast<std::size_t>(mid);
+        const std::size_t start =
+            static_cast<std::size_t>(b.position()) + static_cast<std::size_t>(mid);
         if (start <= modelPos) {
             lo = mid;
         } else {
@@ -349,7 +350,8 @@ void TextBox::TypeFiltered(int code) {
     if (result == 13) {
         c.insertText(QStringLiteral("\n"));
     } else if (result == 8) {
-        if (!c.hasSelection()) c.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
+        if (!c.hasSelection())
+            c.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
         c.removeSelectedText();
     } else {
         c.insertText(ToDisplay(std::string(1, static_cast<char>(result))));

@@ -27,14 +27,13 @@
 // toolkit's own copy would turn a no-break space into a blank.
 #pragma once
 
-#include "document/document.h"
-
 #include <QPlainTextEdit>
-
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
+
+#include "document/document.h"
 
 namespace tiefbild::ui {
 

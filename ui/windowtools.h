@@ -1,13 +1,13 @@
 // Small helpers shared by the program's windows.
 #pragma once
 
-#include "text/strings.h"
-
 #include <QDir>
 #include <QFont>
 #include <QScreen>
 #include <QString>
 #include <QWidget>
+
+#include "text/strings.h"
 
 namespace tiefbild::ui {
 

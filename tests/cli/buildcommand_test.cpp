@@ -1,4 +1,5 @@
-#include "tests/cli/runcommand.h"
+#include "cli/buildcommand.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/buildcommand.h"
-#include "engine/depthfile.h"
 #include "engine/builder.h"
+#include "engine/depthfile.h"
+#include "tests/cli/runcommand.h"
 #include "text/cp1252.h"
 
 namespace tiefbild::cli {
@@ -52,12 +53,12 @@ TEST(BuildCommand, ParsesArguments) {
     }
 }
 
-
 // What the program's output box would hold for the file, as UTF-8 lines ending in LF.
 std::string ExpectedOutput(const std::string& fileBytes, const std::string& word,
                            std::uint64_t seed) {
     engine::SeededRandom random(seed);
-    const std::string box = engine::BuildStereogram(engine::NormaliseDepthFile(fileBytes), word, random);
+    const std::string box =
+        engine::BuildStereogram(engine::NormaliseDepthFile(fileBytes), word, random);
     std::string lf;
     for (char c : box) {
         if (c != '\r') lf += c;
@@ -125,22 +126,33 @@ TEST(BuildCommand, RefusesWordsTheStereogramCannotUse) {
         std::string message;  // empty: the word is taken
     } cases[] = {
         {"short", "the word has 5 characters; it needs 12 to 18 (or none, for random characters)"},
-        {std::string(11, 'x'), "the word has 11 characters; it needs 12 to 18 (or none, for random characters)"},
-        {std::string(19, 'x'), "the word has 19 characters; it needs 12 to 18 (or none, for random characters)"},
+        {std::string(11, 'x'),
+         "the word has 11 characters; it needs 12 to 18 (or none, for random characters)"},
+        {std::string(19, 'x'),
+         "the word has 19 characters; it needs 12 to 18 (or none, for random characters)"},
         {std::string(12, 'x'), ""},
         {std::string(18, 'x'), ""},
         {std::string(12, ' '), ""},
         {"\xE2\x82\xAC\xC3\xBF !\"#$%&ABCDEF", ""},  // the euro sign, y diaeresis, blank to '&'
         {"\xC2\xA0NoBreakSpace", ""},
-        {"ABCDEFGHIJ\r\nX", "character 11 of the word (U+000D) does not print as one sign; " + range},
-        {"ABCDEFGHIJ\nXY", "character 11 of the word (U+000A) does not print as one sign; " + range},
+        {"ABCDEFGHIJ\r\nX",
+         "character 11 of the word (U+000D) does not print as one sign; " + range},
+        {"ABCDEFGHIJ\nXY",
+         "character 11 of the word (U+000A) does not print as one sign; " + range},
         {"ABC\tDEFGHIJKL", "character 4 of the word (U+0009) does not print as one sign; " + range},
-        {"ABCDEFGHIJK\x7F", "character 12 of the word (U+007F) does not print as one sign; " + range},
-        {"ABCDEFGHIJK\xC2\x81", "character 12 of the word (U+0081) does not print as one sign; " + range},
-        {"ABCDEFGHIJK\xC2\x9D", "character 12 of the word (U+009D) does not print as one sign; " + range},
-        {"Silben\xC2\xADtrennung", "character 7 of the word (U+00AD) does not print as one sign; " + range},
-        {std::string("ABCDEFGHIJK\0", 12), "character 12 of the word (U+0000) does not print as one sign; " + range},
-        {"\xC4\x80" "BCDEFGHIJKL", "character 1 of the word is not one of Windows-1252; " + range},
+        {"ABCDEFGHIJK\x7F",
+         "character 12 of the word (U+007F) does not print as one sign; " + range},
+        {"ABCDEFGHIJK\xC2\x81",
+         "character 12 of the word (U+0081) does not print as one sign; " + range},
+        {"ABCDEFGHIJK\xC2\x9D",
+         "character 12 of the word (U+009D) does not print as one sign; " + range},
+        {"Silben\xC2\xADtrennung",
+         "character 7 of the word (U+00AD) does not print as one sign; " + range},
+        {std::string("ABCDEFGHIJK\0", 12),
+         "character 12 of the word (U+0000) does not print as one sign; " + range},
+        {"\xC4\x80"
+         "BCDEFGHIJKL",
+         "character 1 of the word is not one of Windows-1252; " + range},
         {"ABCDEFGHIJK\xFF", "character 12 of the word is not one of Windows-1252; " + range},
     };
     for (const auto& c : cases) {
@@ -204,7 +216,9 @@ TEST(BuildCommand, EveryFailureSaysWhatFailed) {
         {{"--reveal"}, built, Output::ReadOnly, closed},
         {{""}, "0123", Output::File, emptyName},
         {{"--reveal", "--", ""}, built, Output::File, emptyName},
-        {{"/nonexistent/map.txt"}, "", Output::File,
+        {{"/nonexistent/map.txt"},
+         "",
+         Output::File,
          "tiefbild-build: /nonexistent/map.txt: No such file or directory\n"},
     };
     for (const auto& c : cases) {
@@ -233,16 +247,21 @@ TEST(BuildCommand, MessagesStayOnOneLineWhateverWasTyped) {
         int exit;
         std::string err;
     } cases[] = {
-        {{"--bogus\nx"}, kExitUsage,
+        {{"--bogus\nx"},
+         kExitUsage,
          "tiefbild-build: unknown option '--bogus\\x0Ax'\nTry 'tiefbild-build --help'.\n"},
-        {{"a.txt", "b\r\n.txt"}, kExitUsage,
+        {{"a.txt", "b\r\n.txt"},
+         kExitUsage,
          "tiefbild-build: only one FILE may be given, not also 'b\\x0D\\x0A.txt'\n"
          "Try 'tiefbild-build --help'.\n"},
-        {{"--seed", "1\t2"}, kExitUsage,
+        {{"--seed", "1\t2"},
+         kExitUsage,
          "tiefbild-build: bad value in '--seed 1\\x092'\nTry 'tiefbild-build --help'.\n"},
-        {{"/nonexistent/a\nb\x7F"}, kExitIo,
+        {{"/nonexistent/a\nb\x7F"},
+         kExitIo,
          "tiefbild-build: /nonexistent/a\\x0Ab\\x7F: No such file or directory\n"},
-        {{"--reveal", "/nonexistent/\x1B[2J"}, kExitIo,
+        {{"--reveal", "/nonexistent/\x1B[2J"},
+         kExitIo,
          "tiefbild-build: /nonexistent/\\x1B[2J: No such file or directory\n"},
     };
     for (const auto& c : cases) {
@@ -284,8 +303,9 @@ TEST(BuildCommand, ExecutableWritesTheSameBytes) {
     EXPECT_EQ(errText(), "tiefbild-build: standard output: Bad file descriptor\n");
     if (std::filesystem::exists("/dev/zero")) {
         EXPECT_EQ(RunExecutable("--reveal < /dev/zero > /dev/null 2> '" + errPath + "'"), 1);
-        EXPECT_EQ(errText(), "tiefbild-build: standard input: line 1 has more than 80 "
-                             "characters; no stereogram line is that long\n");
+        EXPECT_EQ(errText(),
+                  "tiefbild-build: standard input: line 1 has more than 80 "
+                  "characters; no stereogram line is that long\n");
     }
     EXPECT_EQ(RunExecutable("'" + (dir / "missing.txt").string() + "' 2> /dev/null"), 1);
     EXPECT_EQ(RunExecutable("--word short < /dev/null 2> /dev/null"), 2);

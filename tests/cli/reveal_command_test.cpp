@@ -1,7 +1,5 @@
 // tiefbild-build --reveal: stereograms the command line built come back as their depth maps,
 // whatever encoding and line end they arrive in.
-#include "tests/cli/runcommand.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/cli/runcommand.h"
 #include "text/cp1252.h"
 
 namespace tiefbild::cli {

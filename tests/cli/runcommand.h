@@ -2,11 +2,11 @@
 // standard input and collects its exit status, standard output and standard error.
 #pragma once
 
-#include "cli/buildcommand.h"
-
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "cli/buildcommand.h"
 
 namespace tiefbild::cli {
 

@@ -1,8 +1,4 @@
 #include "document/depthfile.h"
-#include "engine/depthfile.h"
-#include "engine/depthmap.h"
-#include "tests/document/lineendcases.h"
-#include "text/errors.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -23,6 +19,11 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "engine/depthfile.h"
+#include "engine/depthmap.h"
+#include "tests/document/lineendcases.h"
+#include "text/errors.h"
 
 namespace tiefbild::document {
 namespace {
@@ -67,7 +68,7 @@ TEST(DepthMapSize, CountsAsTheTextWillReadBack) {
         {"", 0, 0, 0},
         {"12", 2, 1, 2},
         {"12\r\n345", 7, 2, 3},
-        {"12\r\n", 4, 2, 2},         // the empty last line is a row of its own
+        {"12\r\n", 4, 2, 2},  // the empty last line is a row of its own
         {"\r\n\r\n", 4, 3, 0},
         {"1\n2", 4, 2, 3},    // a lone LF reads back as a line break
         {"1\r2\r", 6, 3, 4},  // and so does a lone CR, also the last one

@@ -1,12 +1,13 @@
 // The size kept edit by edit must always equal a fresh measurement of the edited text, also
 // where an edit cuts a CR LF in two, joins lines, or makes new breaks from lone CRs and LFs.
-#include "document/document.h"
 #include "document/livesize.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
+
+#include "document/document.h"
 
 namespace tiefbild::document {
 namespace {
@@ -17,7 +18,8 @@ void ExpectSize(const DepthMapSize& actual, const DepthMapSize& expected, const 
     EXPECT_EQ(actual.longestLine, expected.longestLine) << why;
 }
 
-std::string Edited(std::string text, std::size_t start, std::size_t length, const std::string& with) {
+std::string Edited(std::string text, std::size_t start, std::size_t length,
+                   const std::string& with) {
     start = std::min(start, text.size());
     return text.replace(start, std::min(length, text.size() - start), with);
 }
@@ -29,15 +31,15 @@ TEST(LiveDepthMapSize, EditsMatchAFreshMeasurement) {
         std::size_t start, length;
         const char* with;
     } cases[] = {
-        {"12\r\n345", 2, 2, ""},         // the break taken out joins the lines
-        {"12\r\n345", 3, 0, "9"},        // typed between CR and LF: both become lone breaks
-        {"12\r\n345", 2, 1, ""},         // only the CR goes
-        {"12\r\n345", 0, 8, ""},         // everything goes
-        {"", 0, 0, "\r\n"},              // a first break
-        {"1\r", 2, 0, "\n"},             // a lone CR completed to CR LF
-        {"1\r\n\r\n2", 3, 2, "\r"},      // breaks replaced by a lone CR
+        {"12\r\n345", 2, 2, ""},             // the break taken out joins the lines
+        {"12\r\n345", 3, 0, "9"},            // typed between CR and LF: both become lone breaks
+        {"12\r\n345", 2, 1, ""},             // only the CR goes
+        {"12\r\n345", 0, 8, ""},             // everything goes
+        {"", 0, 0, "\r\n"},                  // a first break
+        {"1\r", 2, 0, "\n"},                 // a lone CR completed to CR LF
+        {"1\r\n\r\n2", 3, 2, "\r"},          // breaks replaced by a lone CR
         {longLine.c_str(), 100, 0, "\r\n"},  // a long line cut in two
-        {"0\r\n1", 0, 1, "1"},           // the only zero goes
+        {"0\r\n1", 0, 1, "1"},               // the only zero goes
     };
     for (const auto& c : cases) {
         LiveDepthMapSize live;

@@ -10,9 +10,9 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
-#include <functional>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <random>
@@ -196,8 +196,7 @@ TEST_F(SettingsFile, RefusesWhatWouldBreakTheLinesAndChangesNothing) {
                           {"S", "#k"},  {"a\nb", "k"}, {"S", "k\r"},
                           {" S", "k"},  {"S", "k "},   {std::string_view("S\0", 2), "k"}};
     for (const Name& n : names) {
-        EXPECT_FALSE(WriteIniValue(File(), n.section, n.key, "v"))
-            << n.section << "/" << n.key;
+        EXPECT_FALSE(WriteIniValue(File(), n.section, n.key, "v")) << n.section << "/" << n.key;
         EXPECT_EQ(Slurp(File()), original);
     }
     // Nothing is created for a refused value either.
@@ -251,7 +250,10 @@ TEST_F(SettingsFile, ReadsAfterAWriteAsAnotherCopyWould) {
     Spit(File(), "[tiefbild]\nLANGUAGE=0\n[Recent]\n1=/old.txt\n");
     Settings settings(File());
     const std::pair<const char*, const char*> writes[] = {
-        {"Language", "  100\t"}, {"1", "\t/a b.txt  "}, {"2", ""}, {"3", " ; not a comment"},
+        {"Language", "  100\t"},
+        {"1", "\t/a b.txt  "},
+        {"2", ""},
+        {"3", " ; not a comment"},
     };
     for (const auto& [key, value] : writes) {
         ASSERT_TRUE(settings.WriteSetting(std::string(key) == "Language" ? "Tiefbild" : "recent",

@@ -31,7 +31,7 @@ TEST(DepthFile, LineEndsBecomeCrLfBetweenLines) {
         {"\r\n\r\n", "\r\n"},
         {"12\n\r34", "12\r\n\r\n34"},
         {"12\r\r\n34", "12\r\n\r\n34"},
-        {"12\r34\n56", "12\r\n34\r\n56"},          // only a LF right after a CR belongs to it
+        {"12\r34\n56", "12\r\n34\r\n56"},        // only a LF right after a CR belongs to it
         {"a\0b\x1A\xFF\r\n"s, "a\0b\x1A\xFF"s},  // any other byte is kept
     };
     for (const auto& c : cases) {

@@ -91,12 +91,24 @@ TEST(DepthMap, HasLevels) {
         std::string text;
         bool expected;
     } cases[] = {
-        {"0", true},    {"507", true}, {"  3", true},    {"1\r\n0", true},
-        {"a0", true},   {"&HA", true}, {"1E400", true},  // overflow counts as levels
-        {"   ", false}, {"", false},   {"\r\n5", false}, {"abc", false},
-        {"-", false},   {"5", true},
+        {"0", true},
+        {"507", true},
+        {"  3", true},
+        {"1\r\n0", true},
+        {"a0", true},
+        {"&HA", true},
+        {"1E400", true},  // overflow counts as levels
+        {"   ", false},
+        {"", false},
+        {"\r\n5", false},
+        {"abc", false},
+        {"-", false},
+        {"5", true},
         // A negative leading number is a number too.
-        {"-5", true},   {" -3\r\n", true}, {"&HFFFF", true}, {"-.5", true},
+        {"-5", true},
+        {" -3\r\n", true},
+        {"&HFFFF", true},
+        {"-.5", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -130,7 +130,6 @@ TEST(Levels, LongTextsKeepLengthAndShiftEveryDigit) {
     EXPECT_EQ(lifted, ChainedShift(text, 8, 0, -1));
 }
 
-
 struct ShiftCase {
     Direction direction;
     Place place;

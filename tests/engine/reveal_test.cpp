@@ -332,8 +332,7 @@ TEST(RevealStream, FarLinesDecideNothing) {
     const std::vector<RevealedRow> rows = Reveal(lines);
     ASSERT_EQ(rows.size(), lines.size());
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        EXPECT_EQ(rows[r].depths,
-                  std::string(kRowCells, r < kRevealBlock ? '5' : kUnknownDepth))
+        EXPECT_EQ(rows[r].depths, std::string(kRowCells, r < kRevealBlock ? '5' : kUnknownDepth))
             << "row " << r;
     }
 }

@@ -90,7 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (unsigned char code : RandomCodes()) isCode[code] = true;
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const std::string_view line(built.data() + r * lineBytes, static_cast<std::size_t>(length));
-        const auto at = [&] { return "line " + std::to_string(r) + " " + Printable(line) + where(); };
+        const auto at = [&] {
+            return "line " + std::to_string(r) + " " + Printable(line) + where();
+        };
         FUZZ_CHECK(built.compare(r * lineBytes + static_cast<std::size_t>(length), 2, "\r\n") == 0,
                    "no CR LF after " + at());
         for (int j = w - 1; j < length; ++j) {
@@ -98,8 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const int source = j - w + 1 + d;
             FUZZ_CHECK(source < j, "reads ahead at " + std::to_string(j) + " " + at());
             FUZZ_CHECK(line[static_cast<std::size_t>(j)] == line[static_cast<std::size_t>(source)],
-                       "recurrence broken at " + std::to_string(j) + " depth " +
-                           std::to_string(d) + " " + at());
+                       "recurrence broken at " + std::to_string(j) + " depth " + std::to_string(d) +
+                           " " + at());
         }
         if (wordMode) {
             FUZZ_CHECK(line.substr(0, word.size()) == word, "word not at the start of " + at());

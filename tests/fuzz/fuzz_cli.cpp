@@ -35,9 +35,29 @@ namespace {
 constexpr std::size_t kMaxInput = 600;
 
 const char* const kWords[] = {
-    "--word", "--seed", "--crlf", "--reveal", "--width", "--help", "-h",   "--",
-    "-",      "map.txt", "",      "missing",  "--word=", "--seed=", "--width=16", "16",
-    "13",     "19",      "0",     "18446744073709551615", "ABCDEFGHIJKL", "--bogus", "-x",
+    "--word",
+    "--seed",
+    "--crlf",
+    "--reveal",
+    "--width",
+    "--help",
+    "-h",
+    "--",
+    "-",
+    "map.txt",
+    "",
+    "missing",
+    "--word=",
+    "--seed=",
+    "--width=16",
+    "16",
+    "13",
+    "19",
+    "0",
+    "18446744073709551615",
+    "ABCDEFGHIJKL",
+    "--bogus",
+    "-x",
 };
 
 // A known option or name, any short string, or any bytes of a length a code word may have.
@@ -152,7 +172,8 @@ std::string WithLfLineEnds(const Run& run, std::string_view lineEnd) {
 
 void CheckRevealedRows(const Run& run, const std::vector<std::string>& lines) {
     for (const std::string& row : lines) {
-        FUZZ_CHECK(row.size() <= static_cast<std::size_t>(engine::kRowCells), "row too long: " + run.Where());
+        FUZZ_CHECK(row.size() <= static_cast<std::size_t>(engine::kRowCells),
+                   "row too long: " + run.Where());
         for (char c : row)
             FUZZ_CHECK(c == '?' || (c >= '0' && c <= '9'), "not a depth: " + run.Where());
     }

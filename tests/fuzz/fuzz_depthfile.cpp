@@ -1,9 +1,9 @@
 // Fuzzes the depth-file loader. The input is the bytes of a file. NormaliseDepthFile must leave
 // no line break but CR LF, keep every other byte in order, end in CR LF only where the file held
 // an empty last line, and give the same text whole and fed in pieces (as the command-line
-// builder feeds it). The input is then saved as a depth-map text and read back: the reload is always what
-// the loader makes of the saved bytes (the text and CR LF), and exactly the saved text whenever
-// that text holds no lone CR and no lone LF, which is every text the loader hands out. The
+// builder feeds it). The input is then saved as a depth-map text and read back: the reload is
+// always what the loader makes of the saved bytes (the text and CR LF), and exactly the saved text
+// whenever that text holds no lone CR and no lone LF, which is every text the loader hands out. The
 // file lives at one path per process, removed at exit.
 #include <unistd.h>
 
@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/depthfile.h"
 #include "document/depthfile.h"
+#include "engine/depthfile.h"
 #include "fuzzcheck.h"
 
 using namespace tiefbild::document;
@@ -88,8 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         at += piece;
     }
     pieces.Finish();
-    FUZZ_CHECK(streamed == text, "in pieces the loader gives " +
-                                     Printable(streamed) + " for " + where());
+    FUZZ_CHECK(streamed == text,
+               "in pieces the loader gives " + Printable(streamed) + " for " + where());
 
     const QString path = QString::fromStdString(g_path);
     for (const std::string_view saved : {bytes, std::string_view(text)}) {

@@ -19,7 +19,9 @@ namespace {
 
 using Cells = std::array<char, kRowCells>;
 
-std::string Row(const Cells& cells) { return Printable(std::string_view(cells.data(), cells.size())); }
+std::string Row(const Cells& cells) {
+    return Printable(std::string_view(cells.data(), cells.size()));
+}
 
 std::vector<Cells> RowsByPosition(std::string_view text) {
     std::vector<Cells> rows;

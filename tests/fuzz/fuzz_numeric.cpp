@@ -120,8 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(Same(n, e), Printable(text) + " gives " + Show(n) + ", with CR " + Show(e));
 
     const LeadingNumber want = Expected(compact);
-    FUZZ_CHECK(Same(n, want),
-               Printable(text) + " gives " + Show(n) + ", expected " + Show(want));
+    FUZZ_CHECK(Same(n, want), Printable(text) + " gives " + Show(n) + ", expected " + Show(want));
 
     CheckRounding(n.value);
     CheckRounding(n.value + 0.5);

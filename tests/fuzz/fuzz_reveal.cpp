@@ -48,7 +48,8 @@ std::vector<std::string> BuiltLines(FuzzedDataProvider& in) {
     reader.Finish();
     for (int i = 0; i < damage && !lines.empty(); ++i) {
         std::string& line = lines[in.ConsumeIntegralInRange<std::size_t>(0, lines.size() - 1)];
-        line[in.ConsumeIntegralInRange<std::size_t>(0, line.size() - 1)] = in.ConsumeIntegral<char>();
+        line[in.ConsumeIntegralInRange<std::size_t>(0, line.size() - 1)] =
+            in.ConsumeIntegral<char>();
     }
     return lines;
 }
@@ -114,7 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 continue;
             }
             FUZZ_CHECK(shown >= '0' && shown <= '9', column());
-            FUZZ_CHECK(fits & (1u << (shown - '0')), "shows a depth that does not fit, " + column());
+            FUZZ_CHECK(fits & (1u << (shown - '0')),
+                       "shows a depth that does not fit, " + column());
         }
     }
     return 0;

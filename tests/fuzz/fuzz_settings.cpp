@@ -85,7 +85,9 @@ std::string FileBytes(const std::filesystem::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-constexpr std::string_view kDefault = "d\xC3\xA4" "fault";
+constexpr std::string_view kDefault =
+    "d\xC3\xA4"
+    "fault";
 
 // `onDisk` is the file as the INI reader parses it, read once for all the checks of one state
 // of the file (reading it again for every value made this target slow).
@@ -103,9 +105,9 @@ std::string CheckedRead(const Settings& settings, const tiefbild::document::IniV
     FUZZ_CHECK(source.substr(0, value.size()) == value, where());
     // Cut at 511 characters or at a NUL, never short of both.
     const bool cutAtNul = value.size() < source.size() && source[value.size()] == '\0';
-    FUZZ_CHECK(value.size() == source.size() || cutAtNul ||
-                   Characters(value) == kReadBufferSize - 1,
-               where());
+    FUZZ_CHECK(
+        value.size() == source.size() || cutAtNul || Characters(value) == kReadBufferSize - 1,
+        where());
     return value;
 }
 

@@ -37,7 +37,7 @@ inline std::string Printable(std::string_view s, std::size_t limit = 120) {
 
 }  // namespace tiefbild::fuzz
 
-#define FUZZ_CHECK(condition, detail)                                              \
-    do {                                                                           \
+#define FUZZ_CHECK(condition, detail)                                                       \
+    do {                                                                                    \
         if (!(condition)) ::tiefbild::fuzz::Fail(#condition, __FILE__, __LINE__, (detail)); \
     } while (0)

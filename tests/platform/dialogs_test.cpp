@@ -1,7 +1,5 @@
 // Tests of the Qt platform's modal dialogs, driven from a timer, and of printing to PDF read
 // back with pdftotext.
-#include "platform/qtplatform.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -24,6 +22,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "platform/qtplatform.h"
 #include "platform/qtprinter.h"
 
 namespace tiefbild::platform {

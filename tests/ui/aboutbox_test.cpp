@@ -1,4 +1,3 @@
-#include "ui/windowtools.h"
 #include "ui/aboutbox.h"
 
 #include <gtest/gtest.h>
@@ -19,10 +18,10 @@
 #include "tests/ui/testnames.h"
 #include "text/strings.h"
 #include "ui/layout.h"
+#include "ui/windowtools.h"
 
 namespace tiefbild::ui {
 namespace {
-
 
 class AboutBoxTest : public ::testing::Test {
 protected:

@@ -1,4 +1,3 @@
-#include "ui/windowtools.h"
 #include "ui/changeleveldialog.h"
 
 #include <gtest/gtest.h>
@@ -22,18 +21,18 @@
 #include "tests/ui/testnames.h"
 #include "text/strings.h"
 #include "ui/layout.h"
+#include "ui/windowtools.h"
 
 namespace tiefbild::ui {
 namespace {
 
-using platform::MessageAnswer;
-using test::JoinedName;
-using test::NamePart;
-using platform::MessageButtons;
-using platform::MessageIcon;
 using engine::Direction;
 using engine::Place;
-
+using platform::MessageAnswer;
+using platform::MessageButtons;
+using platform::MessageIcon;
+using test::JoinedName;
+using test::NamePart;
 
 class ChangeLevelDialogTest : public ::testing::Test {
 protected:
@@ -344,7 +343,8 @@ INSTANTIATE_TEST_SUITE_P(ChangeLevelDialog, UndLabel,
                          [](const ::testing::TestParamInfo<ClickCase>& info) {
                              std::string name = "Clicks";
                              if (info.param.clicks.empty()) name += "_None";
-                             for (const char* click : info.param.clicks) name += "_" + NamePart(click);
+                             for (const char* click : info.param.clicks)
+                                 name += "_" + NamePart(click);
                              return name;
                          });
 
@@ -398,8 +398,8 @@ INSTANTIATE_TEST_SUITE_P(ChangeLevelDialog, OkButton,
                          [](const ::testing::TestParamInfo<OkCase>& info) {
                              const OkCase& c = info.param;
                              return JoinedName({c.single ? "Single" : "Multiple",
-                                                "Levels" + NamePart(c.level1),
-                                                NamePart(c.level2), NamePart(c.level3)});
+                                                "Levels" + NamePart(c.level1), NamePart(c.level2),
+                                                NamePart(c.level3)});
                          });
 
 TEST_F(ChangeLevelDialogTest, EnterPressesOkFromALevelBox) {

@@ -2,18 +2,17 @@
 // access keys (Alt+letter for the menu, then the item's letter), its toolbar button by a mouse
 // click, and its shortcut by a key press in the window. Each way must have that command's own
 // effect, so a command wired to the wrong item, button or key fails here.
-#include "tests/ui/mainwindow_fixture.h"
-
 #include <QApplication>
 #include <QFile>
 #include <QKeyCombination>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-
 #include <functional>
 #include <optional>
 #include <vector>
+
+#include "tests/ui/mainwindow_fixture.h"
 
 namespace tiefbild::test {
 namespace {
@@ -105,15 +104,16 @@ protected:
 
     // The chain from a top-level menu's own action down to `item`, found by walking the menus.
     std::vector<QAction*> MenuChain(QAction* item) const {
-        std::function<bool(QMenu*, std::vector<QAction*>&)> find = [&](QMenu* menu,
-                                                                         std::vector<QAction*>& chain) {
-            for (QAction* action : menu->actions()) {
-                chain.push_back(action);
-                if (action == item || (action->menu() && find(action->menu(), chain))) return true;
-                chain.pop_back();
-            }
-            return false;
-        };
+        std::function<bool(QMenu*, std::vector<QAction*>&)> find =
+            [&](QMenu* menu, std::vector<QAction*>& chain) {
+                for (QAction* action : menu->actions()) {
+                    chain.push_back(action);
+                    if (action == item || (action->menu() && find(action->menu(), chain)))
+                        return true;
+                    chain.pop_back();
+                }
+                return false;
+            };
         for (QAction* top : window->menuBar()->actions()) {
             std::vector<QAction*> chain{top};
             if (top->menu() && find(top->menu(), chain)) return chain;
@@ -194,242 +194,367 @@ protected:
     std::vector<Command> FileCommands() {
         const std::optional<QKeyCombination> none;
         return {
-        {"SUB_Neu", "MNU_Datei", "new", Qt::Key_F5, {},
-         [&] { In().SetText("12"); },
-         [&] {
-             EXPECT_EQ(In().Text(), "");
-             EXPECT_TRUE(platform.fileDialogs.empty());
-         }},
-        {"SUB_öffnen", "MNU_Datei", "open", Qt::Key_F6, {},
-         [&] {
-             Write("o.txt", "77\r\n");
-             platform.fileAnswers = {Path("o.txt")};
-         },
-         [&] {
-             EXPECT_EQ(In().Text(), "77");
-             ASSERT_EQ(platform.fileDialogs.size(), 1u);
-             EXPECT_FALSE(platform.fileDialogs[0].save);
-         }},
-        // With a file, Save writes it without asking; Save As always asks for a name.
-        {"SUB_Save", "MNU_Datei", "save", Qt::Key_F7, QStringLiteral("s.txt"),
-         [&] { Type("2"); },
-         [&] {
-             EXPECT_EQ(Read("s.txt"), "21\r\n");
-             EXPECT_TRUE(platform.fileDialogs.empty());
-             EXPECT_FALSE(Doc().IsModified());
-         }},
-        {"SUB_Save_as", "MNU_Datei", nullptr, none, QStringLiteral("s.txt"),
-         [&] {
-             Type("3");
-             platform.fileAnswers = {Path("as.txt")};
-         },
-         [&] {
-             EXPECT_EQ(Read("as.txt"), "31\r\n");
-             EXPECT_EQ(Read("s.txt"), "11\r\n");
-             ASSERT_EQ(platform.fileDialogs.size(), 1u);
-             EXPECT_TRUE(platform.fileDialogs[0].save);
-         }},
-        {"SUB_PageProp", "MNU_Datei", "prop", none, {}, [] {},
-         [&] {
-             EXPECT_EQ(platform.printSetupCalls, 1);
-             EXPECT_EQ(platform.printDialogCalls, 0);
-         }},
-        {"SUB_Pr_Step", "MNU_Datei", "steps", none, {},
-         [&] { In().SetText("5"); },
-         [&] {
-             EXPECT_TRUE(Item(ui::Command::PrintSteps).isChecked());
-             EXPECT_TRUE(Button(ui::Command::PrintSteps).isChecked());
-             EXPECT_FALSE(Item(ui::Command::PrintStereogram).isChecked());
-             EXPECT_TRUE(Item(ui::Command::Print).isEnabled());
-         }},
-        {"SUB_Pr_3d", "MNU_Datei", "tiefbild", none, {},
-         [&] {
-             In().SetText("5");
-             Build();
-         },
-         [&] {
-             EXPECT_TRUE(Item(ui::Command::PrintStereogram).isChecked());
-             EXPECT_TRUE(Button(ui::Command::PrintStereogram).isChecked());
-             EXPECT_FALSE(Item(ui::Command::PrintSteps).isChecked());
-             EXPECT_TRUE(Item(ui::Command::Print).isEnabled());
-         }},
-        {"SUB_Druck", "MNU_Datei", "print", Qt::Key_F8, {},
-         [&] {
-             In().SetText("5");
-             Item(ui::Command::PrintSteps).trigger();
-         },
-         [&] {
-             EXPECT_EQ(platform.printDialogCalls, 1);
-             EXPECT_EQ(platform.printSetupCalls, 0);
-             EXPECT_EQ(platform.printLog,
-                       (std::vector<std::string>{"font Courier New 10 bold",
-                                                 "line " + std::string(16, ' ') + "5", "enddoc"}));
-         }},
-        {"SUB_Recent(1)", "MNU_Datei", nullptr, none, {}, [] {},
-         [&] { EXPECT_EQ(In().Text(), "1111"); }},
-        {"SUB_Recent(2)", "MNU_Datei", nullptr, none, {}, [] {},
-         [&] { EXPECT_EQ(In().Text(), "2222"); }},
-        {"SUB_Recent(3)", "MNU_Datei", nullptr, none, {}, [] {},
-         [&] { EXPECT_EQ(In().Text(), "3333"); }},
-        {"SUB_Recent(4)", "MNU_Datei", nullptr, none, {}, [] {},
-         [&] { EXPECT_EQ(In().Text(), "4444"); }},
-        // Alt+F4 is the window manager's; the caption only names it.
-        {"SUB_Ende", "MNU_Datei", nullptr, none, {}, [] {},
-         [&] { EXPECT_EQ(platform.endProgramCalls, 1); }},
+            {"SUB_Neu",
+             "MNU_Datei",
+             "new",
+             Qt::Key_F5,
+             {},
+             [&] { In().SetText("12"); },
+             [&] {
+                 EXPECT_EQ(In().Text(), "");
+                 EXPECT_TRUE(platform.fileDialogs.empty());
+             }},
+            {"SUB_öffnen",
+             "MNU_Datei",
+             "open",
+             Qt::Key_F6,
+             {},
+             [&] {
+                 Write("o.txt", "77\r\n");
+                 platform.fileAnswers = {Path("o.txt")};
+             },
+             [&] {
+                 EXPECT_EQ(In().Text(), "77");
+                 ASSERT_EQ(platform.fileDialogs.size(), 1u);
+                 EXPECT_FALSE(platform.fileDialogs[0].save);
+             }},
+            // With a file, Save writes it without asking; Save As always asks for a name.
+            {"SUB_Save", "MNU_Datei", "save", Qt::Key_F7, QStringLiteral("s.txt"),
+             [&] { Type("2"); },
+             [&] {
+                 EXPECT_EQ(Read("s.txt"), "21\r\n");
+                 EXPECT_TRUE(platform.fileDialogs.empty());
+                 EXPECT_FALSE(Doc().IsModified());
+             }},
+            {"SUB_Save_as", "MNU_Datei", nullptr, none, QStringLiteral("s.txt"),
+             [&] {
+                 Type("3");
+                 platform.fileAnswers = {Path("as.txt")};
+             },
+             [&] {
+                 EXPECT_EQ(Read("as.txt"), "31\r\n");
+                 EXPECT_EQ(Read("s.txt"), "11\r\n");
+                 ASSERT_EQ(platform.fileDialogs.size(), 1u);
+                 EXPECT_TRUE(platform.fileDialogs[0].save);
+             }},
+            {"SUB_PageProp",
+             "MNU_Datei",
+             "prop",
+             none,
+             {},
+             [] {},
+             [&] {
+                 EXPECT_EQ(platform.printSetupCalls, 1);
+                 EXPECT_EQ(platform.printDialogCalls, 0);
+             }},
+            {"SUB_Pr_Step",
+             "MNU_Datei",
+             "steps",
+             none,
+             {},
+             [&] { In().SetText("5"); },
+             [&] {
+                 EXPECT_TRUE(Item(ui::Command::PrintSteps).isChecked());
+                 EXPECT_TRUE(Button(ui::Command::PrintSteps).isChecked());
+                 EXPECT_FALSE(Item(ui::Command::PrintStereogram).isChecked());
+                 EXPECT_TRUE(Item(ui::Command::Print).isEnabled());
+             }},
+            {"SUB_Pr_3d",
+             "MNU_Datei",
+             "tiefbild",
+             none,
+             {},
+             [&] {
+                 In().SetText("5");
+                 Build();
+             },
+             [&] {
+                 EXPECT_TRUE(Item(ui::Command::PrintStereogram).isChecked());
+                 EXPECT_TRUE(Button(ui::Command::PrintStereogram).isChecked());
+                 EXPECT_FALSE(Item(ui::Command::PrintSteps).isChecked());
+                 EXPECT_TRUE(Item(ui::Command::Print).isEnabled());
+             }},
+            {"SUB_Druck",
+             "MNU_Datei",
+             "print",
+             Qt::Key_F8,
+             {},
+             [&] {
+                 In().SetText("5");
+                 Item(ui::Command::PrintSteps).trigger();
+             },
+             [&] {
+                 EXPECT_EQ(platform.printDialogCalls, 1);
+                 EXPECT_EQ(platform.printSetupCalls, 0);
+                 EXPECT_EQ(platform.printLog, (std::vector<std::string>{
+                                                  "font Courier New 10 bold",
+                                                  "line " + std::string(16, ' ') + "5", "enddoc"}));
+             }},
+            {"SUB_Recent(1)",
+             "MNU_Datei",
+             nullptr,
+             none,
+             {},
+             [] {},
+             [&] { EXPECT_EQ(In().Text(), "1111"); }},
+            {"SUB_Recent(2)",
+             "MNU_Datei",
+             nullptr,
+             none,
+             {},
+             [] {},
+             [&] { EXPECT_EQ(In().Text(), "2222"); }},
+            {"SUB_Recent(3)",
+             "MNU_Datei",
+             nullptr,
+             none,
+             {},
+             [] {},
+             [&] { EXPECT_EQ(In().Text(), "3333"); }},
+            {"SUB_Recent(4)",
+             "MNU_Datei",
+             nullptr,
+             none,
+             {},
+             [] {},
+             [&] { EXPECT_EQ(In().Text(), "4444"); }},
+            // Alt+F4 is the window manager's; the caption only names it.
+            {"SUB_Ende",
+             "MNU_Datei",
+             nullptr,
+             none,
+             {},
+             [] {},
+             [&] { EXPECT_EQ(platform.endProgramCalls, 1); }},
         };
     }
 
     std::vector<Command> EditCommands() {
         const std::optional<QKeyCombination> none;
         return {
-        {"SUB_Undo", "MNU_edit", "undo", QKeyCombination(Qt::ALT, Qt::Key_Backspace), {},
-         [&] {
-             Type("12");
-             Key(Qt::Key_Return);
-             Type("34");
-         },
-         [&] { EXPECT_EQ(In().Text(), "12"); }},
-        {"SUB_cut", "MNU_edit", "cut", QKeyCombination(Qt::SHIFT, Qt::Key_Delete), {},
-         [this] { SelectFirstTwo(); },
-         [&] {
-             EXPECT_EQ(In().Text(), "3");
-             EXPECT_EQ(platform.clipboardText, QStringLiteral("12"));
-         }},
-        {"SUB_Copy", "MNU_edit", "copy", QKeyCombination(Qt::CTRL, Qt::Key_Insert), {},
-         [this] { SelectFirstTwo(); },
-         [&] {
-             EXPECT_EQ(In().Text(), "123");
-             EXPECT_EQ(platform.clipboardText, QStringLiteral("12"));
-             EXPECT_EQ(platform.clipboardLink, QStringLiteral("Tiefbild|Tiefbild!InBox"));
-         }},
-        {"SUB_Paste", "MNU_edit", "paste", QKeyCombination(Qt::SHIFT, Qt::Key_Insert), {},
-         [&] {
-             In().SetText("123");
-             In().SetSelStart(0);
-             platform.clipboardText = QStringLiteral("9");
-             platform.clipboardHasText = true;
-         },
-         [&] { EXPECT_EQ(In().Text(), "923"); }},
-        {"SUB_Del", "MNU_edit", nullptr, Qt::Key_Delete, {},
-         [this] { SelectFirstTwo(); },
-         [&] {
-             EXPECT_EQ(In().Text(), "3");
-             EXPECT_FALSE(platform.clipboardHasText);
-         }},
-        {"SUB_Mark", "MNU_edit", nullptr, none, {},
-         [&] { In().SetText("123"); },
-         [&] {
-             EXPECT_EQ(In().SelStart(), 0u);
-             EXPECT_EQ(In().SelLength(), 3u);
-             EXPECT_EQ(In().Text(), "123");
-         }},
+            {"SUB_Undo",
+             "MNU_edit",
+             "undo",
+             QKeyCombination(Qt::ALT, Qt::Key_Backspace),
+             {},
+             [&] {
+                 Type("12");
+                 Key(Qt::Key_Return);
+                 Type("34");
+             },
+             [&] { EXPECT_EQ(In().Text(), "12"); }},
+            {"SUB_cut",
+             "MNU_edit",
+             "cut",
+             QKeyCombination(Qt::SHIFT, Qt::Key_Delete),
+             {},
+             [this] { SelectFirstTwo(); },
+             [&] {
+                 EXPECT_EQ(In().Text(), "3");
+                 EXPECT_EQ(platform.clipboardText, QStringLiteral("12"));
+             }},
+            {"SUB_Copy",
+             "MNU_edit",
+             "copy",
+             QKeyCombination(Qt::CTRL, Qt::Key_Insert),
+             {},
+             [this] { SelectFirstTwo(); },
+             [&] {
+                 EXPECT_EQ(In().Text(), "123");
+                 EXPECT_EQ(platform.clipboardText, QStringLiteral("12"));
+                 EXPECT_EQ(platform.clipboardLink, QStringLiteral("Tiefbild|Tiefbild!InBox"));
+             }},
+            {"SUB_Paste",
+             "MNU_edit",
+             "paste",
+             QKeyCombination(Qt::SHIFT, Qt::Key_Insert),
+             {},
+             [&] {
+                 In().SetText("123");
+                 In().SetSelStart(0);
+                 platform.clipboardText = QStringLiteral("9");
+                 platform.clipboardHasText = true;
+             },
+             [&] { EXPECT_EQ(In().Text(), "923"); }},
+            {"SUB_Del",
+             "MNU_edit",
+             nullptr,
+             Qt::Key_Delete,
+             {},
+             [this] { SelectFirstTwo(); },
+             [&] {
+                 EXPECT_EQ(In().Text(), "3");
+                 EXPECT_FALSE(platform.clipboardHasText);
+             }},
+            {"SUB_Mark",
+             "MNU_edit",
+             nullptr,
+             none,
+             {},
+             [&] { In().SetText("123"); },
+             [&] {
+                 EXPECT_EQ(In().SelStart(), 0u);
+                 EXPECT_EQ(In().SelLength(), 3u);
+                 EXPECT_EQ(In().Text(), "123");
+             }},
         };
     }
 
     std::vector<Command> OptionsCommands() {
         const std::optional<QKeyCombination> none;
         return {
-        {"SUB_Higher", "MNU_Optionen", "up", Qt::Key_F11, {},
-         [&] { In().SetText("0189"); },
-         [&] { EXPECT_EQ(In().Text(), "1299"); }},
-        {"SUB_Deeper", "MNU_Optionen", "down", Qt::Key_F12, {},
-         [&] { In().SetText("0189"); },
-         [&] { EXPECT_EQ(In().Text(), "0078"); }},
-        {"SUB_Ändern", "MNU_Optionen", "ebene", none, {},
-         [&] { In().SetText("4567"); },
-         [&] {
-             EXPECT_EQ(modals, std::vector<QString>{QStringLiteral("Change")});
-             EXPECT_EQ(In().Text(), "4678");
-         }},
-        {"SUB_Wiederholen", "MNU_Optionen", "redo", Qt::Key_F9, {},
-         [&] {
-             In().SetText("4567");
-             Item(ui::Command::ChangeLevel).trigger();
-             ASSERT_EQ(In().Text(), "4678");
-         },
-         [&] {
-             EXPECT_EQ(In().Text(), "4789");
-             EXPECT_EQ(modals.size(), 1u);  // the dialog is not shown again
-         }},
-        {"SUB_Wort", "MNU_Optionen", "code", none, {},
-         [&] { platform.inputAnswers = {QStringLiteral("ABCDEFGHIJKL")}; },
-         [&] {
-             EXPECT_EQ(platform.inputs.size(), 1u);
-             EXPECT_EQ(window->CurrentCodeWord(), QStringLiteral("ABCDEFGHIJKL"));
-             EXPECT_TRUE(Item(ui::Command::CodeWord).isChecked());
-             EXPECT_TRUE(Button(ui::Command::CodeWord).isChecked());
-         }},
-        {"SUB_Insert", "MNU_Optionen", "ins", Qt::Key_Insert, {}, [] {},
-         [&] {
-             EXPECT_FALSE(Item(ui::Command::Overwrite).isChecked());
-             EXPECT_FALSE(Button(ui::Command::Overwrite).isChecked());
-         }},
-        // "&Lift" shares its letter with "&Language"; while Lift is disabled (no depth map),
-        // the letter stops at it and never reaches the submenu, so give it a depth map.
-        {"SUB_Deu", "MNU_Optionen", nullptr, none, {}, [&] { In().SetText("5"); },
-         [&] {
-             EXPECT_EQ(settings->ReadSetting("Tiefbild", "Language", "none"), "0");
-             EXPECT_TRUE(Item(ui::Command::German).isChecked());
-             EXPECT_FALSE(Item(ui::Command::English).isChecked());
-             EXPECT_EQ(platform.messages.size(), 1u);
-         }},
-        {"SUB_Eng", "MNU_Optionen", nullptr, none, {}, [&] { In().SetText("5"); },
-         [&] {
-             EXPECT_EQ(settings->ReadSetting("Tiefbild", "Language", "none"), "100");
-             EXPECT_TRUE(Item(ui::Command::English).isChecked());
-             EXPECT_FALSE(Item(ui::Command::German).isChecked());
-             EXPECT_EQ(platform.messages.size(), 1u);
-         }},
+            {"SUB_Higher",
+             "MNU_Optionen",
+             "up",
+             Qt::Key_F11,
+             {},
+             [&] { In().SetText("0189"); },
+             [&] { EXPECT_EQ(In().Text(), "1299"); }},
+            {"SUB_Deeper",
+             "MNU_Optionen",
+             "down",
+             Qt::Key_F12,
+             {},
+             [&] { In().SetText("0189"); },
+             [&] { EXPECT_EQ(In().Text(), "0078"); }},
+            {"SUB_Ändern",
+             "MNU_Optionen",
+             "ebene",
+             none,
+             {},
+             [&] { In().SetText("4567"); },
+             [&] {
+                 EXPECT_EQ(modals, std::vector<QString>{QStringLiteral("Change")});
+                 EXPECT_EQ(In().Text(), "4678");
+             }},
+            {"SUB_Wiederholen",
+             "MNU_Optionen",
+             "redo",
+             Qt::Key_F9,
+             {},
+             [&] {
+                 In().SetText("4567");
+                 Item(ui::Command::ChangeLevel).trigger();
+                 ASSERT_EQ(In().Text(), "4678");
+             },
+             [&] {
+                 EXPECT_EQ(In().Text(), "4789");
+                 EXPECT_EQ(modals.size(), 1u);  // the dialog is not shown again
+             }},
+            {"SUB_Wort",
+             "MNU_Optionen",
+             "code",
+             none,
+             {},
+             [&] { platform.inputAnswers = {QStringLiteral("ABCDEFGHIJKL")}; },
+             [&] {
+                 EXPECT_EQ(platform.inputs.size(), 1u);
+                 EXPECT_EQ(window->CurrentCodeWord(), QStringLiteral("ABCDEFGHIJKL"));
+                 EXPECT_TRUE(Item(ui::Command::CodeWord).isChecked());
+                 EXPECT_TRUE(Button(ui::Command::CodeWord).isChecked());
+             }},
+            {"SUB_Insert",
+             "MNU_Optionen",
+             "ins",
+             Qt::Key_Insert,
+             {},
+             [] {},
+             [&] {
+                 EXPECT_FALSE(Item(ui::Command::Overwrite).isChecked());
+                 EXPECT_FALSE(Button(ui::Command::Overwrite).isChecked());
+             }},
+            // "&Lift" shares its letter with "&Language"; while Lift is disabled (no depth map),
+            // the letter stops at it and never reaches the submenu, so give it a depth map.
+            {"SUB_Deu",
+             "MNU_Optionen",
+             nullptr,
+             none,
+             {},
+             [&] { In().SetText("5"); },
+             [&] {
+                 EXPECT_EQ(settings->ReadSetting("Tiefbild", "Language", "none"), "0");
+                 EXPECT_TRUE(Item(ui::Command::German).isChecked());
+                 EXPECT_FALSE(Item(ui::Command::English).isChecked());
+                 EXPECT_EQ(platform.messages.size(), 1u);
+             }},
+            {"SUB_Eng",
+             "MNU_Optionen",
+             nullptr,
+             none,
+             {},
+             [&] { In().SetText("5"); },
+             [&] {
+                 EXPECT_EQ(settings->ReadSetting("Tiefbild", "Language", "none"), "100");
+                 EXPECT_TRUE(Item(ui::Command::English).isChecked());
+                 EXPECT_FALSE(Item(ui::Command::German).isChecked());
+                 EXPECT_EQ(platform.messages.size(), 1u);
+             }},
         };
     }
 
     std::vector<Command> HelpCommands() {
         const std::optional<QKeyCombination> none;
         return {
-        {"SUB_Hilfe", "MNU_Hilfe", "help", Qt::Key_F1, {}, [] {},
-         [&] {
-             ASSERT_EQ(platform.helpCalls.size(), 1u);
-             EXPECT_EQ(platform.helpCalls[0].command, HelpCommand::Contents);
-         }},
-        {"SUB_UseHelp", "MNU_Hilfe", nullptr, none, {}, [] {},
-         [&] {
-             ASSERT_EQ(platform.helpCalls.size(), 1u);
-             EXPECT_EQ(platform.helpCalls[0].command, HelpCommand::HelpOnHelp);
-         }},
-        {"SUB_Info", "MNU_Hilfe", "info", none, {}, [] {},
-         [&] { EXPECT_EQ(modals, std::vector<QString>{QStringLiteral("InfoForm")}); }},
+            {"SUB_Hilfe",
+             "MNU_Hilfe",
+             "help",
+             Qt::Key_F1,
+             {},
+             [] {},
+             [&] {
+                 ASSERT_EQ(platform.helpCalls.size(), 1u);
+                 EXPECT_EQ(platform.helpCalls[0].command, HelpCommand::Contents);
+             }},
+            {"SUB_UseHelp",
+             "MNU_Hilfe",
+             nullptr,
+             none,
+             {},
+             [] {},
+             [&] {
+                 ASSERT_EQ(platform.helpCalls.size(), 1u);
+                 EXPECT_EQ(platform.helpCalls[0].command, HelpCommand::HelpOnHelp);
+             }},
+            {"SUB_Info",
+             "MNU_Hilfe",
+             "info",
+             none,
+             {},
+             [] {},
+             [&] { EXPECT_EQ(modals, std::vector<QString>{QStringLiteral("InfoForm")}); }},
         };
     }
 
     // Reaches `c` each way it has, each time in a fresh program, and checks its effect.
     void CheckEveryWay(const Command& c) {
-    for (const Way way : {Way::Menu, Way::Button, Way::Key}) {
-        if ((way == Way::Button && !c.button) || (way == Way::Key && !c.key)) continue;
-        static const char* const kWays[] = {"menu item", "toolbar button", "shortcut"};
-        SCOPED_TRACE(std::string(c.item) + " by its " + kWays[static_cast<int>(way)]);
-        Restart(c.startWith);
-        // The item sits in the menu the table names.
-        const std::vector<QAction*> chain = MenuChain(&ItemNamed(c.item));
-        ASSERT_FALSE(chain.empty());
-        EXPECT_EQ(chain.front()->menu(), window->findChild<QMenu*>(QString::fromUtf8(c.menu)));
-        c.arrange();
-        if (way == Way::Key) {
-            // The key a user presses is the item's own, not one the window happens to know.
-            if (c.key->key() != Qt::Key_Insert) {
-                EXPECT_EQ(ItemNamed(c.item).shortcut().toString().toStdString(),
-                          QKeySequence(*c.key).toString().toStdString());
+        for (const Way way : {Way::Menu, Way::Button, Way::Key}) {
+            if ((way == Way::Button && !c.button) || (way == Way::Key && !c.key)) continue;
+            static const char* const kWays[] = {"menu item", "toolbar button", "shortcut"};
+            SCOPED_TRACE(std::string(c.item) + " by its " + kWays[static_cast<int>(way)]);
+            Restart(c.startWith);
+            // The item sits in the menu the table names.
+            const std::vector<QAction*> chain = MenuChain(&ItemNamed(c.item));
+            ASSERT_FALSE(chain.empty());
+            EXPECT_EQ(chain.front()->menu(), window->findChild<QMenu*>(QString::fromUtf8(c.menu)));
+            c.arrange();
+            if (way == Way::Key) {
+                // The key a user presses is the item's own, not one the window happens to know.
+                if (c.key->key() != Qt::Key_Insert) {
+                    EXPECT_EQ(ItemNamed(c.item).shortcut().toString().toStdString(),
+                              QKeySequence(*c.key).toString().toStdString());
+                }
             }
+            Reach(c, way);
+            c.expect();
         }
-        Reach(c, way);
-        c.expect();
-    }
     }
 
     std::vector<QString> modals;
 };
 
 TEST_F(CommandsTest, EveryCommandByItsMenuItemButtonAndKey) {
-    for (const auto& commands : {FileCommands(), EditCommands(), OptionsCommands(), HelpCommands()}) {
+    for (const auto& commands :
+         {FileCommands(), EditCommands(), OptionsCommands(), HelpCommands()}) {
         for (const Command& c : commands) CheckEveryWay(c);
     }
 }

@@ -1,17 +1,16 @@
 // A NUL, a lone CR and a lone LF in the depth-map box show as the signs that stand for them,
 // drawn by a font the set-up installs, one column wide like every other character.
-#include "ui/textbox.h"
+#include <gtest/gtest.h>
 
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QRawFont>
 #include <QTextLayout>
-
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <string>
+
+#include "ui/textbox.h"
 
 namespace {
 

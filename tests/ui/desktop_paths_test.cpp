@@ -1,10 +1,6 @@
 // The ways text and commands reach the window on a Linux desktop besides typed keys and menu
 // commands: input-method commits (dead keys, compose), the X11 selection's middle click, the
 // text box's own copy, relative paths on the command line, and what a toolbar click shows.
-#include "tests/ui/mainwindow_fixture.h"
-
-#include "platform/codec.h"
-
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -14,6 +10,9 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QScrollBar>
+
+#include "platform/codec.h"
+#include "tests/ui/mainwindow_fixture.h"
 
 namespace tiefbild::test {
 namespace {
@@ -84,8 +83,12 @@ TEST_F(MainWindowTest, LevelBoxesDropControlKeysAndInputMethodText) {
 
 TEST_F(MainWindowTest, OutputBoxCopyKeepsEveryCharacter) {
     // Code 160 is one of the random characters; the toolkit's own copy made it a blank.
-    const std::string text = "a\xA0" "b\x80\r\n\xA0\xFF";
-    const QString expected = platform::FromCp1252("a\xA0" "b\x80\n\xA0\xFF");
+    const std::string text =
+        "a\xA0"
+        "b\x80\r\n\xA0\xFF";
+    const QString expected = platform::FromCp1252(
+        "a\xA0"
+        "b\x80\n\xA0\xFF");
     for (const Qt::Key key : {Qt::Key_C, Qt::Key_X}) {
         Out().SetText(text);
         Out().setFocus();
@@ -93,7 +96,9 @@ TEST_F(MainWindowTest, OutputBoxCopyKeepsEveryCharacter) {
         QTest::keyClick(&Out(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(&Out(), key, Qt::ControlModifier);
         EXPECT_EQ(QGuiApplication::clipboard()->text(), expected) << "key " << key;
-        EXPECT_EQ(platform::ToCp1252(QGuiApplication::clipboard()->text()), "a\xA0" "b\x80\n\xA0\xFF");
+        EXPECT_EQ(platform::ToCp1252(QGuiApplication::clipboard()->text()),
+                  "a\xA0"
+                  "b\x80\n\xA0\xFF");
     }
     EXPECT_EQ(Out().Text(), "");  // the cut went through the box's own handling
 }
@@ -128,7 +133,9 @@ TEST_F(MainWindowTest, CodeButtonShowsTheOutcomeNotTheClick) {
             ASSERT_TRUE(Item(ui::Command::CodeWord).isChecked());
         }
         std::optional<bool> pressedWhileOpen;
-        platform.whileInputBoxOpen = [&] { pressedWhileOpen = Button(ui::Command::CodeWord).isChecked(); };
+        platform.whileInputBoxOpen = [&] {
+            pressedWhileOpen = Button(ui::Command::CodeWord).isChecked();
+        };
         platform.inputAnswers = {std::nullopt};  // cancelled: word mode ends
         QTest::mouseClick(&Button(ui::Command::CodeWord), Qt::LeftButton);
         platform.whileInputBoxOpen = nullptr;

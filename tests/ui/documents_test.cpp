@@ -1,15 +1,14 @@
 // Files, the save question, recent files and the clipboard, through the real window with real
 // files in a temporary directory.
-#include "tests/ui/mainwindow_fixture.h"
+#include <QDir>
+#include <QFile>
+#include <QMenu>
 
 #include "engine/depthfile.h"
 #include "platform/codec.h"
 #include "tests/document/lineendcases.h"
+#include "tests/ui/mainwindow_fixture.h"
 #include "text/strings.h"
-
-#include <QDir>
-#include <QFile>
-#include <QMenu>
 
 namespace tiefbild::test {
 namespace {
@@ -151,7 +150,8 @@ TEST_F(MainWindowTest, RecentFilesListNewestFirst) {
     open("b.txt");
     open("c.txt");
     EXPECT_TRUE(window->findChild<QAction*>(QStringLiteral("SUB_bar10"))->isVisible());
-    EXPECT_EQ(captions(), (QStringList{"&1 " + Path("c.txt"), "&2 " + Path("b.txt"), "&3 " + Path("a.txt")}));
+    EXPECT_EQ(captions(),
+              (QStringList{"&1 " + Path("c.txt"), "&2 " + Path("b.txt"), "&3 " + Path("a.txt")}));
     open("b.txt");
     EXPECT_EQ(captions()[0], "&1 " + Path("b.txt"));
     EXPECT_EQ(captions()[1], "&2 " + Path("c.txt"));
@@ -200,7 +200,7 @@ TEST_F(MainWindowTest, PasteInOverwriteModeReplacesAsManyCharacters) {
     };
     const Case cases[] = {
         {"345", 0, "12", true, "125"},
-        {"ab\r\ncd", 2, "12", true, "ab12cd"},   // the line break goes: lines join
+        {"ab\r\ncd", 2, "12", true, "ab12cd"},  // the line break goes: lines join
         {"345", 0, "12", false, "12345"},
         {"", 0, "1\r\n2", true, "1\r\n2"},
         // Pasted text is not filtered: a NUL and a tab arrive, a character outside the code
@@ -443,7 +443,8 @@ TEST_F(MainWindowTest, BadFilesEndInAMessageOrASoundResult) {
     }
     // Garbage loads as its bytes, line ends made CR LF, and builds without trouble.
     ASSERT_TRUE(OpenFile(Path("garbage.bin")));
-    EXPECT_EQ(In().Text(), engine::NormaliseDepthFile(std::string_view(garbage.data(), garbage.size())));
+    EXPECT_EQ(In().Text(),
+              engine::NormaliseDepthFile(std::string_view(garbage.data(), garbage.size())));
     Build();
     EXPECT_FALSE(Out().Text().empty());
     // A path with a line break opens and saves, but is kept out of the recent list.

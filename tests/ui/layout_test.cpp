@@ -14,7 +14,13 @@ TEST(Layout, GeometryFollowsTheWindowSize) {
     const Case cases[] = {
         // design size
         {8190, 5505, {0, 480, 8055, 1725}, {0, 2190, 8055, 600}, {0, 2790, 8055, 1965}, 8190, 5505},
-        {9000, 6000, {405, 480, 8055, 1972.5}, {0, 2437.5, 8865, 600}, {0, 3037.5, 8865, 2212.5}, 9000, 6000},
+        {9000,
+         6000,
+         {405, 480, 8055, 1972.5},
+         {0, 2437.5, 8865, 600},
+         {0, 3037.5, 8865, 2212.5},
+         9000,
+         6000},
         // too narrow and too low: snapped back
         {5000, 3000, {0, 480, 8055, 1695}, {0, 2160, 8055, 600}, {0, 2760, 8055, 1935}, 8190, 5445},
     };
@@ -69,9 +75,9 @@ TEST(Layout, ClicksThatDoNotZoom) {
     g.SetWindowSize(9000, 6000);
     g.LayOut();
     const double outputBottom = g.Output().Bottom();
-    g.ToggleZoom(false, 100);           // left button
-    g.ToggleZoom(true, 480);            // top of the input box
-    g.ToggleZoom(true, outputBottom);   // on the output box's bottom edge
+    g.ToggleZoom(false, 100);          // left button
+    g.ToggleZoom(true, 480);           // top of the input box
+    g.ToggleZoom(true, outputBottom);  // on the output box's bottom edge
     EXPECT_FALSE(g.InZoomed());
     EXPECT_FALSE(g.OutZoomed());
 }

@@ -1,13 +1,12 @@
 // The depth-map box holds only what the program can open again: files beyond the window's
 // limits are refused on opening, edits that would go beyond them are refused, and Save never
 // writes a file that Open would refuse. Each refusal names its limit.
-#include "tests/ui/mainwindow_fixture.h"
+#include <QFile>
 
 #include "document/depthfile.h"
 #include "engine/depthfile.h"
+#include "tests/ui/mainwindow_fixture.h"
 #include "text/strings.h"
-
-#include <QFile>
 
 namespace tiefbild::test {
 namespace {
@@ -127,8 +126,8 @@ TEST_F(MainWindowTest, EditsBeyondTheLimitsAreRefused) {
         };
     };
     const Case cases[] = {
-        {"a digit typed", Rows(kCharacters), kCharacters, typeKey(Qt::Key_5),
-         TooManyCharacters(), false},
+        {"a digit typed", Rows(kCharacters), kCharacters, typeKey(Qt::Key_5), TooManyCharacters(),
+         false},
         {"Enter before the last row", Repeat("\r\n", kRows - 1), 0, typeKey(Qt::Key_Return),
          TooManyRows(), false},
         {"a paste", Rows(kCharacters - 2), 0, paste(QStringLiteral("123")), TooManyCharacters(),

@@ -1,9 +1,8 @@
 // Widget tests run without a screen: the offscreen platform unless told otherwise, and the
 // application object must exist before any test is registered or run.
-#include <QApplication>
-
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <cstdlib>
 
 int main(int argc, char** argv) {

@@ -2,11 +2,7 @@
 // started as the program starts it.
 #pragma once
 
-#include "document/settings.h"
-#include "tests/ui/fakeplatform.h"
-#include "ui/changeleveldialog.h"
-#include "ui/mainwindow.h"
-#include "ui/textbox.h"
+#include <gtest/gtest.h>
 
 #include <QAction>
 #include <QMenu>
@@ -14,11 +10,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
-
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
+
+#include "document/settings.h"
+#include "tests/ui/fakeplatform.h"
+#include "ui/changeleveldialog.h"
+#include "ui/mainwindow.h"
+#include "ui/textbox.h"
 
 namespace tiefbild::test {
 
@@ -58,7 +57,8 @@ protected:
     void Choose(ui::Command command) {
         QAction& item = Item(command);
         for (QObject* owner : item.associatedObjects()) {
-            if (auto* menu = qobject_cast<QMenu*>(owner)) QMetaObject::invokeMethod(menu, "aboutToShow");
+            if (auto* menu = qobject_cast<QMenu*>(owner))
+                QMetaObject::invokeMethod(menu, "aboutToShow");
         }
         ASSERT_TRUE(item.isVisible()) << item.objectName().toStdString();
         ASSERT_TRUE(item.isEnabled()) << item.objectName().toStdString();

@@ -1,17 +1,15 @@
 // The main window driven as a user drives it: typing, building, the command state, overwrite
 // mode and undo, the code word, the change-level dialog and the zoom.
-#include "tests/ui/mainwindow_fixture.h"
-
-#include "engine/depthmap.h"
-
 #include <QLineEdit>
-#include <QTextBlock>
-#include <QTextLayout>
 #include <QMenu>
 #include <QRadioButton>
-
+#include <QTextBlock>
+#include <QTextLayout>
 #include <sstream>
 #include <vector>
+
+#include "engine/depthmap.h"
+#include "tests/ui/mainwindow_fixture.h"
 
 namespace tiefbild::test {
 namespace {
@@ -56,7 +54,8 @@ TEST_F(MainWindowTest, BuildInWordModeRepeatsTheWord) {
     Choose(ui::Command::CodeWord);
     Type("0");
     Build();
-    EXPECT_EQ(Out().Text(), "ABCDEFGHIJKLABCDEFGHIJKLABCDEFGHIJKLABCDEFGHIJKLABCDEFGHIJKLABCDEFGHIJKLABCDE\r\n");
+    EXPECT_EQ(Out().Text(),
+              "ABCDEFGHIJKLABCDEFGHIJKLABCDEFGHIJKLABCDEFGHIJKLABCDEFGHIJKLABCDEFGHIJKLABCDE\r\n");
 }
 
 TEST_F(MainWindowTest, TypingFollowsTheDigitFilterAndOverwriteMode) {
@@ -67,11 +66,11 @@ TEST_F(MainWindowTest, TypingFollowsTheDigitFilterAndOverwriteMode) {
         std::string after;
     };
     const Case cases[] = {
-        {"", 0, "a-x", ""},                // letters are dropped
-        {"12", 0, "7", "72"},              // overwrite before a digit
-        {"12\r\n34", 2, "7", "127\r\n34"}, // a line break is never overwritten
-        {"1\r2", 1, "7", "17\r2"},         // nor a lone CR
-        {"12", 2, "3 4", "123 4"},         // at the end the key is inserted
+        {"", 0, "a-x", ""},                 // letters are dropped
+        {"12", 0, "7", "72"},               // overwrite before a digit
+        {"12\r\n34", 2, "7", "127\r\n34"},  // a line break is never overwritten
+        {"1\r2", 1, "7", "17\r2"},          // nor a lone CR
+        {"12", 2, "3 4", "123 4"},          // at the end the key is inserted
     };
     for (const Case& c : cases) {
         In().SetText(c.before);
@@ -171,10 +170,10 @@ TEST_F(MainWindowTest, CommandStateFollowsTheBoxes) {
     };
     const Case cases[] = {
         {"", "", false, false, false, false},
-        {"   ", "", false, false, false, false},       // blanks only
-        {"\r\n\r\n", "", true, true, false, false},     // line breaks only
+        {"   ", "", false, false, false, false},     // blanks only
+        {"\r\n\r\n", "", true, true, false, false},  // line breaks only
         {"5", "", true, true, true, false},
-        {"\r\n  5", "", true, true, false, false},      // empty first line, no 0
+        {"\r\n  5", "", true, true, false, false},  // empty first line, no 0
         {"1\r\n0", "x", true, true, true, true},
     };
     for (const Case& c : cases) {
@@ -262,9 +261,11 @@ TEST_F(MainWindowTest, CodeWordDialogLoopsUntilTheLengthFits) {
     EXPECT_EQ(platform.inputs[1].initial, QStringLiteral("short"));
     EXPECT_EQ(platform.inputs[2].initial, QStringLiteral("abcdefghijklmnopqrs"));
     ASSERT_EQ(platform.messages.size(), 2u);
-    EXPECT_EQ(platform.messages[0].text, QStringLiteral("The word is to short or to long.\r\nLength: 5"));
+    EXPECT_EQ(platform.messages[0].text,
+              QStringLiteral("The word is to short or to long.\r\nLength: 5"));
     EXPECT_EQ(platform.messages[0].title, QStringLiteral("Length wrong"));
-    EXPECT_EQ(platform.messages[1].text, QStringLiteral("The word is to short or to long.\r\nLength: 19"));
+    EXPECT_EQ(platform.messages[1].text,
+              QStringLiteral("The word is to short or to long.\r\nLength: 19"));
     EXPECT_EQ(window->CurrentCodeWord(), QStringLiteral("abcdefghijklmnopqr"));
     EXPECT_TRUE(Item(ui::Command::CodeWord).isChecked());
     // Cancelling forgets the word.
@@ -289,12 +290,9 @@ TEST_F(MainWindowTest, CodeWordThatDoesNotPrintAsOneSignIsOfferedAgain) {
         QString word;
         int position;
     } refused[] = {
-        {QStringLiteral("ABCDEFGHIJ\r\nX"), 11},
-        {QStringLiteral("ABC\tDEFGHIJKL"), 4},
-        {QStringLiteral("ABCDEFGHIJK\u007F"), 12},
-        {QStringLiteral("ABCDEFGHIJK\u0081"), 12},
-        {QStringLiteral("Silben\u00ADtrennung"), 7},
-        {QStringLiteral("ABCDEFGHIJK") + QChar(0), 12},
+        {QStringLiteral("ABCDEFGHIJ\r\nX"), 11},     {QStringLiteral("ABC\tDEFGHIJKL"), 4},
+        {QStringLiteral("ABCDEFGHIJK\u007F"), 12},   {QStringLiteral("ABCDEFGHIJK\u0081"), 12},
+        {QStringLiteral("Silben\u00ADtrennung"), 7}, {QStringLiteral("ABCDEFGHIJK") + QChar(0), 12},
     };
     const QString taken = QStringLiteral("ABCDEFGHIJKL");
     bool byButton = false;
@@ -369,7 +367,9 @@ void Fill(QDialog& dialog, const DialogScript& s) {
     typeInto("Ebene2", s.ebene2);
     typeInto("Ebene3", s.ebene3);
     for (const char* name : {s.direction, s.place}) {
-        if (name) QTest::mouseClick(dialog.findChild<QRadioButton*>(QString::fromUtf8(name)), Qt::LeftButton);
+        if (name)
+            QTest::mouseClick(dialog.findChild<QRadioButton*>(QString::fromUtf8(name)),
+                              Qt::LeftButton);
     }
     if (QString::fromUtf8(s.press) == QLatin1String("close")) {
         dialog.close();
@@ -474,7 +474,8 @@ TEST_F(MainWindowTest, RightClicksZoomTheBoxes) {
     EXPECT_TRUE(Out().isVisible() && window->BuildButton().isVisible() && In().isVisible());
     // The strip below the output box is on the window, so the output box can be zoomed and
     // un-zoomed, and the lower framing bar is inside the client area.
-    EXPECT_LE(window->Geometry().LineBelowOutput().Bottom() * window->centralWidget()->logicalDpiY() / 1440.0,
+    EXPECT_LE(window->Geometry().LineBelowOutput().Bottom() *
+                  window->centralWidget()->logicalDpiY() / 1440.0,
               window->centralWidget()->height());
     RightClickOnSurface(BelowOutput());
     EXPECT_TRUE(window->Geometry().OutZoomed());

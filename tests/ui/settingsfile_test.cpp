@@ -1,12 +1,7 @@
 // The settings file seen from the window: read once per command, written at most once, a failed
 // write reported once with the file and the reason, and the File menu showing the recent list
 // another copy of the program wrote meanwhile.
-#include "document/inifile.h"
-#include "document/recent.h"
-#include "document/settings.h"
-#include "tests/ui/fakeplatform.h"
-#include "ui/mainwindow.h"
-#include "ui/textbox.h"
+#include <gtest/gtest.h>
 
 #include <QAction>
 #include <QFile>
@@ -15,12 +10,16 @@
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <optional>
 #include <string>
+
+#include "document/inifile.h"
+#include "document/recent.h"
+#include "document/settings.h"
+#include "tests/ui/fakeplatform.h"
+#include "ui/mainwindow.h"
+#include "ui/textbox.h"
 
 namespace tiefbild::test {
 namespace {

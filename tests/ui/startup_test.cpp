@@ -1,14 +1,13 @@
 // Start-up, shut-down, language, help and printing through the real window.
-#include "tests/ui/mainwindow_fixture.h"
-
-#include "platform/codec.h"
-#include "text/strings.h"
-#include "ui/aboutbox.h"
-
 #include <QCloseEvent>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+
+#include "platform/codec.h"
+#include "tests/ui/mainwindow_fixture.h"
+#include "text/strings.h"
+#include "ui/aboutbox.h"
 
 namespace tiefbild::test {
 namespace {
@@ -23,9 +22,9 @@ TEST_F(MainWindowTest, LanguageSettingPicksTheBase) {
         bool reported;
     };
     const Case cases[] = {
-        {"", false, false},     {"0", true, false},      {"abc", true, false},
-        {"5", false, false},    {"100", false, false},   {"99999", true, true},
-        {"1E400", true, true},  {"-32768.4", false, false},
+        {"", false, false},    {"0", true, false},         {"abc", true, false},
+        {"5", false, false},   {"100", false, false},      {"99999", true, true},
+        {"1E400", true, true}, {"-32768.4", false, false},
     };
     for (const Case& c : cases) {
         platform.messages.clear();
@@ -35,7 +34,8 @@ TEST_F(MainWindowTest, LanguageSettingPicksTheBase) {
         EXPECT_EQ(text::LanguageBase() == 0, c.german) << c.setting;
         EXPECT_EQ(Item(ui::Command::German).isChecked(), c.german) << c.setting;
         EXPECT_EQ(Item(ui::Command::English).isChecked(), !c.german) << c.setting;
-        EXPECT_EQ(Item(ui::Command::New).text(), c.german ? QStringLiteral("&Neu") : QStringLiteral("&New"));
+        EXPECT_EQ(Item(ui::Command::New).text(),
+                  c.german ? QStringLiteral("&Neu") : QStringLiteral("&New"));
         ASSERT_EQ(platform.messages.size(), c.reported ? 1u : 0u) << c.setting;
         if (c.reported) {
             EXPECT_EQ(platform.messages[0].title, QStringLiteral("Error on Loading"));
@@ -140,7 +140,8 @@ TEST_F(MainWindowTest, HelpCommandsAndContextTopics) {
     EXPECT_EQ(platform.helpCalls.back().command, HelpCommand::Contents);
     // F1 in the change-level dialog opens its topic.
     window->ChangeLevelBox().show();
-    QTest::keyClick(window->ChangeLevelBox().findChild<QWidget*>(QStringLiteral("Ebene1")), Qt::Key_F1);
+    QTest::keyClick(window->ChangeLevelBox().findChild<QWidget*>(QStringLiteral("Ebene1")),
+                    Qt::Key_F1);
     window->ChangeLevelBox().hide();
     EXPECT_EQ(platform.helpCalls.back().command, HelpCommand::Context);
     EXPECT_EQ(platform.helpCalls.back().topic, 190);
@@ -175,9 +176,17 @@ TEST_F(MainWindowTest, PrintBothItemsInTwoCopies) {
     Choose(ui::Command::Print);
     const std::string out = "line " + platform::FromCp1252(Out().Text()).toStdString();
     const std::string steps = "line " + std::string(16, ' ') + "12\r" + std::string(16, ' ') + "34";
-    const std::vector<std::string> expected = {
-        "font Courier New 10 bold", out, "line ", "line ", steps, "newpage",
-        out, "line ", "line ", steps, "enddoc"};
+    const std::vector<std::string> expected = {"font Courier New 10 bold",
+                                               out,
+                                               "line ",
+                                               "line ",
+                                               steps,
+                                               "newpage",
+                                               out,
+                                               "line ",
+                                               "line ",
+                                               steps,
+                                               "enddoc"};
     EXPECT_EQ(platform.printLog, expected);
     EXPECT_EQ(Doc().Snapshot(document::Part::DepthMap), In().Text());
     EXPECT_EQ(Doc().Snapshot(document::Part::Stereogram), Out().Text());
@@ -212,7 +221,8 @@ TEST_F(MainWindowTest, PrintCancelledOrWithoutFont) {
 
 TEST_F(MainWindowTest, AboutBoxRunsModallyAndOpensLinks) {
     bool shown = false;
-    window->SetModalRunner([&](QDialog& d) { shown = d.objectName() == QLatin1String("InfoForm"); });
+    window->SetModalRunner(
+        [&](QDialog& d) { shown = d.objectName() == QLatin1String("InfoForm"); });
     QTest::mouseClick(&Button(ui::Command::About), Qt::LeftButton);
     EXPECT_TRUE(shown);
     EXPECT_EQ(window->InfoBox().windowTitle(), QStringLiteral("Info about Tiefbild"));

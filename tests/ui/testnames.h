@@ -6,7 +6,6 @@
 
 #include <QMetaEnum>
 #include <QString>
-
 #include <initializer_list>
 #include <string>
 
@@ -17,16 +16,36 @@ inline std::string NamePart(const QString& text) {
     std::string name;
     for (const QChar c : text) {
         switch (c.unicode()) {
-            case u'ä': name += "ae"; break;
-            case u'ö': name += "oe"; break;
-            case u'ü': name += "ue"; break;
-            case u'Ä': name += "Ae"; break;
-            case u'Ö': name += "Oe"; break;
-            case u'Ü': name += "Ue"; break;
-            case u'ß': name += "ss"; break;
-            case u' ': name += "Blank"; break;
-            case u'\r': name += "Cr"; break;
-            case u'\n': name += "Lf"; break;
+            case u'ä':
+                name += "ae";
+                break;
+            case u'ö':
+                name += "oe";
+                break;
+            case u'ü':
+                name += "ue";
+                break;
+            case u'Ä':
+                name += "Ae";
+                break;
+            case u'Ö':
+                name += "Oe";
+                break;
+            case u'Ü':
+                name += "Ue";
+                break;
+            case u'ß':
+                name += "ss";
+                break;
+            case u' ':
+                name += "Blank";
+                break;
+            case u'\r':
+                name += "Cr";
+                break;
+            case u'\n':
+                name += "Lf";
+                break;
             default:
                 if (c.unicode() < 128 && c.isLetterOrNumber()) {
                     name += static_cast<char>(c.unicode());

@@ -1,10 +1,9 @@
 #include "ui/textbox.h"
 
-#include <QTest>
-#include <QTextBlock>
-
 #include <gtest/gtest.h>
 
+#include <QTest>
+#include <QTextBlock>
 #include <iterator>
 #include <random>
 #include <string>
@@ -27,8 +26,8 @@ TEST(TextBox, TextRoundTripsExactly) {
         "",
         "12\r\n34",
         "12\r\n34\r\n",
-        "1\r2\n3",            // lone CR and lone LF stay on one screen line
-        "\n\r\r\n\n\r",       // breaks and lone halves mixed
+        "1\r2\n3",       // lone CR and lone LF stay on one screen line
+        "\n\r\r\n\n\r",  // breaks and lone halves mixed
         std::string("a\0b", 3),
         "\xA0\x80\x81\x8D\x8F\x90\x9D\xFF",  // nbsp, euro, the undefined codes
         AllBytes(),
@@ -122,9 +121,9 @@ TEST(TextBox, ModelFollowsEveryEditOfTheScreen) {
     TextBox box(QStringLiteral("OutBox"));
     box.SetText("12\r\n34\r5\n6");
     std::mt19937 random(11);
-    const Qt::Key keys[] = {Qt::Key_1, Qt::Key_0,         Qt::Key_Space, Qt::Key_Return,
-                            Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Left, Qt::Key_Right,
-                            Qt::Key_Up, Qt::Key_End};
+    const Qt::Key keys[] = {Qt::Key_1,         Qt::Key_0,      Qt::Key_Space, Qt::Key_Return,
+                            Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Left,  Qt::Key_Right,
+                            Qt::Key_Up,        Qt::Key_End};
     for (int step = 0; step < 600; ++step) {
         const Qt::Key key = keys[random() % std::size(keys)];
         const Qt::KeyboardModifiers mods = random() % 5 == 0 ? Qt::ShiftModifier : Qt::NoModifier;
