@@ -247,6 +247,12 @@ protected:
                  EXPECT_EQ(platform.printSetupCalls, 1);
                  EXPECT_EQ(platform.printDialogCalls, 0);
              }},
+        };
+    }
+
+    std::vector<Command> PrintAndRecentCommands() {
+        const std::optional<QKeyCombination> none;
+        return {
             {"SUB_Pr_Step",
              "MNU_Datei",
              "steps",
@@ -441,6 +447,12 @@ protected:
                  EXPECT_EQ(In().Text(), "4789");
                  EXPECT_EQ(modals.size(), 1u);  // the dialog is not shown again
              }},
+        };
+    }
+
+    std::vector<Command> OptionToggleCommands() {
+        const std::optional<QKeyCombination> none;
+        return {
             {"SUB_Wort",
              "MNU_Optionen",
              "code",
@@ -553,8 +565,8 @@ protected:
 };
 
 TEST_F(CommandsTest, EveryCommandByItsMenuItemButtonAndKey) {
-    for (const auto& commands :
-         {FileCommands(), EditCommands(), OptionsCommands(), HelpCommands()}) {
+    for (const auto& commands : {FileCommands(), PrintAndRecentCommands(), EditCommands(),
+                                 OptionsCommands(), OptionToggleCommands(), HelpCommands()}) {
         for (const Command& c : commands) CheckEveryWay(c);
     }
 }
