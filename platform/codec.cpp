@@ -55,4 +55,14 @@ std::string ToCp1252(const QString& text, bool* ok) {
     return out;
 }
 
+QString ToDesktopLineEnds(const QString& text) {
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') continue;
+        result.append(text.at(i));
+    }
+    return result;
+}
+
 }  // namespace tiefbild::platform

@@ -16,4 +16,8 @@ QString FromCp1252(std::string_view bytes);
 // *ok (when given) becomes false when at least one character had to be replaced by '?'.
 std::string ToCp1252(const QString& text, bool* ok = nullptr);
 
+// A text with its line breaks as the desktop writes them: every CR LF becomes LF; a lone CR or
+// LF stays as it is.
+QString ToDesktopLineEnds(const QString& text);
+
 }  // namespace tiefbild::platform

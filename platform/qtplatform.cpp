@@ -24,6 +24,7 @@
 #include <array>
 #include <utility>
 
+#include "platform/codec.h"
 #include "platform/helpviewer.h"
 #include "platform/qtprinter.h"
 
@@ -45,7 +46,7 @@ constexpr std::array<std::pair<int, const char*>, 9> kTopicPages = {{
 
 // Qt's labels take LF as their only line break.
 QString DisplayText(const QString& text) {
-    QString shown = QtPlatform::ToDesktopLineEnds(text);
+    QString shown = ToDesktopLineEnds(text);
     shown.replace(u'\r', u'\n');
     return shown;
 }
@@ -311,16 +312,6 @@ QString QtPlatform::ToProgramLineEnds(const QString& text) {
     result.reserve(text.size() + text.count(u'\n'));
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text.at(i) == u'\n' && (i == 0 || text.at(i - 1) != u'\r')) result.append(u'\r');
-        result.append(text.at(i));
-    }
-    return result;
-}
-
-QString QtPlatform::ToDesktopLineEnds(const QString& text) {
-    QString result;
-    result.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i) == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') continue;
         result.append(text.at(i));
     }
     return result;

@@ -61,8 +61,6 @@ public:
 
     // Desktop -> program: each LF not preceded by CR becomes CR LF.
     static QString ToProgramLineEnds(const QString& text);
-    // Program -> desktop: each CR LF becomes LF; lone CRs and LFs stay.
-    static QString ToDesktopLineEnds(const QString& text);
     // "Text-Files|*.txt|All Files|*.*" -> {"Text-Files (*.txt)", "All Files (*.*)"}.
     static QStringList NameFilters(const QString& filter);
     // The page shown for a context-help topic.

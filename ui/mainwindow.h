@@ -100,12 +100,10 @@ private:
     // The Edit items as last evaluated for the focused box: when the Edit menu opens, or before
     // one of its shortcuts acts.
     struct EditState {
-        bool undo = true;
-        bool cut = true;
-        bool copy = true;
-        bool paste = true;
-        bool del = true;
-        bool selectAll = true;
+        bool undo = true;       // the box differs from its snapshot
+        bool paste = true;      // the clipboard holds text
+        bool selection = true;  // Cut, Copy and Delete
+        bool text = true;       // Select All
     };
 
     // Window and commands (mainwindow.cpp, mainwindow_commands.cpp).
@@ -113,8 +111,10 @@ private:
     TextBox* CreateBox(const QString& tag, document::Part part);
     void CreateMenus();
     void CreateToolbar();
-    void RunCommand(Command command);
-    void OnToolbarButton(Command command);
+    // Whether a failing command reports its failure (menu items and keys) or ends silently
+    // (toolbar buttons).
+    enum class Failure { Reported, Silent };
+    void RunCommand(Command command, Failure failure = Failure::Reported);
     void ApplyCaptions();
     // Sets every item's and button's state from the texts, the toggles and the Edit state.
     void RefreshCommands();

@@ -339,10 +339,8 @@ const MainWindow::CommandRow MainWindow::kCommandTable[kCommandCount] = {
 };
 
 const MainWindow::CommandRow& MainWindow::RowOf(Command command) {
-    for (const CommandRow& row : kCommandTable) {
-        if (row.command == command) return row;
-    }
-    throw std::logic_error("command without a row");
+    // The rows stand in the order of the commands; CreateMenus checks that they do.
+    return kCommandTable[static_cast<std::size_t>(command)];
 }
 
 QAction& MainWindow::Action(Command command) const {
@@ -393,8 +391,10 @@ void MainWindow::CreateMenus() {
         menu.addAction(item);
         m_actions[static_cast<std::size_t>(row.command)] = item;
     }
-    for (QAction* item : m_actions) {
-        if (!item) throw std::logic_error("a command without its row in the command table");
+    for (int i = 0; i < kCommandCount; ++i) {
+        if (kCommandTable[i].command != static_cast<Command>(i)) {
+            throw std::logic_error("the command table is not in the order of the commands");
+        }
     }
     m_recentSeparator->setVisible(false);
     for (int i = 1; i <= document::kRecentCount; ++i) Action(RecentCommand(i)).setVisible(false);
@@ -419,26 +419,25 @@ void MainWindow::CreateToolbar() {
         button->setFixedSize(24, 22);
         button->setAutoRaise(true);
         button->setCheckable(row.checkable);
-        connect(button, &QToolButton::clicked, this, [this, c = *command] { OnToolbarButton(c); });
+        // A command started from the toolbar that fails ends silently.
+        connect(button, &QToolButton::clicked, this,
+                [this, c = *command] { RunCommand(c, Failure::Silent); });
         m_toolbar->addWidget(button);
         m_buttons[static_cast<std::size_t>(*command)] = button;
     }
 }
 
-void MainWindow::RunCommand(Command command) {
+void MainWindow::RunCommand(Command command, Failure failure) {
     // A checkable item flips its own mark before we hear of it, and a button its own look; the
     // commands decide the mark themselves, so put it back before one opens a dialog.
     RefreshCommands();
-    RunGuarded([this, command] { RowOf(command).run(*this); });
-    RefreshCommands();
-}
-
-void MainWindow::OnToolbarButton(Command command) {
-    RefreshCommands();
-    // A command started from the toolbar that fails ends silently.
-    try {
-        RowOf(command).run(*this);
-    } catch (...) {
+    if (failure == Failure::Reported) {
+        RunGuarded([this, command] { RowOf(command).run(*this); });
+    } else {
+        try {
+            RowOf(command).run(*this);
+        } catch (...) {
+        }
     }
     RefreshCommands();
 }
@@ -509,11 +508,11 @@ void MainWindow::RefreshCommands() {
         {Command::German, true, m_toggles.german},
         {Command::English, true, m_toggles.english},
         {Command::Undo, m_edit.undo, false},
-        {Command::Cut, m_edit.cut, false},
-        {Command::Copy, m_edit.copy, false},
+        {Command::Cut, m_edit.selection, false},
+        {Command::Copy, m_edit.selection, false},
         {Command::Paste, m_edit.paste, false},
-        {Command::Delete, m_edit.del, false},
-        {Command::SelectAll, m_edit.selectAll, false},
+        {Command::Delete, m_edit.selection, false},
+        {Command::SelectAll, m_edit.text, false},
     };
     for (const auto& state : states) {
         QAction& item = Action(state.command);

@@ -19,11 +19,10 @@ void MainWindow::EvaluateEditMenu() {
         box = m_inBox->isVisible() || !m_outBox->isVisible() ? m_inBox : m_outBox;
         box->setFocus();
     }
-    const bool selection = box->SelLength() > 0;
     m_edit.undo = box->Text() != m_document.Snapshot(PartOf(*box));
     m_edit.paste = m_platform.ClipboardHasText();
-    m_edit.copy = m_edit.cut = m_edit.del = selection;
-    m_edit.selectAll = !box->IsEmpty();
+    m_edit.selection = box->SelLength() > 0;
+    m_edit.text = !box->IsEmpty();
     RefreshCommands();
 }
 

@@ -431,9 +431,7 @@ QMimeData* TextBox::createMimeDataFromSelection() const {
 
 QString TextBox::ToClipboardText(std::string_view model) {
     // Every character as its Windows-1252 meaning; line breaks as the desktop writes them.
-    QString out = platform::FromCp1252(model);
-    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return out;
+    return platform::ToDesktopLineEnds(platform::FromCp1252(model));
 }
 
 }  // namespace tiefbild::ui

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/codec.h"
 #include "platform/fonts.h"
 #include "platform/helpviewer.h"
 
@@ -39,7 +40,7 @@ TEST(ClipboardLineEnds, OnlyLineBreaksChange) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(QtPlatform::ToProgramLineEnds(c.desktop), c.program) << c.desktop.toStdString();
-        EXPECT_EQ(QtPlatform::ToDesktopLineEnds(c.program), c.desktop) << c.desktop.toStdString();
+        EXPECT_EQ(platform::ToDesktopLineEnds(c.program), c.desktop) << c.desktop.toStdString();
     }
 }
 
@@ -49,11 +50,11 @@ TEST(ClipboardLineEnds, CrLfAndLoneCrStayOnTheWayIn) {
 }
 
 TEST(ClipboardLineEnds, OnlyCrLfChangesOnTheWayOut) {
-    EXPECT_EQ(QtPlatform::ToDesktopLineEnds("a\rb"), "a\rb");
-    EXPECT_EQ(QtPlatform::ToDesktopLineEnds("a\nb"), "a\nb");
-    EXPECT_EQ(QtPlatform::ToDesktopLineEnds("\r\r\n"), "\r\n");
-    EXPECT_EQ(QtPlatform::ToDesktopLineEnds("a\r"), "a\r");
-    EXPECT_EQ(QtPlatform::ToDesktopLineEnds("\r\n\r\n"), "\n\n");
+    EXPECT_EQ(platform::ToDesktopLineEnds("a\rb"), "a\rb");
+    EXPECT_EQ(platform::ToDesktopLineEnds("a\nb"), "a\nb");
+    EXPECT_EQ(platform::ToDesktopLineEnds("\r\r\n"), "\r\n");
+    EXPECT_EQ(platform::ToDesktopLineEnds("a\r"), "a\r");
+    EXPECT_EQ(platform::ToDesktopLineEnds("\r\n\r\n"), "\n\n");
 }
 
 QByteArray LinkOnClipboard() {
