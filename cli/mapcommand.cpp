@@ -3,7 +3,6 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -12,6 +11,7 @@
 
 #include "cli/arguments.h"
 #include "cli/mapmaker.h"
+#include "document/files.h"
 
 namespace tiefbild::cli {
 
@@ -322,12 +322,11 @@ int RunMap(const std::vector<std::string>& args, std::FILE* in, std::FILE* out, 
         }
         return kExitOk;
     }
-    QSaveFile file(QString::fromStdString(options.outputPath));
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(map.data(), static_cast<qint64>(map.size())) !=
-            static_cast<qint64>(map.size()) ||
-        !file.commit()) {
-        PrintFailure(err, options.outputPath, file.errorString().toStdString());
+    // Replaced only when the whole map is on the disk; never a device or FIFO in its place.
+    if (const auto error = document::Disk().Write(options.outputPath, map)) {
+        PrintFailure(
+            err, options.outputPath,
+            error->number == document::kErrDiskFull ? std::strerror(ENOSPC) : error->reason);
         return kExitIo;
     }
     return kExitOk;

@@ -1,11 +1,5 @@
 #include "document/depthfile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <cerrno>
 #include <utility>
@@ -15,19 +9,6 @@
 
 namespace tiefbild::document {
 namespace {
-
-FileError OpenFailure(int error) {
-    switch (error) {
-        case ENOENT:
-        case ENOTDIR:
-            return {kErrFileNotFound};
-        case EACCES:
-        case EPERM:
-            return {kErrPermissionDenied};
-        default:
-            return {kErrPathFileAccess};
-    }
-}
 
 FileError TooLarge(DepthMapLimit limit) { return {kErrFileTooLarge, limit}; }
 
@@ -41,11 +22,6 @@ std::size_t RowsOfLine(std::size_t length, bool last) {
 }
 
 LoadResult Failed(FileError error) { return {std::string(), std::move(error)}; }
-
-bool IsDiskFull(int error, const QString& reason) {
-    return error == ENOSPC || error == EDQUOT || reason == qt_error_string(ENOSPC) ||
-           reason == qt_error_string(EDQUOT);
-}
 
 }  // namespace
 
@@ -102,48 +78,22 @@ std::size_t LimitValue(DepthMapLimit limit, const DepthMapSize& limits) {
     return 0;
 }
 
-LoadResult ReadDepthFile(const QString& path, const DepthMapSize& limits) {
-    const QByteArray name = QFile::encodeName(path);
-    if (name.isEmpty() || name.contains('\0')) return Failed({kErrFileNotFound});
-
-    // Not blocking, so a FIFO is turned away by the check below instead of stalling the open.
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return Failed(OpenFailure(errno));
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return Failed({kErrPathFileAccess});
+LoadResult ReadDepthFile(const QString& path, const DepthMapSize& limits, FileSystem& files) {
+    const std::filesystem::path file = FilePath(path);
+    if (file.empty() || file.native().find('\0') != std::string::npos) {
+        return Failed({kErrFileNotFound});
     }
     // The file holds the text and the CR LF after it, and reading never makes a text shorter
     // than the file less that CR LF.
     const std::uint64_t maxFileSize = static_cast<std::uint64_t>(limits.characters) + 2;
-    if (static_cast<std::uint64_t>(info.st_size) > maxFileSize) {
-        ::close(fd);
-        return Failed(TooLarge(DepthMapLimit::Characters));
+    FileBytes read = files.Read(file, maxFileSize);
+    if (read.error) {
+        if (read.error->number == kErrFileTooLarge)
+            return Failed(TooLarge(DepthMapLimit::Characters));
+        // The window words these by their number alone.
+        return Failed({read.error->number});
     }
-
-    // Read up to one byte beyond the limit, to notice a file that grew since it was measured.
-    std::string bytes(static_cast<std::size_t>(info.st_size) + 1, '\0');
-    std::size_t length = 0;
-    for (;;) {
-        if (length == bytes.size()) {
-            if (length > maxFileSize) break;
-            bytes.resize(
-                static_cast<std::size_t>(std::min<std::uint64_t>(2 * length, maxFileSize + 1)));
-        }
-        const ssize_t got = ::read(fd, bytes.data() + length, bytes.size() - length);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            ::close(fd);
-            return Failed({kErrDeviceIo});
-        }
-        if (got == 0) break;
-        length += static_cast<std::size_t>(got);
-    }
-    ::close(fd);
-    if (length > maxFileSize) return Failed(TooLarge(DepthMapLimit::Characters));
-    bytes.resize(length);
-    std::string text = engine::NormaliseDepthFile(bytes);
+    std::string text = engine::NormaliseDepthFile(read.bytes);
     if (const auto limit = ExceededLimit(MeasureDepthMap(text), limits)) {
         return Failed(TooLarge(*limit));
     }
@@ -151,38 +101,13 @@ LoadResult ReadDepthFile(const QString& path, const DepthMapSize& limits) {
 }
 
 std::optional<FileError> WriteDepthFile(const QString& path, std::string_view text,
-                                        const DepthMapSize& limits) {
+                                        const DepthMapSize& limits, FileSystem& files) {
     if (const auto limit = ExceededLimit(MeasureDepthMap(text), limits)) return TooLarge(*limit);
-    QSaveFile file(path);
-    // A file the user may write in a folder the user may not write has no room for the
-    // temporary file beside it; writing in place is then the only way to save it.
-    file.setDirectWriteFallback(true);
-    // A short write leaves the device without an error of its own; errno then tells why.
-    const auto failure = [&file](int error) -> FileError {
-        QString reason = file.errorString();
-        if (file.error() == QFileDevice::NoError || reason.isEmpty()) {
-            reason = error != 0 ? qt_error_string(error) : QString();
-        }
-        if (IsDiskFull(error, reason)) return {kErrDiskFull};
-        return {kErrPathFileAccess, std::nullopt, reason.toStdString()};
-    };
-
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly)) return failure(errno);
     std::string bytes;
     bytes.reserve(text.size() + 2);
     bytes.append(text);
     bytes += "\r\n";
-    errno = 0;
-    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
-        static_cast<qint64>(bytes.size())) {
-        const FileError error = failure(errno);
-        file.cancelWriting();
-        return error;
-    }
-    errno = 0;
-    if (!file.commit()) return failure(errno);
-    return std::nullopt;
+    return files.Write(FilePath(path), bytes);
 }
 
 }  // namespace tiefbild::document

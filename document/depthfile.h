@@ -13,15 +13,11 @@
 // cost). A depth map is measured as it will read back from its file, where a lone CR or LF has
 // become CR LF, so a text within the limits saves to a file that opens again.
 //
-// Failures are values: an error number, the limit a text goes beyond and, where the system
-// gave one, its reason; the window puts them into words. Reading refuses, before it reads a
-// byte, a missing file (53), a file it may not read (70), a directory or anything else that is
-// not a regular file (75) and a file too large for the limits (7, naming the limit); a read
-// that fails part-way gives 57. Writing refuses a text beyond the limits (7), so the program
-// never writes a file it would not open. It goes through a temporary file that replaces the old
-// one only when complete, so a failed save leaves the old file intact; a full disk gives 61,
-// any other failure 75 with the system's reason (Qt's, in the desktop's language) when there is
-// one.
+// Failures are values (FileError, files.h): an error number, the limit a text goes beyond and,
+// where the system gave one, its reason; the window puts them into words. Files are read and
+// written through the file layer (files.h), with its refusals and its atomic replacement; a file
+// too large for the limits is refused with 7 naming the limit. Writing refuses a text beyond the
+// limits (7), so the program never writes a file it would not open.
 #pragma once
 
 #include <QString>
@@ -30,6 +26,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "document/files.h"
 
 namespace tiefbild::document {
 
@@ -48,8 +46,6 @@ DepthMapSize MeasureLine(std::string_view line, bool last);
 
 inline constexpr DepthMapSize kWindowLimits = {4 * 1024 * 1024, 65536, 256 * 1024};
 
-enum class DepthMapLimit { Characters, Rows, LineLength };
-
 // The first limit `size` goes beyond, if any.
 std::optional<DepthMapLimit> ExceededLimit(const DepthMapSize& size,
                                            const DepthMapSize& limits = kWindowLimits);
@@ -57,28 +53,17 @@ std::optional<DepthMapLimit> ExceededLimit(const DepthMapSize& size,
 // The allowed value of one limit.
 std::size_t LimitValue(DepthMapLimit limit, const DepthMapSize& limits = kWindowLimits);
 
-inline constexpr int kErrFileTooLarge = 7;
-inline constexpr int kErrFileNotFound = 53;
-inline constexpr int kErrDeviceIo = 57;
-inline constexpr int kErrDiskFull = 61;
-inline constexpr int kErrPermissionDenied = 70;
-inline constexpr int kErrPathFileAccess = 75;
-
-struct FileError {
-    int number;
-    std::optional<DepthMapLimit> limit = std::nullopt;  // for kErrFileTooLarge
-    std::string reason = {};  // the system's reason, when it gave one; empty otherwise
-};
-
 struct LoadResult {
     std::string text;  // empty when error is set
     std::optional<FileError> error;
 };
 
-LoadResult ReadDepthFile(const QString& path, const DepthMapSize& limits = kWindowLimits);
+LoadResult ReadDepthFile(const QString& path, const DepthMapSize& limits = kWindowLimits,
+                         FileSystem& files = Disk());
 
 // Writes text and CR LF; nullopt on success.
 std::optional<FileError> WriteDepthFile(const QString& path, std::string_view text,
-                                        const DepthMapSize& limits = kWindowLimits);
+                                        const DepthMapSize& limits = kWindowLimits,
+                                        FileSystem& files = Disk());
 
 }  // namespace tiefbild::document

@@ -2,12 +2,8 @@
 
 #define SI_NO_CONVERSION
 #include <SimpleIni.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -16,116 +12,11 @@
 namespace tiefbild::document {
 namespace {
 
-QString SystemReason(int error) { return qt_error_string(error); }
-
-// Opened without blocking and checked to be a regular file before anything is read, so a
-// FIFO or device put in the settings file's place cannot stall or flood the program.
-IniFileBytes ReadWholeFile(const std::filesystem::path& file) {
-    IniFileBytes result;
-    const auto fail = [&result](int error) {
-        result.status = IniFileBytes::Status::Failed;
-        result.reason = SystemReason(error).toStdString();
-        return result;
-    };
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) {
-            result.status = IniFileBytes::Status::Missing;
-            return result;
-        }
-        return fail(errno);
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return fail(S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
-    }
-    if (static_cast<std::uintmax_t>(info.st_size) > kMaxIniFileSize) {
-        ::close(fd);
-        return fail(EFBIG);
-    }
-    // The file may grow while it is read: never take more than the limit.
-    std::string bytes(static_cast<std::size_t>(info.st_size) + 1, '\0');
-    std::size_t length = 0;
-    for (;;) {
-        if (length == bytes.size()) {
-            if (bytes.size() > kMaxIniFileSize) break;
-            bytes.resize(std::min<std::size_t>(bytes.size() * 2, kMaxIniFileSize + 1));
-        }
-        const ssize_t got = ::read(fd, bytes.data() + length, bytes.size() - length);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            const int error = errno;
-            ::close(fd);
-            return fail(error);
-        }
-        if (got == 0) break;
-        length += static_cast<std::size_t>(got);
-    }
-    ::close(fd);
-    if (length > kMaxIniFileSize) return fail(EFBIG);
-    bytes.resize(length);
-    result.status = IniFileBytes::Status::Ok;
-    result.bytes = std::move(bytes);
-    return result;
+// The settings show the system's reason for every failure, a full disk's too.
+std::string Reason(const FileError& error) {
+    if (!error.reason.empty()) return error.reason;
+    return qt_error_string(error.number == kErrDiskFull ? ENOSPC : EIO).toStdString();
 }
-
-// The file is replaced through a temporary file beside it, which takes the old file's mode
-// (and, written by root, its owner): a read-only settings file stays read-only. A file the
-// process may not write is refused rather than replaced, which the folder's permissions alone
-// would allow.
-std::optional<std::string> WriteWholeFile(const std::filesystem::path& file,
-                                          std::string_view bytes) {
-    // A file the reader would refuse is not written.
-    if (bytes.size() > kMaxIniFileSize) return SystemReason(EFBIG).toStdString();
-    struct stat old {};
-    const bool existed = ::stat(file.c_str(), &old) == 0;
-    if (existed) {
-        if (!S_ISREG(old.st_mode)) {
-            return SystemReason(S_ISDIR(old.st_mode) ? EISDIR : EINVAL).toStdString();
-        }
-        if (::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0) {
-            return SystemReason(errno).toStdString();
-        }
-    }
-    QSaveFile saver(QFile::decodeName(file.c_str()));
-    // A writable file in a folder that is not: written in place, the only way it can be.
-    saver.setDirectWriteFallback(true);
-    errno = 0;
-    const auto failure = [&saver](int error) {
-        const QString reason =
-            saver.error() != QFileDevice::NoError ? saver.errorString() : SystemReason(error);
-        return reason.toStdString();
-    };
-    if (!saver.open(QIODevice::WriteOnly)) return failure(errno);
-    if (existed) {
-        const int fd = saver.handle();
-        if (::geteuid() == 0) {
-            // Not every file system knows owners; the content matters more than who owns it.
-            [[maybe_unused]] const int owned = ::fchown(fd, old.st_uid, old.st_gid);
-        }
-        ::fchmod(fd, old.st_mode & 07777);
-    }
-    errno = 0;
-    if (saver.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
-        static_cast<qint64>(bytes.size())) {
-        const std::string reason = failure(errno);
-        saver.cancelWriting();
-        return reason;
-    }
-    errno = 0;
-    if (!saver.commit()) return failure(errno);
-    return std::nullopt;
-}
-
-class Disk : public IniStorage {
-public:
-    IniFileBytes Read(const std::filesystem::path& file) override { return ReadWholeFile(file); }
-    std::optional<std::string> Write(const std::filesystem::path& file,
-                                     std::string_view bytes) override {
-        return WriteWholeFile(file, bytes);
-    }
-};
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -171,8 +62,34 @@ std::string LowerName(std::string_view name) {
 
 }  // namespace
 
+DiskIni::DiskIni(FileSystem& files, std::uintmax_t maxBytes)
+    : m_files(files), m_maxBytes(maxBytes) {}
+
+IniFileBytes DiskIni::Read(const std::filesystem::path& file) {
+    FileBytes read = m_files.Read(file, m_maxBytes);
+    IniFileBytes result;
+    if (!read.error) {
+        result.status = IniFileBytes::Status::Ok;
+        result.bytes = std::move(read.bytes);
+    } else if (read.error->number == kErrFileNotFound &&
+               read.error->reason == qt_error_string(ENOENT).toStdString()) {
+        result.status = IniFileBytes::Status::Missing;
+    } else {
+        result.reason = Reason(*read.error);
+    }
+    return result;
+}
+
+std::optional<std::string> DiskIni::Write(const std::filesystem::path& file,
+                                          std::string_view bytes) {
+    // A file the reader would refuse is not written.
+    if (bytes.size() > m_maxBytes) return qt_error_string(EFBIG).toStdString();
+    if (auto error = m_files.Write(file, bytes)) return Reason(*error);
+    return std::nullopt;
+}
+
 IniStorage& DiskIniStorage() {
-    static Disk disk;
+    static DiskIni disk(Disk(), kMaxIniFileSize);
     return disk;
 }
 
@@ -252,18 +169,18 @@ std::optional<std::string> WithIniValues(std::string_view bytes,
 
 std::optional<std::string> ReadIniValue(const std::filesystem::path& file, std::string_view section,
                                         std::string_view key) {
-    const IniFileBytes data = ReadWholeFile(file);
+    const IniFileBytes data = DiskIniStorage().Read(file);
     if (data.status != IniFileBytes::Status::Ok) return std::nullopt;
     return IniValues(data.bytes).Value(section, key);
 }
 
 bool WriteIniValue(const std::filesystem::path& file, std::string_view section,
                    std::string_view key, std::string_view value) {
-    const IniFileBytes data = ReadWholeFile(file);
+    const IniFileBytes data = DiskIniStorage().Read(file);
     if (data.status == IniFileBytes::Status::Failed) return false;
     const auto bytes =
         WithIniValues(data.bytes, {{std::string(section), std::string(key), std::string(value)}});
-    return bytes && !WriteWholeFile(file, *bytes);
+    return bytes && !DiskIniStorage().Write(file, *bytes);
 }
 
 }  // namespace tiefbild::document

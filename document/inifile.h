@@ -11,11 +11,12 @@
 // or blank-edged key or section name.
 //
 // The bytes come from and go to the file system through IniStorage, which tests replace to
-// count or fail the calls. The disk's Read refuses a file that is not a regular file or is
-// larger than kMaxIniFileSize (and never stalls on a FIFO); its Write replaces the whole file
-// atomically, keeps the mode (and, for root, the owner) of the file it replaces, refuses a
-// file the process may not write instead of putting a new one in its place, and never writes
-// more than its Read takes.
+// count or fail the calls. The disk's storage reads and writes through the file layer
+// (files.h): Read refuses a file that is not a regular file or is larger than its cap (and never
+// stalls on a FIFO); Write replaces the whole file atomically, keeps the mode (and, for root, the
+// owner) of the file it replaces, refuses a file the process may not write instead of putting a
+// new one in its place, and never writes more than its Read takes. The cap keeps every command
+// that reads the settings cheap: a file of kMaxIniFileSize costs a few milliseconds to parse.
 #pragma once
 
 #include <cstdint>
@@ -27,9 +28,11 @@
 #include <utility>
 #include <vector>
 
+#include "document/files.h"
+
 namespace tiefbild::document {
 
-inline constexpr std::uintmax_t kMaxIniFileSize = 16 * 1024 * 1024;
+inline constexpr std::uintmax_t kMaxIniFileSize = 1024 * 1024;
 
 struct IniFileBytes {
     enum class Status { Ok, Missing, Failed };
@@ -48,7 +51,20 @@ public:
                                              std::string_view bytes) = 0;
 };
 
-// The file system.
+// The settings file on a FileSystem, refused beyond maxBytes.
+class DiskIni : public IniStorage {
+public:
+    DiskIni(FileSystem& files, std::uintmax_t maxBytes);
+    IniFileBytes Read(const std::filesystem::path& file) override;
+    std::optional<std::string> Write(const std::filesystem::path& file,
+                                     std::string_view bytes) override;
+
+private:
+    FileSystem& m_files;
+    std::uintmax_t m_maxBytes;
+};
+
+// The file system, with the cap kMaxIniFileSize.
 IniStorage& DiskIniStorage();
 
 struct IniChange {

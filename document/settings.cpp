@@ -39,6 +39,14 @@ bool IsRegularFile(const std::filesystem::path& file) {
     return ::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+// Why a lock file that is none cannot be made: the system's reason for what is in its place.
+std::string LockFailure(const std::filesystem::path& lockFile) {
+    struct stat info {};
+    int error = EEXIST;
+    if (::lstat(lockFile.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) error = EISDIR;
+    return lockFile.string() + ": " + qt_error_string(error).toStdString();
+}
+
 // How long a write waits for another copy of the program to finish its own.
 constexpr int kLockWaitMs = 5000;
 
@@ -77,11 +85,22 @@ SettingsWrite Settings::Update(const Changes& changes) {
         std::error_code ignored;
         std::filesystem::create_directories(m_file.parent_path(), ignored);
     }
-    QLockFile lock(QFile::decodeName(m_file.c_str()) + QStringLiteral(".lock"));
+    const std::filesystem::path lockFile = m_file.string() + ".lock";
+    if (struct stat info{}; ::lstat(lockFile.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        return {SettingsWrite::Outcome::Failed, LockFailure(lockFile)};
+    }
+    QLockFile lock(QFile::decodeName(lockFile.c_str()));
     // Where no lock file can be made beside the settings file (a folder the program may not
     // write), no other copy can make one either: the write goes ahead unlocked.
     if (!lock.tryLock(kLockWaitMs) && lock.error() == QLockFile::LockFailedError) {
-        return {SettingsWrite::Outcome::Locked, {}};
+        // Only a lock that names the copy holding it is one; anything else in its place (a
+        // folder, a file of other content) would block every write for ever.
+        qint64 pid = 0;
+        QString host;
+        QString application;
+        if (lock.getLockInfo(&pid, &host, &application))
+            return {SettingsWrite::Outcome::Locked, {}};
+        return {SettingsWrite::Outcome::Failed, LockFailure(lockFile)};
     }
     const IniFileBytes data = m_storage.Read(m_file);
     Take(data);

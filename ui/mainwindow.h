@@ -76,6 +76,8 @@ public:
     // Tests replace how the window's own dialogs run modally and where builds take their seed.
     void SetModalRunner(std::function<void(QDialog&)> runner) { m_runModal = std::move(runner); }
     void SetSeedSource(std::function<std::uint64_t()> seed) { m_seed = std::move(seed); }
+    // And the file system depth-map files are read from and written to.
+    void SetFileSystem(document::FileSystem& files) { m_files = &files; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -191,6 +193,7 @@ private:
 
     platform::Platform& m_platform;
     document::Settings& m_settings;
+    document::FileSystem* m_files = &document::Disk();
     QString m_programDir;
     QString m_helpRoot;  // the folder of the help pages
 

@@ -94,7 +94,8 @@ bool MainWindow::SaveAs() {
 }
 
 bool MainWindow::WriteDepthFile(const QString& path) {
-    if (const auto error = document::WriteDepthFile(path, m_document.DepthMap())) {
+    if (const auto error = document::WriteDepthFile(path, m_document.DepthMap(),
+                                                    document::kWindowLimits, *m_files)) {
         const QString reason = error->limit ? LimitMessage(*error->limit) : Reason(*error);
         ReportFailure(T(Text::SaveFailed).arg(path, reason), T(Text::SaveFailedTitle));
         return false;
@@ -105,7 +106,8 @@ bool MainWindow::WriteDepthFile(const QString& path) {
 }
 
 bool MainWindow::LoadDepthFile(const QString& path) {
-    const document::LoadResult result = document::ReadDepthFile(path);
+    const document::LoadResult result =
+        document::ReadDepthFile(path, document::kWindowLimits, *m_files);
     if (result.error) {
         const QString description =
             result.error->limit ? LimitMessage(*result.error->limit) : Reason(*result.error);

@@ -369,14 +369,25 @@ TEST_F(DepthFile, FailedSaveKeepsTheOldFile) {
 TEST_F(DepthFile, FullDiskIsReportedAndKeepsTheOldFile) {
     constexpr const char* kSmallFs = "TIEFBILD_TEST_SMALL_FS";
     if (const char* small = std::getenv(kSmallFs)) {
-        const QString path = QDir(QString::fromLocal8Bit(small)).filePath("map.txt");
+        const QDir dir(QString::fromLocal8Bit(small));
+        const QString path = dir.filePath("map.txt");
         ASSERT_EQ(WriteDepthFile(path, "12\r\n34"), std::nullopt);
-        const auto error = WriteDepthFile(path, std::string(256 * 1024, '7'));
-        ASSERT_TRUE(error.has_value());
-        EXPECT_EQ(error->number, kErrDiskFull);
-        EXPECT_EQ(ReadBytes(path), "12\r\n34\r\n");
-        EXPECT_EQ(QDir(QString::fromLocal8Bit(small)).entryList(QDir::Files | QDir::Hidden),
-                  QStringList{"map.txt"});
+        // Every block that is left goes to another file.
+        QFile fill(dir.filePath("fill"));
+        ASSERT_TRUE(fill.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, '0');
+        while (fill.write(block) > 0) {
+        }
+        fill.close();
+        // A small map fits in the writer's buffers; only the flush finds the disk full.
+        for (const std::string& text :
+             {std::string("1234567890\r\n12345678"), std::string(256 * 1024, '7')}) {
+            const auto error = WriteDepthFile(path, text);
+            ASSERT_TRUE(error.has_value()) << text.size();
+            EXPECT_EQ(error->number, kErrDiskFull) << text.size();
+            EXPECT_EQ(ReadBytes(path), "12\r\n34\r\n") << text.size();
+            EXPECT_EQ(dir.entryList(QDir::Files | QDir::Hidden), (QStringList{"fill", "map.txt"}));
+        }
         return;
     }
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();

@@ -24,6 +24,7 @@
 
 #include "document/inifile.h"
 #include "document/recent.h"
+#include "tests/document/fillingdisk.h"
 
 namespace tiefbild::document {
 namespace {
@@ -243,6 +244,32 @@ TEST_F(SettingsFile, NoFileInTheWayIsReadOrReplaced) {
     }
     EXPECT_TRUE(fs::is_directory(directory));
     EXPECT_EQ(fs::file_size(huge), kMaxIniFileSize + 1);
+}
+
+// Only another copy's lock makes a write wait: a folder in the lock file's place is reported as
+// what it is, at once.
+TEST_F(SettingsFile, SomethingElseWhereTheLockGoesIsNoLock) {
+    Spit(File(), "[Tiefbild]\nLanguage=0\n");
+    fs::create_directory(Dir() / "tiefbild.ini.lock");
+    Settings settings(File());
+    const SettingsWrite write = settings.WriteSetting("Tiefbild", "Language", "5");
+    EXPECT_EQ(write.outcome, SettingsWrite::Outcome::Failed);
+    EXPECT_NE(write.reason.find((Dir() / "tiefbild.ini.lock").string()), std::string::npos);
+    EXPECT_NE(write.reason.find(qt_error_string(EISDIR).toStdString()), std::string::npos);
+    EXPECT_EQ(Slurp(File()), "[Tiefbild]\nLanguage=0\n");
+}
+
+// On a full disk the settings file keeps what it held, and the write says why it failed.
+TEST_F(SettingsFile, FullDiskKeepsTheFileAndSaysWhy) {
+    Spit(File(), "[Tiefbild]\nLanguage=0\n");
+    test::FillingDisk full(0);
+    DiskIni storage(full, kMaxIniFileSize);
+    Settings settings(File(), storage);
+    const SettingsWrite write = settings.WriteSetting("Tiefbild", "Language", "5");
+    EXPECT_EQ(write.outcome, SettingsWrite::Outcome::Failed);
+    EXPECT_EQ(write.reason, qt_error_string(ENOSPC).toStdString());
+    EXPECT_EQ(Slurp(File()), "[Tiefbild]\nLanguage=0\n");
+    EXPECT_EQ(Settings(File()).ReadSetting("Tiefbild", "Language", ""), "0");
 }
 
 // A write does not read the file it wrote: what it keeps must be what a fresh read gives.

@@ -6,6 +6,7 @@
 
 #include "engine/depthfile.h"
 #include "platform/codec.h"
+#include "tests/document/fillingdisk.h"
 #include "tests/document/lineendcases.h"
 #include "tests/ui/mainwindow_fixture.h"
 #include "text/strings.h"
@@ -118,6 +119,30 @@ TEST_F(MainWindowTest, FailedSaveKeepsTheOldFileAndTheModifiedMark) {
     EXPECT_EQ(platform.messages.size(), reported + 1);  // the failure is reported
     EXPECT_TRUE(Doc().IsModified());
     EXPECT_EQ(ReadBytes(path), QByteArray("old\r\n"));
+}
+
+// On a full disk even a map of a few bytes fails to save: the failure is reported with the
+// path, the file keeps what it held, and the document stays modified, so Exit still asks.
+TEST_F(MainWindowTest, SaveOnAFullDiskKeepsTheFileAndTheModifiedMark) {
+    const QString path = Path("map.txt");
+    In().SetText("11");
+    platform.fileAnswers = {path};
+    Choose(ui::Command::SaveAs);
+    Type("2");
+    FillingDisk full(0);
+    window->SetFileSystem(full);
+    Choose(ui::Command::Save);
+    window->SetFileSystem(document::Disk());
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_TRUE(platform.messages[0].text.contains(path));
+    EXPECT_TRUE(platform.messages[0].text.contains(QStringLiteral("Disk full")));
+    EXPECT_EQ(ReadBytes(path), QByteArray("11\r\n"));
+    EXPECT_TRUE(Doc().IsModified());
+    platform.messageAnswers = {MessageAnswer::Cancel};
+    Choose(ui::Command::Exit);
+    ASSERT_EQ(platform.messages.size(), 2u);
+    EXPECT_EQ(platform.messages[1].buttons, platform::MessageButtons::YesNoCancel);
+    EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(MainWindowTest, LoadErrorsAreReportedAndChangeNothing) {
