@@ -18,6 +18,9 @@ namespace tiefbild::document {
 
 class LiveDepthMapSize {
 public:
+    // The size of the empty text, as Reset("") leaves it: one empty line, which an edit counts
+    // as the line it replaces.
+    LiveDepthMapSize() { Reset({}); }
     // Measures `text` afresh.
     void Reset(std::string_view text);
     DepthMapSize Size() const;

@@ -53,6 +53,24 @@ TEST(LiveDepthMapSize, EditsMatchAFreshMeasurement) {
     }
 }
 
+// A box becomes empty in several ways; each must count the first edit alike.
+TEST(LiveDepthMapSize, EveryEmptyTextCountsTheSame) {
+    std::string manyRows;
+    for (int i = 0; i < 1000; ++i) manyRows += "0\r\n";
+    LiveDepthMapSize never;
+    LiveDepthMapSize reset;
+    reset.Reset("");
+    LiveDepthMapSize emptied;
+    emptied.Reset("12\r\n3");
+    emptied.Apply("12\r\n3", 0, 5, "");
+    for (LiveDepthMapSize* live : {&never, &reset, &emptied}) {
+        ExpectSize(live->Size(), MeasureDepthMap(""), "empty");
+        ExpectSize(live->SizeAfter("", 0, 0, manyRows), MeasureDepthMap(manyRows), "first paste");
+        live->Apply("", 0, 0, manyRows);
+        ExpectSize(live->Size(), MeasureDepthMap(manyRows), "after the paste");
+    }
+}
+
 // Long runs of random edits through the document's model, made of the characters that change
 // the measure: digits, blanks, CR, LF and the zero.
 TEST(LiveDepthMapSize, RandomEditsKeepTheSizeExact) {

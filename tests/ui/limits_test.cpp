@@ -2,6 +2,8 @@
 // limits are refused on opening, edits that would go beyond them are refused, and Save never
 // writes a file that Open would refuse. Each refusal names its limit.
 #include <QFile>
+#include <functional>
+#include <utility>
 
 #include "document/depthfile.h"
 #include "engine/depthfile.h"
@@ -165,6 +167,32 @@ TEST_F(MainWindowTest, EditsBeyondTheLimitsAreRefused) {
     Type("1");
     EXPECT_TRUE(platform.messages.empty());
     EXPECT_EQ(In().Text()[0], '1');
+}
+
+// The box counts one row more than the limit the same way whether it never held text, was
+// emptied by New or had everything deleted.
+TEST_F(MainWindowTest, AnEmptyBoxRefusesOneRowTooManyHoweverItBecameEmpty) {
+    const QString rows = QStringLiteral("0\n").repeated(static_cast<int>(kRows));
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"never filled", [] {}},
+        {"New", [this] { Renew(); }},
+        {"all deleted", [this] {
+             Type("12");
+             Choose(ui::Command::SelectAll);
+             Key(Qt::Key_Delete);
+         }},
+    };
+    for (const auto& [name, empty] : ways) {
+        empty();
+        ASSERT_TRUE(In().Text().empty()) << name;
+        platform.messages.clear();
+        platform.clipboardText = rows;
+        platform.clipboardHasText = true;
+        Key(Qt::Key_Insert, Qt::ShiftModifier);
+        ASSERT_EQ(platform.messages.size(), 1u) << name;
+        EXPECT_EQ(platform.messages[0].text, TooManyRows()) << name;
+        EXPECT_TRUE(In().Text().empty()) << name;
+    }
 }
 
 // The program never writes what it would not open: the box cannot get beyond the limits by
