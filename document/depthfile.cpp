@@ -59,6 +59,36 @@ DepthMapSize MeasureDepthMap(std::string_view text) {
     }
 }
 
+DepthMapSize MeasureLinesAfter(std::string_view text, std::size_t start, std::size_t length,
+                               std::string_view with) {
+    start = std::min(start, text.size());
+    length = std::min(length, text.size() - start);
+    DepthMapSize size{text.size() - length + with.size(), 1, 0};
+    std::size_t line = 0;
+    bool afterCr = false;
+    const auto take = [&](std::string_view part) {
+        for (const char c : part) {
+            if (c == '\n' && afterCr) {
+                afterCr = false;  // the CR already ended the line
+                continue;
+            }
+            afterCr = c == '\r';
+            if (c == '\r' || c == '\n') {
+                size.longestLine = std::max(size.longestLine, line);
+                ++size.rows;
+                line = 0;
+            } else {
+                ++line;
+            }
+        }
+    };
+    take(text.substr(0, start));
+    take(with);
+    take(text.substr(start + length));
+    size.longestLine = std::max(size.longestLine, line);
+    return size;
+}
+
 std::optional<DepthMapLimit> ExceededLimit(const DepthMapSize& size, const DepthMapSize& limits) {
     if (size.characters > limits.characters) return DepthMapLimit::Characters;
     if (size.rows > limits.rows) return DepthMapLimit::Rows;

@@ -46,6 +46,18 @@ DepthMapSize MeasureLine(std::string_view line, bool last);
 
 inline constexpr DepthMapSize kWindowLimits = {4 * 1024 * 1024, 65536, 256 * 1024};
 
+// The stereogram box takes as many lines as the window builds, each as long as a depth map's
+// line may be, and as many characters as the largest stereogram the window builds holds (lines
+// of at most 80 characters and their CR LF): whatever a build put there can be pasted back.
+inline constexpr DepthMapSize kStereogramLimits = {65536 * 82, 65536, 256 * 1024};
+
+// A text as the stereogram box holds it, with `length` characters at `start` replaced by `with`:
+// its characters, its lines (`rows`; a line ends at CR LF, LF or a lone CR, and the text after
+// the last break is a line of its own) and its longest line.
+//   ("12\r\n34", 0, 0, "5\n") -> {8, 3, 2}
+DepthMapSize MeasureLinesAfter(std::string_view text, std::size_t start, std::size_t length,
+                               std::string_view with);
+
 // The first limit `size` goes beyond, if any.
 std::optional<DepthMapLimit> ExceededLimit(const DepthMapSize& size,
                                            const DepthMapSize& limits = kWindowLimits);

@@ -133,6 +133,9 @@ void MainWindow::CreateWindowControls() {
     m_outBox = CreateBox(QStringLiteral("OutBox"), document::Part::Stereogram);
     m_outBox->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_outBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_outBox->SetChangeGuard([this](std::size_t start, std::size_t length, std::string_view with) {
+        return StereogramFits(start, length, with);
+    });
     connect(m_outBox, &TextBox::Changed, this, &MainWindow::OnStereogramChanged);
 
     setTabOrder(m_inBox, m_build);
@@ -308,19 +311,30 @@ void MainWindow::ReportFailure(const QString& message, const QString& title) {
                           platform::MessageButtons::Ok);
 }
 
-QString MainWindow::LimitMessage(document::DepthMapLimit limit) const {
+QString MainWindow::LimitMessage(document::DepthMapLimit limit,
+                                 const document::DepthMapSize& limits) const {
     Text text = Text::TooManyCharacters;
     if (limit == document::DepthMapLimit::Rows) text = Text::TooManyRows;
     if (limit == document::DepthMapLimit::LineLength) text = Text::LineTooLong;
     const QLocale locale(text::LanguageBase() == text::kGermanBase ? QLocale::German
                                                                    : QLocale::English);
-    return T(text).arg(locale.toString(static_cast<qulonglong>(document::LimitValue(limit))));
+    return T(text).arg(
+        locale.toString(static_cast<qulonglong>(document::LimitValue(limit, limits))));
 }
 
 bool MainWindow::InputFits(std::size_t start, std::size_t length, std::string_view with) {
     const auto limit = document::ExceededLimit(m_document.DepthMapSizeAfter(start, length, with));
     if (!limit) return true;
     ReportFailure(LimitMessage(*limit), QStringLiteral("Tiefbild"));
+    return false;
+}
+
+bool MainWindow::StereogramFits(std::size_t start, std::size_t length, std::string_view with) {
+    const auto limit = document::ExceededLimit(
+        document::MeasureLinesAfter(m_document.Stereogram(), start, length, with),
+        document::kStereogramLimits);
+    if (!limit) return true;
+    ReportFailure(LimitMessage(*limit, document::kStereogramLimits), QStringLiteral("Tiefbild"));
     return false;
 }
 

@@ -137,10 +137,13 @@ private:
     // Failures, each shown to the user in the program's own words (mainwindow.cpp).
     void ReportFailure(const QString& message, const QString& title);
     void RunGuarded(const std::function<void()>& command);
-    QString LimitMessage(document::DepthMapLimit limit) const;
+    QString LimitMessage(document::DepthMapLimit limit,
+                         const document::DepthMapSize& limits = document::kWindowLimits) const;
     // The guard of the depth-map box: true when the depth map fits after the edit, else the
     // limit is reported.
     bool InputFits(std::size_t start, std::size_t length, std::string_view with);
+    // The same for the stereogram box, whose lines are counted as they stand.
+    bool StereogramFits(std::size_t start, std::size_t length, std::string_view with);
     // Reports a failed settings write: the first of a run of failures only, or this one
     // too when `always`. True when the write stored the change.
     bool ReportSettingsWrite(const document::SettingsWrite& write, bool always);

@@ -289,6 +289,16 @@ bool TextBox::event(QEvent* e) {
 
 void TextBox::keyPressEvent(QKeyEvent* e) {
     if (!m_filter) {
+        // A typed character or line break the guard refuses goes nowhere.
+        const QString typed = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter
+                                  ? QStringLiteral("\n")
+                                  : e->text();
+        const bool types = !typed.isEmpty() && (typed[0].isPrint() || typed == u"\n") &&
+                           !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (types && !Permits(SelStart(), SelLength(), FromDisplay(typed))) {
+            e->accept();
+            return;
+        }
         QPlainTextEdit::keyPressEvent(e);
         return;
     }
@@ -414,6 +424,11 @@ void TextBox::mouseReleaseEvent(QMouseEvent* e) {
 void TextBox::insertFromMimeData(const QMimeData* source) {
     // The last door for any toolkit path (selection paste, drop) into a filtered box.
     if (m_filter) return;
+    // A paste, drop or selection paste beyond what the guard allows is refused whole.
+    if (source && source->hasText() &&
+        !Permits(SelStart(), SelLength(), FromDisplay(source->text()))) {
+        return;
+    }
     QPlainTextEdit::insertFromMimeData(source);
 }
 

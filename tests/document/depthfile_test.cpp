@@ -90,6 +90,30 @@ TEST(DepthMapSize, CountsAsTheTextWillReadBack) {
 // Random texts of line breaks, lone halves and digits: the size of a text is the size of what
 // its file reads back as, whose rows are exactly the builder's; the text itself never builds
 // more rows than that.
+// The stereogram box counts its lines as they stand, whichever break ends them, and an edit is
+// measured as if made.
+TEST(DepthMapSize, StereogramLinesAsTheyStand) {
+    const struct {
+        std::string text;
+        std::size_t start, length;
+        std::string with;
+        DepthMapSize size;
+    } cases[] = {
+        {"", 0, 0, "", {0, 1, 0}},
+        {"12\r\n34", 0, 0, "5\n", {8, 3, 2}},
+        {"12\r\n34", 2, 2, "", {4, 1, 4}},        // the break taken out joins the lines
+        {"12\r", 3, 0, "\n", {4, 2, 2}},          // a CR completed to CR LF across the edit
+        {"ab\rcd\n\nxyz", 0, 0, "", {10, 4, 3}},  // lone CR, LF, an empty line
+        {"1234", 9, 5, "56", {6, 1, 6}},          // an edit beyond the end appends
+    };
+    for (const auto& c : cases) {
+        const DepthMapSize size = MeasureLinesAfter(c.text, c.start, c.length, c.with);
+        EXPECT_EQ(size.characters, c.size.characters) << c.text << " + " << c.with;
+        EXPECT_EQ(size.rows, c.size.rows) << c.text << " + " << c.with;
+        EXPECT_EQ(size.longestLine, c.size.longestLine) << c.text << " + " << c.with;
+    }
+}
+
 TEST(DepthMapSize, MatchesTheReloadedTextAndTheBuilder) {
     std::mt19937 random(5);
     const char pieces[] = {'\r', '\n', '1', ' '};

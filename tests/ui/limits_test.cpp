@@ -1,7 +1,9 @@
 // The depth-map box holds only what the program can open again: files beyond the window's
 // limits are refused on opening, edits that would go beyond them are refused, and Save never
 // writes a file that Open would refuse. Each refusal names its limit.
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <functional>
 #include <utility>
 
@@ -176,7 +178,8 @@ TEST_F(MainWindowTest, AnEmptyBoxRefusesOneRowTooManyHoweverItBecameEmpty) {
     const std::pair<const char*, std::function<void()>> ways[] = {
         {"never filled", [] {}},
         {"New", [this] { Renew(); }},
-        {"all deleted", [this] {
+        {"all deleted",
+         [this] {
              Type("12");
              Choose(ui::Command::SelectAll);
              Key(Qt::Key_Delete);
@@ -192,6 +195,54 @@ TEST_F(MainWindowTest, AnEmptyBoxRefusesOneRowTooManyHoweverItBecameEmpty) {
         ASSERT_EQ(platform.messages.size(), 1u) << name;
         EXPECT_EQ(platform.messages[0].text, TooManyRows()) << name;
         EXPECT_TRUE(In().Text().empty()) << name;
+    }
+}
+
+// The stereogram box takes what a build can put there and no more, by whichever paste.
+TEST_F(MainWindowTest, PastesBeyondTheStereogramLimitsAreRefused) {
+    using document::kStereogramLimits;
+    const QString stereogramLine = QString(80, QChar('a')) + QStringLiteral("\n");
+    const auto menuPaste = [this](const QString& clip) {
+        platform.clipboardText = clip;
+        platform.clipboardHasText = true;
+        QTest::keyClick(&Out(), Qt::Key_Insert, Qt::ShiftModifier);
+    };
+    const auto toolkitPaste = [this](const QString& clip) {
+        QGuiApplication::clipboard()->setText(clip);
+        QTest::keyClick(&Out(), Qt::Key_V, Qt::ControlModifier);
+    };
+    const struct {
+        const char* name;
+        QString clip;
+        QString refusal;  // empty when the paste goes in
+    } cases[] = {
+        {"the largest stereogram",
+         stereogramLine.repeated(static_cast<int>(kRows) - 1) + QString(80, QChar('a')), QString()},
+        {"one line too many", QStringLiteral("a\n").repeated(static_cast<int>(kRows)),
+         QStringLiteral("The depth map would make a Tiefbild of more than 65,536 lines. "
+                        "Tiefbild cannot edit depth maps that large.")},
+        {"a line too long", QString(static_cast<int>(kLine) + 1, QChar('a')), LineTooLong()},
+        {"too many characters",
+         (QString(199, QChar('a')) + QStringLiteral("\n"))
+             .repeated(static_cast<int>(kStereogramLimits.characters / 200) + 1),
+         QStringLiteral("The depth map would hold more than 5,373,952 characters. Tiefbild "
+                        "cannot edit depth maps that large.")},
+    };
+    for (const auto& paste : {std::function<void(const QString&)>(menuPaste),
+                              std::function<void(const QString&)>(toolkitPaste)}) {
+        for (const auto& c : cases) {
+            Renew();
+            Out().setFocus();
+            paste(c.clip);
+            if (c.refusal.isEmpty()) {
+                EXPECT_TRUE(platform.messages.empty()) << c.name;
+                EXPECT_FALSE(Out().Text().empty()) << c.name;
+            } else {
+                ASSERT_EQ(platform.messages.size(), 1u) << c.name;
+                EXPECT_EQ(platform.messages[0].text, c.refusal) << c.name;
+                EXPECT_TRUE(Out().Text().empty()) << c.name;
+            }
+        }
     }
 }
 
