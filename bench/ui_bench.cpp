@@ -8,7 +8,7 @@
 //    line breaks) the largest one the window accepts, and one just beyond, each in a process of
 //    its own: the times of Open, Build, Save As and one key typed at the end of the text, and
 //    the process's peak memory (goal: each command under 2 s, the process under 1 GiB).
-// 3. Open of a small file with a settings file of nearly 16 MiB (the largest the program reads):
+// 3. Open of a small file with a settings file of nearly 1 MiB (the largest the program reads):
 //    the time of the command and how often it read and wrote the settings file.
 // 4. Editing commands (a key, Lift, Undo, Select All + Copy, Open) on a 1 MiB map and the
 //    largest the window opens, each against a bare QPlainTextEdit making the same change in
@@ -216,7 +216,9 @@ void LargeSettingsBench() {
         if (!file.open(QIODevice::WriteOnly)) return;
         QByteArray bytes = "[Tiefbild]\nLanguage=100\n";
         // Sections of other programs' keys, up to just below the size the program reads.
-        for (int i = 0; bytes.size() < 16 * 1024 * 1024 - 200; ++i) {
+        for (int i = 0; bytes.size() < static_cast<qsizetype>(
+                                           tiefbild::document::kMaxIniFileSize) - 200;
+             ++i) {
             bytes += "[Other" + QByteArray::number(i) + "]\nkey=" + QByteArray(40, 'v') + "\n";
         }
         file.write(bytes);

@@ -16,7 +16,8 @@
 // stalls on a FIFO); Write replaces the whole file atomically, keeps the mode (and, for root, the
 // owner) of the file it replaces, refuses a file the process may not write instead of putting a
 // new one in its place, and never writes more than its Read takes. The cap keeps every command
-// that reads the settings cheap: a file of kMaxIniFileSize costs a few milliseconds to parse.
+// that reads the settings cheap: Open with a file of kMaxIniFileSize takes about 50 ms
+// (tiefbild-ui-bench --only settings), and the program itself writes a few hundred bytes.
 #pragma once
 
 #include <cstdint>
@@ -32,7 +33,7 @@
 
 namespace tiefbild::document {
 
-inline constexpr std::uintmax_t kMaxIniFileSize = 1024 * 1024;
+inline constexpr std::uintmax_t kMaxIniFileSize = 256 * 1024;
 
 struct IniFileBytes {
     enum class Status { Ok, Missing, Failed };
