@@ -158,9 +158,9 @@ public:
 
     // Text outside the lines, such as the head of a web page.
     void WriteRaw(std::string_view text) {
-        if (m_used + text.size() > m_buffer.size()) Flush();
+        if (m_used + text.size() > m_buffer.size() && !Flush()) return;
         if (text.size() > m_buffer.size()) {
-            if (!m_failed && std::fwrite(text.data(), 1, text.size(), m_out) != text.size()) {
+            if (std::fwrite(text.data(), 1, text.size(), m_out) != text.size()) {
                 m_failed = true;
                 m_error = errno;
             }
@@ -171,7 +171,7 @@ public:
     }
 
     void Write(const char* line, int length) {
-        if (m_used + kMaxLineBytes > m_buffer.size()) Flush();
+        if (m_used + kMaxLineBytes > m_buffer.size() && !Flush()) return;
         char* p = m_buffer.data() + m_used;
 #pragma GCC unroll 4
         for (int i = 0; i < length; ++i) {
@@ -185,11 +185,13 @@ public:
         m_used = static_cast<std::size_t>(p - m_buffer.data());
     }
 
-    // False once a write has failed; Error() tells why.
+    // False once a write has failed; Error() tells why. After a failure nothing more is written
+    // and the buffer stays empty, so a writer that failed takes every further line as a no-op
+    // instead of filling its buffer past the end.
     bool Flush() {
-        if (m_failed) return false;
-        if ((m_used > 0 && std::fwrite(m_buffer.data(), 1, m_used, m_out) != m_used) ||
-            std::fflush(m_out) != 0) {
+        if (!m_failed &&
+            ((m_used > 0 && std::fwrite(m_buffer.data(), 1, m_used, m_out) != m_used) ||
+             std::fflush(m_out) != 0)) {
             m_failed = true;
             m_error = errno;
         }
@@ -299,16 +301,17 @@ public:
     explicit BlockWriter(std::FILE* out) : m_out(out) { m_buffer.reserve(kChunkSize); }
 
     void Append(std::string_view bytes) {
+        if (m_failed) return;
         m_buffer.append(bytes);
         if (m_buffer.size() >= kChunkSize) Flush();
     }
 
-    // False once a write has failed; Error() tells why.
+    // False once a write has failed; Error() tells why. As with LineWriter, a failed writer
+    // holds nothing and writes nothing more.
     bool Flush() {
-        if (m_failed) return false;
-        if ((!m_buffer.empty() &&
-             std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_out) != m_buffer.size()) ||
-            std::fflush(m_out) != 0) {
+        if (!m_failed && ((!m_buffer.empty() && std::fwrite(m_buffer.data(), 1, m_buffer.size(),
+                                                            m_out) != m_buffer.size()) ||
+                          std::fflush(m_out) != 0)) {
             m_failed = true;
             m_error = errno;
         }
