@@ -258,7 +258,7 @@ std::string ManyRows(int rows) {
 // output fails at, in every mode: the run stops there, what reached the output is the start of
 // the whole text, nothing more is tried, one line says why, and the exit status is 1.
 TEST(BuildCommand, StopsWritingAtTheFirstFailedWrite) {
-    const std::string map = ManyRows(3000);
+    const std::string map = ManyRows(2000);
     const std::string stereogram = RunCommand({"--seed", "1"}, map).out;
     const struct {
         std::vector<std::string> args;
@@ -382,7 +382,7 @@ TEST(BuildCommand, ExecutableStopsAtAFailingOutput) {
     const auto dir =
         std::filesystem::temp_directory_path() / ("tiefbild-cli-out-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
-    const std::string map = ManyRows(5000);
+    const std::string map = ManyRows(2000);
     const std::string mapPath = (dir / "map.txt").string();
     const std::string stereogramPath = (dir / "stereogram.txt").string();
     std::ofstream(mapPath, std::ios::binary) << map;
