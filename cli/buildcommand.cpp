@@ -41,7 +41,8 @@ constexpr std::string_view kUsage =
     "  --crlf        end the output lines with CR LF instead of LF\n"
     "  --html        write a web page (HTML5, UTF-8) that shows the stereogram in\n"
     "                a monospace font, instead of plain lines\n"
-    "  --title TEXT  with --html: the page's title (UTF-8); Tiefbild without it\n"
+    "  --title TEXT  with --html: the page's title (UTF-8 without control\n"
+    "                characters); Tiefbild without it\n"
     "  --reveal      read stereogram lines (UTF-8 or Windows-1252, at most 80\n"
     "                characters each) and write the depth map that built them,\n"
     "                one row of digits per line\n"
@@ -106,30 +107,14 @@ const OptionSpec kOptions[] = {
     {"--title", true,
      [](BuildOptions& o, std::string_view v) {
          o.title = v;
-         return text::IsUtf8(v);  // the page declares UTF-8
+         // The page declares UTF-8, and a control character is not allowed in a page's text.
+         return IsPrintableUtf8(v);
      }},
     {"--help", false, [](BuildOptions& o, std::string_view) { return o.help = true; }},
     {"-h", false, [](BuildOptions& o, std::string_view) { return o.help = true; }},
 };
 
 const OptionSpec* FindOption(std::string_view name) { return FindByName(kOptions, name); }
-
-// An argument or file name as a message shows it: control characters as \xNN, so that the
-// message stays on its one line whatever was typed.
-std::string Shown(std::string_view text) {
-    std::string shown;
-    for (const char c : text) {
-        const auto code = static_cast<unsigned char>(c);
-        if (code >= 0x20 && code != 0x7F) {
-            shown += c;
-            continue;
-        }
-        char escape[5];
-        std::snprintf(escape, sizeof escape, "\\x%02X", code);
-        shown += escape;
-    }
-    return shown;
-}
 
 std::string ArgumentMessage(const ParsedArguments& parsed) {
     const std::string quoted = "'" + Shown(parsed.offending) + "'";

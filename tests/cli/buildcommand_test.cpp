@@ -326,6 +326,15 @@ TEST(BuildCommand, MessagesStayOnOneLineWhateverWasTyped) {
         {{"--reveal", "/nonexistent/\x1B[2J"},
          kExitIo,
          "tiefbild-build: /nonexistent/\\x1B[2J: No such file or directory\n"},
+        // A name that is not UTF-8 is shown in bytes the terminal can show; UTF-8 stays.
+        {{"/nonexistent/\xFF\xFEmap.txt"},
+         kExitIo,
+         "tiefbild-build: /nonexistent/\\xFF\\xFEmap.txt: No such file or directory\n"},
+        {{"/nonexistent/Gr\xC3\xBC\xC3\x9F"
+          "e.txt"},
+         kExitIo,
+         "tiefbild-build: /nonexistent/Gr\xC3\xBC\xC3\x9F"
+         "e.txt: No such file or directory\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -339,6 +348,21 @@ int RunExecutable(const std::string& arguments) {
     const int status =
         std::system((std::string("'") + TIEFBILD_BUILD_EXE + "' " + arguments).c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A file whose name is not UTF-8 is opened by its bytes, as the system names it.
+TEST(BuildCommand, OpensFilesByTheBytesOfTheirNames) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("tiefbild-cli-name-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string map = "0000000000\n0055555500\n0000000000\n";
+    const std::string path = (dir / "\xFF\xFE map.txt").string();
+    std::ofstream(path, std::ios::binary) << map;
+    const RunResult run = RunCommand({"--seed", "3", path});
+    EXPECT_EQ(run.exit, kExitOk) << run.err;
+    EXPECT_EQ(run.out, RunCommand({"--seed", "3"}, map).out);
+    EXPECT_EQ(RunExecutable("--seed 3 '" + path + "' > /dev/null"), 0);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(BuildCommand, ExecutableWritesTheSameBytes) {
