@@ -41,7 +41,8 @@ constexpr std::string_view kUsage =
     "  --crlf        end the output lines with CR LF instead of LF\n"
     "  --html        write a web page (HTML5, UTF-8) that shows the stereogram in\n"
     "                a monospace font, instead of plain lines\n"
-    "  --title TEXT  with --html: the page's title (UTF-8); Tiefbild without it\n"
+    "  --title TEXT  with --html: the page's title (UTF-8 without control\n"
+    "                characters); Tiefbild without it\n"
     "  --reveal      read stereogram lines (UTF-8 or Windows-1252, at most 80\n"
     "                characters each) and write the depth map that built them,\n"
     "                one row of digits per line\n"
@@ -106,30 +107,14 @@ const OptionSpec kOptions[] = {
     {"--title", true,
      [](BuildOptions& o, std::string_view v) {
          o.title = v;
-         return text::IsUtf8(v);  // the page declares UTF-8
+         // The page declares UTF-8, and a control character is not allowed in a page's text.
+         return IsPrintableUtf8(v);
      }},
     {"--help", false, [](BuildOptions& o, std::string_view) { return o.help = true; }},
     {"-h", false, [](BuildOptions& o, std::string_view) { return o.help = true; }},
 };
 
 const OptionSpec* FindOption(std::string_view name) { return FindByName(kOptions, name); }
-
-// An argument or file name as a message shows it: control characters as \xNN, so that the
-// message stays on its one line whatever was typed.
-std::string Shown(std::string_view text) {
-    std::string shown;
-    for (const char c : text) {
-        const auto code = static_cast<unsigned char>(c);
-        if (code >= 0x20 && code != 0x7F) {
-            shown += c;
-            continue;
-        }
-        char escape[5];
-        std::snprintf(escape, sizeof escape, "\\x%02X", code);
-        shown += escape;
-    }
-    return shown;
-}
 
 std::string ArgumentMessage(const ParsedArguments& parsed) {
     const std::string quoted = "'" + Shown(parsed.offending) + "'";
@@ -158,9 +143,9 @@ public:
 
     // Text outside the lines, such as the head of a web page.
     void WriteRaw(std::string_view text) {
-        if (m_used + text.size() > m_buffer.size()) Flush();
+        if (m_used + text.size() > m_buffer.size() && !Flush()) return;
         if (text.size() > m_buffer.size()) {
-            if (!m_failed && std::fwrite(text.data(), 1, text.size(), m_out) != text.size()) {
+            if (std::fwrite(text.data(), 1, text.size(), m_out) != text.size()) {
                 m_failed = true;
                 m_error = errno;
             }
@@ -171,7 +156,7 @@ public:
     }
 
     void Write(const char* line, int length) {
-        if (m_used + kMaxLineBytes > m_buffer.size()) Flush();
+        if (m_used + kMaxLineBytes > m_buffer.size() && !Flush()) return;
         char* p = m_buffer.data() + m_used;
 #pragma GCC unroll 4
         for (int i = 0; i < length; ++i) {
@@ -185,11 +170,13 @@ public:
         m_used = static_cast<std::size_t>(p - m_buffer.data());
     }
 
-    // False once a write has failed; Error() tells why.
+    // False once a write has failed; Error() tells why. After a failure nothing more is written
+    // and the buffer stays empty, so a writer that failed takes every further line as a no-op
+    // instead of filling its buffer past the end.
     bool Flush() {
-        if (m_failed) return false;
-        if ((m_used > 0 && std::fwrite(m_buffer.data(), 1, m_used, m_out) != m_used) ||
-            std::fflush(m_out) != 0) {
+        if (!m_failed &&
+            ((m_used > 0 && std::fwrite(m_buffer.data(), 1, m_used, m_out) != m_used) ||
+             std::fflush(m_out) != 0)) {
             m_failed = true;
             m_error = errno;
         }
@@ -299,16 +286,17 @@ public:
     explicit BlockWriter(std::FILE* out) : m_out(out) { m_buffer.reserve(kChunkSize); }
 
     void Append(std::string_view bytes) {
+        if (m_failed) return;
         m_buffer.append(bytes);
         if (m_buffer.size() >= kChunkSize) Flush();
     }
 
-    // False once a write has failed; Error() tells why.
+    // False once a write has failed; Error() tells why. As with LineWriter, a failed writer
+    // holds nothing and writes nothing more.
     bool Flush() {
-        if (m_failed) return false;
-        if ((!m_buffer.empty() &&
-             std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_out) != m_buffer.size()) ||
-            std::fflush(m_out) != 0) {
+        if (!m_failed && ((!m_buffer.empty() && std::fwrite(m_buffer.data(), 1, m_buffer.size(),
+                                                            m_out) != m_buffer.size()) ||
+                          std::fflush(m_out) != 0)) {
             m_failed = true;
             m_error = errno;
         }

@@ -18,7 +18,6 @@ namespace tiefbild::cli {
 namespace {
 
 constexpr std::string_view kProgram = "tiefbild-map";
-constexpr int kMaxRows = 99'999;
 
 constexpr std::string_view kSynopsis =
     "Usage: tiefbild-map --text WORDS [--text WORDS]... [--level N] [--font FAMILY]\n"
@@ -46,7 +45,8 @@ constexpr std::string_view kHelp =
     "level, black the far level, the grays the levels between in equal bands;\n"
     "transparent parts are level 0.\n"
     "  --rows N       the number of rows (1 to 99999); without it, the rows that\n"
-    "                 keep the picture's shape in cells twice as tall as wide\n"
+    "                 keep the picture's shape in cells twice as tall as wide (a\n"
+    "                 picture so tall and thin that they come to more is refused)\n"
     "  --invert       dark is near instead of light\n"
     "  --near L       the level of white (default 9), 0 to 9\n"
     "  --far L        the level of black (default 0), 0 to 9\n"
@@ -59,7 +59,8 @@ constexpr std::string_view kHelp =
     "  --help         show this help and exit\n"
     "\n"
     "A picture is read scaled down where its format allows it (JPEG); one that has\n"
-    "to be decoded whole and would take more than 256 MiB is refused.\n"
+    "to be decoded whole and would take more than 256 MiB is refused, and so is a\n"
+    "picture of more than 256 MiB on standard input.\n"
     "\n"
     "Exit status: 0 done, 1 the picture could not be read or the output not\n"
     "written, 2 bad arguments or a text with nothing to draw.\n"
@@ -96,7 +97,7 @@ const MapOptionSpec kMapOptions[] = {
          return ReadWholeNumber(v, 1, kMaxMapColumns, o.columns);
      }},
     {"--rows", true, Form::Picture,
-     [](MapOptions& o, std::string_view v) { return ReadWholeNumber(v, 1, kMaxRows, o.rows); }},
+     [](MapOptions& o, std::string_view v) { return ReadWholeNumber(v, 1, kMaxMapRows, o.rows); }},
     {"--invert", false, Form::Picture,
      [](MapOptions& o, std::string_view) { return o.invert = true; }},
     {"--near", true, Form::Picture,
@@ -113,7 +114,7 @@ const MapOptionSpec kMapOptions[] = {
 const MapOptionSpec* FindMapOption(std::string_view name) { return FindByName(kMapOptions, name); }
 
 std::string ArgumentMessage(const ParsedMapArguments& parsed) {
-    const std::string quoted = "'" + parsed.offending + "'";
+    const std::string quoted = "'" + Shown(parsed.offending) + "'";
     switch (parsed.error) {
         case MapArgumentError::Conflict:
             if (parsed.offending == "--text") return "give either --text or a picture, not both";
@@ -141,16 +142,22 @@ int UsageError(const ParsedMapArguments& parsed, std::FILE* err) {
     return kExitUsage;
 }
 
+// `about` is a path as given, `reason` the system's or a library's words: both may hold any bytes.
 void PrintFailure(std::FILE* err, std::string_view about, std::string_view reason) {
-    PrintLine(err, std::string(kProgram) + ": " + std::string(about) + ": " + std::string(reason));
+    PrintLine(err, std::string(kProgram) + ": " + Shown(about) + ": " + Shown(reason));
 }
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-// Opens the picture as a device: the named file, or all of standard input held in memory (the
-// reader needs to look back at the start). Empty with the reason on failure.
+// The most of standard input a picture may take: no picture the reader decodes takes more
+// memory than its allocation limit, and none of the formats it knows is larger as a file than
+// decoded by more than its header.
+constexpr std::size_t kMaxPictureBytes = std::size_t{kAllocationLimitMiB} * 1024 * 1024;
+
+// Opens the picture as a device: the named file, or standard input held in memory (the reader
+// needs to look back at the start), up to kMaxPictureBytes. Empty with the reason on failure.
 std::unique_ptr<QIODevice> OpenPicture(const std::string& path, std::FILE* in,
                                        std::unique_ptr<std::FILE, FileCloser>& file,
                                        std::string& reason) {
@@ -181,6 +188,18 @@ std::unique_ptr<QIODevice> OpenPicture(const std::string& path, std::FILE* in,
     QByteArray bytes;
     char chunk[64 * 1024];
     for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, source)) > 0;) {
+        const std::size_t size = std::size_t(bytes.size()) + n;
+        if (size > kMaxPictureBytes) {
+            reason = "the picture is too large to read (more than " +
+                     std::to_string(kAllocationLimitMiB) + " MiB)";
+            return nullptr;
+        }
+        // Grown in doublings up to the bound, never past it, so that the last doubling does
+        // not take twice the bound.
+        if (size > std::size_t(bytes.capacity())) {
+            bytes.reserve(static_cast<qsizetype>(
+                std::min(kMaxPictureBytes, std::max(size, 2 * std::size_t(bytes.capacity())))));
+        }
         bytes.append(chunk, static_cast<qsizetype>(n));
     }
     if (std::ferror(source)) {
@@ -197,12 +216,31 @@ std::string PictureFailure(const MapResult& result) {
     switch (result.error) {
         case MapError::NotAPicture:
             return "not a picture (no image reader knows its format)";
-        case MapError::TooLarge:
-            return "the picture is too large to read (" +
-                   std::to_string(result.pictureSize.width()) + " x " +
-                   std::to_string(result.pictureSize.height()) + " pixels would take more than " +
-                   std::to_string(kAllocationLimitMiB) + " MiB, and its format cannot be read " +
-                   "scaled down)";
+        case MapError::TooLarge: {
+            const QSize picture = result.pictureSize, map = result.mapSize;
+            const std::string start =
+                "the picture is too large to read (" + std::to_string(picture.width()) + " x " +
+                std::to_string(picture.height()) + " pixels would take more than " +
+                std::to_string(kAllocationLimitMiB) + " MiB, and ";
+            // A reader that scales as it decodes (JPEG) skips at least every other pixel, or
+            // none: a map that needs more than half the picture's pixels across or down gets
+            // the picture at full size, whatever its format.
+            if (map.isValid() &&
+                (map.width() * 2 > picture.width() || map.height() * 2 > picture.height())) {
+                return start + "a map of " + std::to_string(map.width()) + " x " +
+                       std::to_string(map.height()) +
+                       " cells needs it read at full size; ask for fewer rows or columns)";
+            }
+            return start + "its format cannot be read scaled down)";
+        }
+        case MapError::TooManyRows:
+            return "a picture of " + std::to_string(result.pictureSize.width()) + " x " +
+                   std::to_string(result.pictureSize.height()) + " pixels keeps its shape in " +
+                   std::to_string(result.mapSize.height()) + " rows of " +
+                   std::to_string(result.mapSize.width()) +
+                   (result.mapSize.width() == 1 ? " column" : " columns") +
+                   ", more than a map may have (" + std::to_string(kMaxMapRows) + "); give --rows" +
+                   (result.mapSize.width() > 1 ? ", or fewer --columns" : "");
         case MapError::BadPicture:
             return "cannot read the picture: " + result.detail;
         case MapError::NoLetters:
@@ -263,7 +301,11 @@ int RunMap(const std::vector<std::string>& args, std::FILE* in, std::FILE* out, 
     const MapOptions& options = parsed.options;
     if (options.help) {
         const std::string help = std::string(kSynopsis) + std::string(kHelp);
-        return WriteAll(out, help) ? kExitOk : kExitIo;
+        if (!WriteAll(out, help)) {
+            PrintFailure(err, "standard output", std::strerror(errno));
+            return kExitIo;
+        }
+        return kExitOk;
     }
 
     MapResult result;
@@ -283,8 +325,9 @@ int RunMap(const std::vector<std::string>& args, std::FILE* in, std::FILE* out, 
         }
         if (!textOptions.fontFamily.isEmpty() &&
             result.fontFamily.compare(textOptions.fontFamily, Qt::CaseInsensitive) != 0) {
-            PrintLine(err, std::string(kProgram) + ": font '" + options.fontFamily +
-                               "' not found; drawn in '" + result.fontFamily.toStdString() + "'");
+            PrintLine(err, std::string(kProgram) + ": font '" + Shown(options.fontFamily) +
+                               "' not found; drawn in '" + Shown(result.fontFamily.toStdString()) +
+                               "'");
         }
     } else {
         const std::string shownPath =

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace tiefbild::cli {
@@ -121,12 +122,16 @@ MapResult MapFromText(const QStringList& lines, const TextMapOptions& options) {
 QSize MapSizeForPicture(QSize picture, int columns, int rows) {
     const double width = std::max(1, picture.width());
     const double height = std::max(1, picture.height());
+    // Bounded as doubles before they become ints: a picture of 1,000,000 x 1 pixels asks for
+    // 200 billion columns at 100,000 rows.
     if (columns <= 0 && rows > 0) {
-        columns = static_cast<int>(std::lround(rows * kCellAspect * width / height));
+        columns = static_cast<int>(std::lround(
+            std::clamp(rows * kCellAspect * width / height, 1.0, double(kMaxMapColumns))));
     }
     columns = std::clamp(columns <= 0 ? kMaxMapColumns : columns, 1, kMaxMapColumns);
     if (rows <= 0) {
-        rows = std::max(1, static_cast<int>(std::lround(columns * height / width / kCellAspect)));
+        rows = static_cast<int>(
+            std::lround(std::clamp(columns * height / width / kCellAspect, 1.0, double(INT_MAX))));
     }
     return {columns, rows};
 }
@@ -168,9 +173,18 @@ MapResult MapFromPicture(QIODevice& device, const PictureMapOptions& options) {
     const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
     result.pictureSize = turned ? stored.transposed() : stored;
 
+    // The map's size is decided before the reader decodes anything, as the memory the map and
+    // the scaled picture take grows with its rows.
+    const auto tooManyRows = [&](QSize target) {
+        result.mapSize = target;
+        if (target.height() <= kMaxMapRows) return false;
+        result.error = MapError::TooManyRows;
+        return true;
+    };
     QSize target;
     if (stored.isValid()) {
         target = MapSizeForPicture(result.pictureSize, options.columns, options.rows);
+        if (tooManyRows(target)) return result;
         // The reader scales the stored picture, before it is turned.
         reader.setScaledSize(turned ? target.transposed() : target);
     }
@@ -188,6 +202,7 @@ MapResult MapFromPicture(QIODevice& device, const PictureMapOptions& options) {
     if (!target.isValid()) {
         result.pictureSize = image.size();
         target = MapSizeForPicture(image.size(), options.columns, options.rows);
+        if (tooManyRows(target)) return result;
     }
     if (image.size() != target) {
         image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

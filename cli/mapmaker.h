@@ -19,7 +19,9 @@
 //
 // Pictures are read through Qt's image reader, scaled down as they are read where the format
 // allows it (JPEG); a picture that would have to be decoded whole and takes more than
-// kAllocationLimitMiB at full size is refused, not read.
+// kAllocationLimitMiB at full size is refused, not read. So is a tall, thin picture whose shape
+// takes more than kMaxMapRows rows: both are decided from the picture's header, before any
+// pixel is decoded.
 #pragma once
 
 #include <QSize>
@@ -34,6 +36,7 @@ class QImage;
 namespace tiefbild::cli {
 
 inline constexpr int kMaxMapColumns = 64;
+inline constexpr int kMaxMapRows = 99'999;
 inline constexpr double kCellAspect = 2.0;  // height of a cell over its width
 inline constexpr double kMinRowsPerTextLine = 8;
 // Random characters repeat every 15 columns and letters at level d every 15 - d. Where the two
@@ -53,6 +56,7 @@ enum class MapError {
     NotAPicture,  // no image reader knows the data
     TooLarge,     // decoding it whole would take more than kAllocationLimitMiB
     BadPicture,   // a known format, but the data cannot be decoded
+    TooManyRows,  // the picture's shape takes more than kMaxMapRows rows at the columns asked for
 };
 
 struct MapResult {
@@ -60,6 +64,7 @@ struct MapResult {
     MapError error = MapError::None;
     std::string detail;  // the reader's own words for BadPicture, the text for NoLetters
     QSize pictureSize;   // pictures: the size of the picture in the file, as shown
+    QSize mapSize;       // pictures: the map's size in cells, as MapSizeForPicture gives it
     QString fontFamily;  // words: the family that was actually used
 };
 
@@ -80,7 +85,11 @@ struct PictureMapOptions {
     int farLevel = 0;
 };
 
-// The map size for a picture of this size (as shown): see PictureMapOptions.
+// The map size for a picture of this size (as shown): see PictureMapOptions. Columns worked out
+// from the rows are 1 to kMaxMapColumns; rows worked out from the columns are at least 1 and may
+// come to more than kMaxMapRows (up to INT_MAX), which MapFromPicture refuses:
+//   MapSizeForPicture({1, 100000}, 0, 0) == QSize(64, 3200000)
+//   MapSizeForPicture({1, 100000}, 0, 10) == QSize(1, 10)
 QSize MapSizeForPicture(QSize picture, int columns, int rows);
 
 // Reads the picture from the device (open for reading).

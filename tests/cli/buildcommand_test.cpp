@@ -13,6 +13,7 @@
 
 #include "engine/builder.h"
 #include "engine/depthfile.h"
+#include "tests/cli/failingoutput.h"
 #include "tests/cli/runcommand.h"
 #include "text/cp1252.h"
 
@@ -240,6 +241,68 @@ TEST(BuildCommand, EveryFailureSaysWhatFailed) {
     }
 }
 
+// A depth map of many random rows: its stereogram fills the builder's output buffer many times.
+std::string ManyRows(int rows) {
+    std::mt19937 random(17);
+    std::string map;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < engine::kRowCells; ++column)
+            map += static_cast<char>('0' + random() % 10);
+        map += '\n';
+    }
+    return map;
+}
+
+// Found by attack: after a failed write the builder kept its full buffer and went on adding lines
+// past its end, a crash or a corrupted heap once the map had a thousand lines. Whatever byte the
+// output fails at, in every mode: the run stops there, what reached the output is the start of
+// the whole text, nothing more is tried, one line says why, and the exit status is 1.
+TEST(BuildCommand, StopsWritingAtTheFirstFailedWrite) {
+    const std::string map = ManyRows(2000);
+    const std::string stereogram = RunCommand({"--seed", "1"}, map).out;
+    const struct {
+        std::vector<std::string> args;
+        std::string input;
+    } modes[] = {
+        {{"--seed", "1"}, map},
+        {{"--seed", "1", "--crlf"}, map},
+        {{"--seed", "1", "--html"}, map},
+        {{"--reveal"}, stereogram},
+        {{"--help"}, ""},
+    };
+    for (const auto& mode : modes) {
+        const RunResult whole = RunCommand(mode.args, mode.input);
+        ASSERT_EQ(whole.exit, kExitOk) << whole.err;
+        const std::size_t size = whole.out.size();
+        for (const std::size_t capacity :
+             {std::size_t{0}, std::size_t{1}, std::size_t{65535}, std::size_t{65536},
+              std::size_t{65537}, size / 2, size - 1, size}) {
+            if (capacity > size) continue;
+            SCOPED_TRACE(testing::PrintToString(mode.args) + " output failing after " +
+                         std::to_string(capacity) + " of " + std::to_string(size) + " bytes");
+            FailingOutput out(capacity);
+            std::FILE* in = std::tmpfile();
+            std::FILE* err = std::tmpfile();
+            std::fwrite(mode.input.data(), 1, mode.input.size(), in);
+            std::rewind(in);
+            const int exit = RunBuild(mode.args, in, out.Stream(), err);
+            const std::string message = ReadAll(err);
+            std::fclose(in);
+            std::fclose(err);
+            if (capacity == size) {
+                EXPECT_EQ(exit, kExitOk);
+                EXPECT_EQ(message, "");
+                EXPECT_EQ(out.Taken(), whole.out);
+                continue;
+            }
+            EXPECT_EQ(exit, kExitIo);
+            EXPECT_EQ(message, "tiefbild-build: standard output: No space left on device\n");
+            EXPECT_EQ(out.Taken(), whole.out.substr(0, capacity));
+            EXPECT_EQ(out.WritesAfterFailure(), 0);
+        }
+    }
+}
+
 TEST(BuildCommand, MessagesStayOnOneLineWhateverWasTyped) {
     // Found by fuzzing: a line break inside an argument or a file name broke the message.
     const struct {
@@ -263,6 +326,15 @@ TEST(BuildCommand, MessagesStayOnOneLineWhateverWasTyped) {
         {{"--reveal", "/nonexistent/\x1B[2J"},
          kExitIo,
          "tiefbild-build: /nonexistent/\\x1B[2J: No such file or directory\n"},
+        // A name that is not UTF-8 is shown in bytes the terminal can show; UTF-8 stays.
+        {{"/nonexistent/\xFF\xFEmap.txt"},
+         kExitIo,
+         "tiefbild-build: /nonexistent/\\xFF\\xFEmap.txt: No such file or directory\n"},
+        {{"/nonexistent/Gr\xC3\xBC\xC3\x9F"
+          "e.txt"},
+         kExitIo,
+         "tiefbild-build: /nonexistent/Gr\xC3\xBC\xC3\x9F"
+         "e.txt: No such file or directory\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -276,6 +348,21 @@ int RunExecutable(const std::string& arguments) {
     const int status =
         std::system((std::string("'") + TIEFBILD_BUILD_EXE + "' " + arguments).c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A file whose name is not UTF-8 is opened by its bytes, as the system names it.
+TEST(BuildCommand, OpensFilesByTheBytesOfTheirNames) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("tiefbild-cli-name-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string map = "0000000000\n0055555500\n0000000000\n";
+    const std::string path = (dir / "\xFF\xFE map.txt").string();
+    std::ofstream(path, std::ios::binary) << map;
+    const RunResult run = RunCommand({"--seed", "3", path});
+    EXPECT_EQ(run.exit, kExitOk) << run.err;
+    EXPECT_EQ(run.out, RunCommand({"--seed", "3"}, map).out);
+    EXPECT_EQ(RunExecutable("--seed 3 '" + path + "' > /dev/null"), 0);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(BuildCommand, ExecutableWritesTheSameBytes) {
@@ -309,6 +396,51 @@ TEST(BuildCommand, ExecutableWritesTheSameBytes) {
     }
     EXPECT_EQ(RunExecutable("'" + (dir / "missing.txt").string() + "' 2> /dev/null"), 1);
     EXPECT_EQ(RunExecutable("--word short < /dev/null 2> /dev/null"), 2);
+    std::filesystem::remove_all(dir);
+}
+
+// The executable's standard output at a full disk, closed, and a pipe whose reader is gone while
+// SIGPIPE is ignored, with maps of many lines in every mode: one line and exit status 1, where
+// the run used to abort with a corrupted heap.
+TEST(BuildCommand, ExecutableStopsAtAFailingOutput) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("tiefbild-cli-out-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string map = ManyRows(2000);
+    const std::string mapPath = (dir / "map.txt").string();
+    const std::string stereogramPath = (dir / "stereogram.txt").string();
+    std::ofstream(mapPath, std::ios::binary) << map;
+    std::ofstream(stereogramPath, std::ios::binary) << RunCommand({"--seed", "1"}, map).out;
+    const std::string errPath = (dir / "err.txt").string();
+    const std::string statusPath = (dir / "status.txt").string();
+    const struct {
+        const char* output;
+        std::string message;
+    } outputs[] = {
+        {"> /dev/full", "No space left on device"},
+        {">&-", "Bad file descriptor"},
+        {"| true", "Broken pipe"},
+    };
+    for (const auto& output : outputs) {
+        if (std::string(output.output) == "> /dev/full" && !std::filesystem::exists("/dev/full"))
+            continue;
+        for (const std::string& arguments :
+             {"--seed 1 '" + mapPath + "'", "--html '" + mapPath + "'",
+              "--reveal '" + stereogramPath + "'"}) {
+            SCOPED_TRACE(arguments + " " + output.output);
+            const std::string command = "trap '' PIPE; { '" + std::string(TIEFBILD_BUILD_EXE) +
+                                        "' " + arguments + " 2> '" + errPath + "'; echo $? > '" +
+                                        statusPath + "'; } " + output.output;
+            std::system(command.c_str());
+            std::ifstream status(statusPath);
+            int exit = -1;
+            status >> exit;
+            EXPECT_EQ(exit, 1);
+            std::ifstream err(errPath, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(err), {}),
+                      "tiefbild-build: standard output: " + output.message + "\n");
+        }
+    }
     std::filesystem::remove_all(dir);
 }
 

@@ -120,7 +120,20 @@ TEST(HtmlPage, TitleIsEscapedAndBelongsToThePage) {
         std::string message;
     } refused[] = {
         {{"--title", "T"}, "option '--title' works only with --html"},
-        {{"--html", "--title", "bad \xFF byte"}, "bad value in '--title bad \xFF byte'"},
+        // Shown as the tools show any argument: bytes that are not UTF-8 and control characters
+        // as \xNN. A control character has no place in a page's title, nor a line break in its
+        // one line; C1's U+009B starts a terminal command.
+        {{"--html", "--title", "bad \xFF byte"}, "bad value in '--title bad \\xFF byte'"},
+        {{"--html", "--title",
+          "A\x01"
+          "B"},
+         "bad value in '--title A\\x01B'"},
+        {{"--html", "--title", "two\nlines"}, "bad value in '--title two\\x0Alines'"},
+        {{"--html", "--title",
+          "\xC2\x9B"
+          "2J"},
+         "bad value in '--title \\xC2\\x9B2J'"},
+        {{"--html", "--title", "DEL\x7F"}, "bad value in '--title DEL\\x7F'"},
         {{"--html", "--title"}, "option '--title' needs a value"},
         {{"--html", "--reveal"}, "option '--html' has no use with --reveal"},
         {{"--html=1"}, "bad value in '--html=1'"},

@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -129,6 +130,11 @@ TEST(MapArguments, BadArgumentsPrintUsage) {
         {{"p.png", "--font", "Sans"},
          MapArgumentError::Conflict,
          "option '--font' works only with --text"},
+        // What was typed stays on the message's one line, in the terminal's encoding.
+        {{"--bogus\n\x1B[2J"},
+         MapArgumentError::UnknownOption,
+         "unknown option '--bogus\\x0A\\x1B[2J'"},
+        {{"p.png", "--rows", "1\xFF"}, MapArgumentError::BadValue, "bad value in '--rows 1\\xFF'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -152,6 +158,11 @@ TEST_F(MapCommand, PictureFailuresNameThePathAndTheReason) {
     const std::string missing = (m_dir / "missing.png").string();
     const std::string directory = m_dir.string();
     const std::string huge = Write("huge.png", PngClaiming(20000, 20000).toStdString());
+    const std::string hugeJpeg = Write("huge.jpg", JpegClaiming(20000, 20000).toStdString());
+    const std::string thin =
+        WritePicture("thin.png", QImage(1, 100000, QImage::Format_Mono), "PNG");
+    const std::string oddName = (m_dir / "\xFF\x9B.png").string();
+    const std::string oddShown = m_dir.string() + "/\\xFF\\x9B.png";
     const struct {
         std::vector<std::string> args;
         std::string line;
@@ -166,6 +177,15 @@ TEST_F(MapCommand, PictureFailuresNameThePathAndTheReason) {
                 "more than 256 MiB, and its format cannot be read scaled down)"},
         {{png, "-o", (m_dir / "no" / "such" / "map.txt").string()},
          (m_dir / "no" / "such" / "map.txt").string() + ": "},
+        // JPEG reads scaled down, but not to more rows than the picture has.
+        {{hugeJpeg, "--rows", "99999"},
+         hugeJpeg + ": the picture is too large to read (20000 x 20000 pixels would take "
+                    "more than 256 MiB, and a map of 64 x 99999 cells needs it read at full "
+                    "size; ask for fewer rows or columns)"},
+        {{thin},
+         thin + ": a picture of 1 x 100000 pixels keeps its shape in 3200000 rows of 64 "
+                "columns, more than a map may have (99999); give --rows, or fewer --columns"},
+        {{oddName}, oddShown + ": No such file or directory"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -184,6 +204,63 @@ TEST_F(MapCommand, PictureFailuresNameThePathAndTheReason) {
         std::fclose(err);
         std::fclose(full);
     }
+}
+
+// Standard input that never ends: reads zeros until it has given `limit` bytes, then ends, and
+// counts what it gave.
+class EndlessInput {
+public:
+    explicit EndlessInput(std::size_t limit) : m_limit(limit) {
+        const cookie_io_functions_t functions{&EndlessInput::ReadCallback, nullptr, nullptr,
+                                              nullptr};
+        m_stream = fopencookie(this, "r", functions);
+    }
+    ~EndlessInput() { std::fclose(m_stream); }
+    std::FILE* Stream() const { return m_stream; }
+    std::size_t Given() const { return m_given; }
+
+private:
+    static ssize_t ReadCallback(void* cookie, char* bytes, std::size_t size) {
+        auto& self = *static_cast<EndlessInput*>(cookie);
+        const std::size_t n = std::min(size, self.m_limit - self.m_given);
+        std::fill(bytes, bytes + n, '\0');
+        self.m_given += n;
+        return static_cast<ssize_t>(n);
+    }
+    std::size_t m_limit;
+    std::size_t m_given = 0;
+    std::FILE* m_stream;
+};
+
+// Found by attack: "tiefbild-map - < /dev/zero" held all of standard input until it ran out of
+// memory. It stops at the reader's own limit, 256 MiB, and says so in one line.
+TEST(MapCommandInput, StandardInputStopsAtThePictureLimit) {
+    constexpr std::size_t kLimit = std::size_t{kAllocationLimitMiB} * 1024 * 1024;
+    EndlessInput zeros(kLimit + kLimit / 4);  // ends, so that an unbounded read ends too
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    EXPECT_EQ(RunMap({"-"}, zeros.Stream(), out, err), kExitIo);
+    EXPECT_EQ(ReadAll(err),
+              "tiefbild-map: standard input: the picture is too large to read (more than 256 "
+              "MiB)\n");
+    EXPECT_EQ(ReadAll(out), "");
+    EXPECT_LE(zeros.Given(), kLimit + 128 * 1024);  // what one read ahead takes
+    std::fclose(out);
+    std::fclose(err);
+}
+
+// A file whose name is not UTF-8 is opened by its bytes, as the system names it.
+TEST_F(MapCommand, OpensFilesByTheBytesOfTheirNames) {
+    QImage halves(64, 32, QImage::Format_RGB32);
+    halves.fill(Qt::white);
+    const std::string plain = WritePicture("plain.png", halves, "PNG");
+    const std::string odd = WritePicture("\xFF\xFE name.png", halves, "PNG");
+    const RunResult expected = RunMapCommand({plain});
+    ASSERT_EQ(expected.exit, kExitOk);
+    const RunResult run = RunMapCommand({odd});
+    EXPECT_EQ(run.exit, kExitOk) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, expected.out);
 }
 
 TEST_F(MapCommand, WritesDigitsOnlyWhereAsked) {
@@ -268,6 +345,38 @@ TEST_F(MapCommand, ExecutableRunsWithoutADisplay) {
     EXPECT_EQ(missing.exit, 1);
     EXPECT_EQ(missing.err, "tiefbild-map: " + (m_dir / "missing.png").string() +
                                ": No such file or directory\n");
+    // Every failure one line: libpng reports a broken PNG on standard error itself before it
+    // hands the error to Qt, and standard input is bounded.
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    const std::string png = Encode(image, "PNG").toStdString();
+    std::string badCrc = png, badHeader = png;
+    badCrc[30] = char(badCrc[30] ^ 0xFF);  // inside the header chunk
+    badHeader[12] = 'X';                   // the header chunk's type
+    const struct {
+        const char* name;
+        std::string arguments;
+        std::string line;
+    } broken[] = {
+        {"cut short", "'" + Write("cut.png", png.substr(0, png.size() - 20)) + "'",
+         "cannot read the picture: "},
+        {"bad CRC", "'" + Write("crc.png", badCrc) + "'", "cannot read the picture: "},
+        {"bad header", "'" + Write("header.png", badHeader) + "'", "cannot read the picture: "},
+        {"endless standard input", "- < /dev/zero",
+         "standard input: the picture is too large to read (more than 256 MiB)"},
+    };
+    for (const auto& b : broken) {
+        SCOPED_TRACE(b.name);
+        const ProcessResult run = RunShell(map + " " + b.arguments, m_dir);
+        EXPECT_EQ(run.exit, 1);
+        EXPECT_TRUE(run.err.starts_with("tiefbild-map: ")) << run.err;
+        EXPECT_NE(run.err.find(b.line), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+    const ProcessResult closed = RunShell("{ " + map + " --help >&-; }", m_dir);
+    EXPECT_EQ(closed.exit, 1);
+    EXPECT_EQ(closed.err, "tiefbild-map: standard output: Bad file descriptor\n");
+
     const ProcessResult pipeline = RunShell(
         "env -u DISPLAY " + map + " --text HALLO | '" + TIEFBILD_BUILD_EXE + "' --html --seed 1",
         m_dir);

@@ -238,6 +238,69 @@ TEST(PictureMap, SizeInCellsOfTheFont) {
     EXPECT_EQ(MapSizeForPicture({1000, 10}, 0, 0), QSize(64, 1));
 }
 
+// Found by attack: the rows or columns a picture's shape gives were cast to int unbounded, so a
+// tall, thin picture gave millions of rows and a wide one with --rows columns that wrapped
+// around; a very tall one with few rows got all 64 columns instead of one.
+TEST(PictureMap, SizeOfExtremeShapes) {
+    const struct {
+        QSize picture;
+        int columns, rows;
+        QSize map;
+    } cases[] = {
+        {{1, 100000}, 0, 0, {64, 3200000}},         // more rows than a map may have: refused later
+        {{1, 100000}, 1, 0, {1, 50000}},            //
+        {{1, 100000}, 0, 10, {1, 10}},              // one column, not 64
+        {{1000000, 1}, 0, 99999, {64, 99999}},      // 200 billion columns asked, 64 given
+        {{1, 2147483647}, 0, 0, {64, 2147483647}},  // saturated, not wrapped
+        {{2147483647, 1}, 0, 1, {64, 1}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MapSizeForPicture(c.picture, c.columns, c.rows), c.map)
+            << c.picture.width() << " x " << c.picture.height() << " pixels, " << c.columns
+            << " columns, " << c.rows << " rows";
+    }
+}
+
+// A tall, thin picture is refused before it is decoded: the header alone decides, so a PNG whose
+// header claims 1 x 100,000 pixels and whose data holds one is refused for its shape, not for its
+// data; with --rows or --columns that keep the map within its rows it is read.
+TEST(PictureMap, TallThinPicturesAreBoundedByTheirHeader) {
+    const QByteArray thin = Encode(QImage(1, 100000, QImage::Format_Grayscale8), "PNG");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        int columns, rows;
+        MapError error;
+        QSize map;
+    } cases[] = {
+        {"claimed 1 x 100000", PngClaiming(1, 100000), 0, 0, MapError::TooManyRows, {64, 3200000}},
+        {"claimed 1 x 1000000, one column",
+         PngClaiming(1, 1000000),
+         1,
+         0,
+         MapError::TooManyRows,
+         {1, 500000}},
+        {"1 x 100000", thin, 0, 0, MapError::TooManyRows, {64, 3200000}},
+        {"1 x 100000, --columns 1", thin, 1, 0, MapError::None, {1, 50000}},
+        {"1 x 100000, --rows 99999", thin, 0, 99999, MapError::None, {2, 99999}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PictureMapOptions options;
+        options.columns = c.columns;
+        options.rows = c.rows;
+        const MapResult map = Read(c.bytes, options);
+        EXPECT_EQ(map.error, c.error);
+        EXPECT_EQ(map.mapSize, c.map);
+        if (c.error == MapError::None) {
+            ASSERT_EQ(map.rows.size(), std::size_t(c.map.height()));
+            ExpectRectangular(map.rows, std::size_t(c.map.width()));
+        } else {
+            EXPECT_TRUE(map.rows.empty());
+        }
+    }
+}
+
 TEST(PictureMap, TransparentIsLevelZero) {
     QImage image(128, 64, QImage::Format_ARGB32);
     image.fill(qRgba(255, 255, 255, 255));

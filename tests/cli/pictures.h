@@ -42,4 +42,22 @@ inline QByteArray PngClaiming(int width, int height) {
     return png;
 }
 
+// A baseline JPEG whose frame header claims the given size (at most 65535 each way); its data
+// is that of an 8 x 8 picture, so a reader that decodes it finds the data short.
+inline QByteArray JpegClaiming(int width, int height) {
+    QImage small(8, 8, QImage::Format_RGB32);
+    small.fill(Qt::gray);
+    QByteArray jpeg = Encode(small, "JPEG");
+    // The frame header: FF C0, its length (2), the sample precision (1), then height and width,
+    // big-endian.
+    const qsizetype frame = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+    EXPECT_GE(frame, 0) << "no baseline frame header";
+    if (frame < 0) return jpeg;
+    jpeg[frame + 5] = char(height >> 8);
+    jpeg[frame + 6] = char(height);
+    jpeg[frame + 7] = char(width >> 8);
+    jpeg[frame + 8] = char(width);
+    return jpeg;
+}
+
 }  // namespace tiefbild::cli
