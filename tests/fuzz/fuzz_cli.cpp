@@ -1,11 +1,17 @@
 // Fuzzes the whole command-line builder in-process: arguments made of the options, file names
-// and values it knows and of made-up strings, and the rest of the input as standard input and as
-// the one file there is, "map.txt". Checked: the exit status is 0, 1 or 2; a run that fails says
-// so in exactly one line starting "tiefbild-build: " (argument errors add one line pointing to
-// --help), and a run that succeeds says nothing on standard error. What a successful run writes:
-// --help its usage; a build with a seed the very text the engine builds for the map, in UTF-8
-// with the line ends asked for; any build one line per depth row, each as long as the pattern
-// width makes it; --reveal one row of digits and '?' per line, no longer than 64.
+// and values it knows and of made-up strings, the rest of the input (taken once, or many times
+// over up to some 70 KiB) as standard input and as the one file there is, "map.txt", and a standard
+// output that takes a fuzzed number of bytes and then fails as a full disk does, or never fails.
+// Checked: the exit status is 0, 1 or 2; a run that fails says so in exactly one line starting
+// "tiefbild-build: " (argument errors add one line pointing to --help), and a run that succeeds
+// says nothing on standard error. A run whose output failed exits 1 with the one line about
+// standard output, tries no write after the failed one, and what it wrote is the start of what the
+// same run writes to an output that takes everything (where the run's text is decided: --help,
+// --seed, --reveal). What a successful run writes: --help its usage; a build with a seed the very
+// text the engine builds for the map, in UTF-8 with the line ends asked for; any build one line per
+// depth row, each as long as the pattern width makes it, with --html inside the page's head and
+// tail and escaped;
+// --reveal one row of digits and '?' per line, no longer than 64.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -19,10 +25,13 @@
 #include <vector>
 
 #include "cli/buildcommand.h"
+#include "cli/htmlpage.h"
 #include "engine/builder.h"
 #include "engine/depthfile.h"
 #include "engine/depthmap.h"
 #include "fuzzcheck.h"
+#include "tests/cli/failingoutput.h"
+#include "tests/cli/runcommand.h"
 #include "text/cp1252.h"
 
 using namespace tiefbild;
@@ -34,12 +43,15 @@ namespace {
 // repeat what these reach and make each run slower.
 constexpr std::size_t kMaxInput = 600;
 
+// Every option, in both spellings, and values of each kind.
 const char* const kWords[] = {
     "--word",
     "--seed",
     "--crlf",
     "--reveal",
     "--width",
+    "--html",
+    "--title",
     "--help",
     "-h",
     "--",
@@ -49,16 +61,32 @@ const char* const kWords[] = {
     "missing",
     "--word=",
     "--seed=",
+    "--seed=1",
     "--width=16",
+    "--title=",
+    "--title=A & <B>",
+    "--html=1",
     "16",
     "13",
     "19",
     "0",
     "18446744073709551615",
     "ABCDEFGHIJKL",
+    "Gr\u00FC\u00DFe \"&\" <Tiefe>",
+    "\x01\xFF",
     "--bogus",
     "-x",
 };
+
+// The input may be taken many times over, up to a little more than the command's 64 KiB reading
+// block, so that the map crosses it and the stereogram the 64 KiB writing block. Revealing a
+// line costs some hundred microseconds, so what --reveal reads is kept to a few hundred lines:
+// its writer's blocks are reached by failing outputs of any size.
+constexpr int kMaxRepeat = 256;
+constexpr std::size_t kMaxRepeatedInput = 70 * 1024;
+constexpr std::size_t kMaxRepeatedRevealInput = 16 * 1024;
+// An output that fails anywhere in the first few blocks reaches every place a write can fail.
+constexpr std::size_t kMaxFailingOutput = 256 * 1024;
 
 // A known option or name, any short string, or any bytes of a length a code word may have.
 std::string Argument(FuzzedDataProvider& in) {
@@ -72,25 +100,6 @@ std::string Argument(FuzzedDataProvider& in) {
                 in.ConsumeIntegralInRange<std::size_t>(engine::kMinWord, engine::kMaxWord));
     }
 }
-
-// A stream over a copy of the bytes; fmemopen takes no empty buffer, /dev/null stands in.
-std::FILE* ReadFrom(const std::string& bytes) {
-    if (bytes.empty()) return std::fopen("/dev/null", "rb");
-    return fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
-}
-
-struct Capture {
-    char* data = nullptr;
-    std::size_t size = 0;
-    std::FILE* file = open_memstream(&data, &size);
-
-    std::string Close() {
-        std::fclose(file);
-        std::string text(data, size);
-        std::free(data);
-        return text;
-    }
-};
 
 std::vector<std::string> Lines(std::string_view text) {
     std::vector<std::string> lines;
@@ -113,35 +122,69 @@ std::size_t Utf8Length(std::string_view text) {
 struct Run {
     std::vector<std::string> args;
     std::string input;
+    std::size_t capacity = SIZE_MAX;  // what standard output takes before it fails
     int exit = 0;
     std::string output;
     std::string errors;
+    bool outputFailed = false;
+    int writesAfterFailure = 0;
 
     std::string Where() const {
         std::string s = "exit " + std::to_string(exit) + " args";
         for (const std::string& a : args) s += " '" + Printable(a, 40) + "'";
+        if (capacity != SIZE_MAX) s += " output failing after " + std::to_string(capacity);
         return s + " input " + Printable(input, 80) + " err " + Printable(errors, 200);
     }
 };
+
+void Execute(Run& run) {
+    std::FILE* stdinStream = fuzz::StreamOver(run.input);
+    cli::FailingOutput out(run.capacity);
+    std::FILE* err = std::tmpfile();
+    run.exit = cli::RunBuild(run.args, stdinStream, out.Stream(), err,
+                             [&](const std::string& path) -> std::FILE* {
+                                 if (path == "map.txt") return fuzz::StreamOver(run.input);
+                                 errno = ENOENT;
+                                 return nullptr;
+                             });
+    std::fclose(stdinStream);
+    run.output = out.Taken();
+    run.outputFailed = out.Failed();
+    run.writesAfterFailure = out.WritesAfterFailure();
+    run.errors = cli::ReadAll(err);
+    std::fclose(err);
+}
 
 Run RunBuilder(FuzzedDataProvider& in) {
     Run run;
     run.args.resize(in.ConsumeIntegralInRange(0, 6));
     for (std::string& arg : run.args) arg = Argument(in);
-    run.input = in.ConsumeRemainingBytesAsString();
-
-    std::FILE* stdinStream = ReadFrom(run.input);
-    Capture out, err;
-    run.exit = cli::RunBuild(run.args, stdinStream, out.file, err.file,
-                             [&](const std::string& path) -> std::FILE* {
-                                 if (path == "map.txt") return ReadFrom(run.input);
-                                 errno = ENOENT;
-                                 return nullptr;
-                             });
-    std::fclose(stdinStream);
-    run.output = out.Close();
-    run.errors = err.Close();
+    if (in.ConsumeBool())
+        run.capacity = in.ConsumeIntegralInRange<std::size_t>(0, kMaxFailingOutput);
+    const int repeat = in.ConsumeBool() ? in.ConsumeIntegralInRange(2, kMaxRepeat) : 1;
+    const std::string once = in.ConsumeRemainingBytesAsString();
+    const bool reveal = std::find(run.args.begin(), run.args.end(), "--reveal") != run.args.end();
+    const std::size_t most = reveal ? kMaxRepeatedRevealInput : kMaxRepeatedInput;
+    for (int i = 0; i < repeat && (i == 0 || run.input.size() + once.size() <= most); ++i)
+        run.input += once;
+    Execute(run);
     return run;
+}
+
+// A run whose output failed stops there: it wrote all the output took and nothing after, says so
+// once, and what it wrote is the start of the longer whole text where that is decided.
+void CheckFailedOutput(const Run& run, const cli::BuildOptions& options) {
+    FUZZ_CHECK(run.exit == cli::kExitIo, "failed output not reported: " + run.Where());
+    FUZZ_CHECK(run.errors == "tiefbild-build: standard output: No space left on device\n",
+               "not the output's failure: " + run.Where());
+    FUZZ_CHECK(run.writesAfterFailure == 0, "wrote on after the failure: " + run.Where());
+    if (options.help || options.reveal || options.seed) {
+        Run whole = run;
+        whole.capacity = SIZE_MAX;
+        Execute(whole);
+        FUZZ_CHECK(whole.output.size() > run.output.size() && whole.output.starts_with(run.output),
+                   "not the start of the whole text: " + run.Where());
+    }
 }
 
 void CheckFailureMessage(const Run& run) {
@@ -179,6 +222,37 @@ void CheckRevealedRows(const Run& run, const std::vector<std::string>& lines) {
     }
 }
 
+// The lines of a web page's <pre> as the plain output would have them: the page's head and tail
+// cut off and the three escaped characters back.
+std::string PagePre(const Run& run, const cli::BuildOptions& options, const std::string& lf) {
+    const std::string head = cli::HtmlPageHead(options.title, "\n");
+    const std::string tail = cli::HtmlPageTail("\n");
+    FUZZ_CHECK(lf.starts_with(head) && lf.ends_with(tail) && lf.size() >= head.size() + tail.size(),
+               "not the page's head and tail: " + run.Where());
+    const std::string_view pre =
+        std::string_view(lf).substr(head.size(), lf.size() - head.size() - tail.size());
+    std::string plain;
+    for (std::size_t i = 0; i < pre.size(); ++i) {
+        FUZZ_CHECK(pre[i] != '<' && pre[i] != '>', "unescaped in the page: " + run.Where());
+        if (pre[i] != '&') {
+            plain += pre[i];
+            continue;
+        }
+        bool known = false;
+        for (const auto& [entity, character] :
+             {std::pair<std::string_view, char>{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}}) {
+            if (pre.substr(i).starts_with(entity)) {
+                plain += character;
+                i += entity.size() - 1;
+                known = true;
+                break;
+            }
+        }
+        FUZZ_CHECK(known, "stray '&' in the page: " + run.Where());
+    }
+    return plain;
+}
+
 void CheckStereogram(const Run& run, const cli::BuildOptions& options, const std::string& lf,
                      const std::vector<std::string>& lines) {
     const std::string word = *text::Utf8ToCp1252(options.word);
@@ -210,6 +284,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedDataProvider in(data, size);
     const Run run = RunBuilder(in);
 
+    const cli::ParsedArguments parsed = cli::ParseArguments(run.args);
+    const cli::BuildOptions& options = parsed.options;
+    if (run.outputFailed) {
+        CheckFailedOutput(run, options);
+        return 0;
+    }
     FUZZ_CHECK(run.exit == cli::kExitOk || run.exit == cli::kExitIo || run.exit == cli::kExitUsage,
                run.Where());
     if (run.exit != cli::kExitOk) {
@@ -218,13 +298,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(run.errors.empty(), "message on success: " + run.Where());
 
-    const cli::ParsedArguments parsed = cli::ParseArguments(run.args);
-    const cli::BuildOptions& options = parsed.options;
     if (options.help) {
         FUZZ_CHECK(run.output.starts_with("Usage: tiefbild-build"), run.Where());
         return 0;
     }
-    const std::string lf = WithLfLineEnds(run, options.crlf ? "\r\n" : "\n");
+    std::string lf = WithLfLineEnds(run, options.crlf ? "\r\n" : "\n");
+    if (options.html) lf = PagePre(run, options, lf);
     const std::vector<std::string> lines = Lines(lf);
     if (options.reveal) {
         CheckRevealedRows(run, lines);

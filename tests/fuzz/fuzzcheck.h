@@ -1,7 +1,7 @@
 // What the fuzz targets share: a check that stops the run with a message naming the broken
-// promise, so libFuzzer saves the input that broke it, and a printable form of short texts for
-// that message. A check never returns when it fails; the input it reports reproduces the fault
-// when passed to the target again.
+// promise, so libFuzzer saves the input that broke it; a printable form of short texts for that
+// message; and a stream over bytes, for a command's input. A check never returns when it fails;
+// the input it reports reproduces the fault when passed to the target again.
 #pragma once
 
 #include <cstdio>
@@ -26,6 +26,13 @@ inline std::string Printable(std::string_view s, std::size_t limit = 120) {
     }
     if (s.size() > limit) out += "...(" + std::to_string(s.size()) + " bytes)";
     return out;
+}
+
+// A stream over the bytes, which must outlive it; fmemopen takes no empty buffer, /dev/null
+// stands in.
+inline std::FILE* StreamOver(const std::string& bytes) {
+    if (bytes.empty()) return std::fopen("/dev/null", "rb");
+    return fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
 }
 
 [[noreturn]] inline void Fail(const char* condition, const char* file, int line,
