@@ -80,7 +80,7 @@ std::size_t Characters(std::string_view s) {
     return n;
 }
 
-std::string FileBytes(const std::filesystem::path& file) {
+std::string BytesOnDisk(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -132,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Settings settings(file);
 
     const std::vector<Entry> entries = EntriesIn(bytes);
-    const tiefbild::document::IniValues onDiskBefore(FileBytes(file));
+    const tiefbild::document::IniValues onDiskBefore(BytesOnDisk(file));
     std::vector<std::string> before;
     for (const Entry& entry : entries) before.push_back(CheckedRead(settings, onDiskBefore, entry));
 
@@ -159,16 +159,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (onDiskBefore.Value(section, key)) return 0;
 
-    const std::string old = FileBytes(file);
+    const std::string old = BytesOnDisk(file);
     const auto where = [&] {
         return "[" + Printable(section) + "] " + key + "=" + Printable(value) + " into " +
                Printable(bytes);
     };
     if (!settings.WriteSetting(section, key, value)) {
-        FUZZ_CHECK(FileBytes(file) == old, "failed write changed the file: " + where());
+        FUZZ_CHECK(BytesOnDisk(file) == old, "failed write changed the file: " + where());
         return 0;
     }
-    const tiefbild::document::IniValues onDiskAfter(FileBytes(file));
+    const tiefbild::document::IniValues onDiskAfter(BytesOnDisk(file));
     const std::string back = CheckedRead(settings, onDiskAfter, {section, key});
     std::string expected = value;
     if (Characters(value) > kReadBufferSize - 1) {
@@ -189,7 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                            Printable(entries[i].second) + " was " +
                                            Printable(before[i]) + ", is " + Printable(after) +
                                            " after writing " + where() + "; file now " +
-                                           Printable(FileBytes(file), 400));
+                                           Printable(BytesOnDisk(file), 400));
     }
     return 0;
 }
