@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <functional>
 
+#include "document/files.h"
 #include "document/settings.h"
 #include "platform/programfiles.h"
 #include "platform/qtplatform.h"
@@ -29,8 +30,10 @@ int main(int argc, char* argv[]) {
     tiefbild::platform::QtPlatform platform;
     tiefbild::ui::MainWindow window(platform, settings, programDir);
 
-    QStringList arguments = QCoreApplication::arguments();
-    arguments.removeFirst();
+    // Taken from argv as bytes, after QApplication took its own options out: a file name that
+    // is not valid UTF-8 must still name its file.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments << tiefbild::document::PathText(argv[i]);
     if (!window.StartUp(arguments)) return 1;
     return QApplication::exec();
 }

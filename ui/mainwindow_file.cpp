@@ -120,7 +120,8 @@ bool MainWindow::LoadDepthFile(const QString& path) {
     m_outBox->SetText({});
     m_document.SetPath(path);
     setWindowTitle(m_document.Caption());
-    ReportSettingsWrite(document::RememberRecent(m_settings, path.toStdString()), false);
+    ReportSettingsWrite(document::RememberRecent(m_settings, document::FilePath(path).native()),
+                        false);
     RefreshRecentMenu();
     return true;
 }
@@ -130,7 +131,7 @@ void MainWindow::RefreshRecentMenu() {
     for (int i = 0; i < document::kRecentCount; ++i) {
         QAction& item = Action(RecentCommand(i + 1));
         item.setVisible(false);
-        const QString path = QString::fromStdString(entries[i]).trimmed();
+        const QString path = document::PathText(entries[i]).trimmed();
         if (path.isEmpty()) continue;
         m_recentSeparator->setVisible(true);
         item.setVisible(true);
@@ -144,7 +145,7 @@ void MainWindow::OpenRecent(int index) {
     if (m_document.IsModified() && AskSaveChanges(T(Text::OpenTitle))) return;
     // The list as the menu showed it: read when the File menu opened and kept up to date since.
     const auto entries = document::ReadRecent(m_settings);
-    LoadDepthFile(QString::fromStdString(entries[index - 1]).trimmed());
+    LoadDepthFile(document::PathText(entries[index - 1]).trimmed());
 }
 
 }  // namespace tiefbild::ui

@@ -122,5 +122,33 @@ TEST_F(FileLayer, ReplacedFileKeepsItsModeAndItsLink) {
     EXPECT_EQ(info.st_mode & 07777, other.st_mode & 07777);
 }
 
+// Every name survives the way into the window's text and back to bytes; a valid UTF-8 name reads
+// as its characters.
+TEST(FilePaths, EveryNameComesBackByteForByte) {
+    const struct {
+        std::string bytes;
+        QString text;  // empty: not valid UTF-8, so only the way back is checked
+    } cases[] = {
+        {"/maps/h\xC3\xB6he.txt", QStringLiteral("/maps/h\u00F6he.txt")},
+        {"/maps/\xF0\x9F\x98\x80.txt", QString::fromUtf8("/maps/\xF0\x9F\x98\x80.txt")},
+        {"/maps/\xFF.txt", {}},          // a byte no UTF-8 holds
+        {"/maps/h\xF6he.txt", {}},       // Latin-1
+        {"/maps/\xC3", {}},              // a sequence cut off at the end
+        {"/maps/\xC0\xAF", {}},          // an overlong '/'
+        {"/maps/\xED\xA0\x80", {}},      // a surrogate written as UTF-8
+        {"/maps/\xF4\x90\x80\x80", {}},  // beyond U+10FFFF
+        {"/maps/\xE2\x82", {}},          // two of three bytes
+    };
+    for (const auto& c : cases) {
+        const QString text = PathText(c.bytes);
+        if (!c.text.isEmpty()) {
+            EXPECT_EQ(text, c.text) << c.bytes;
+        }
+        EXPECT_EQ(FilePath(text).native(), c.bytes) << c.bytes;
+    }
+    // Two names that differ only in their stray bytes stay two texts.
+    EXPECT_NE(PathText(std::string("\xFE")), PathText(std::string("\xFF")));
+}
+
 }  // namespace
 }  // namespace tiefbild::document

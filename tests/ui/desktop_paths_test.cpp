@@ -10,7 +10,11 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QScrollBar>
+#include <fstream>
+#include <iterator>
+#include <string>
 
+#include "document/files.h"
 #include "platform/codec.h"
 #include "tests/ui/mainwindow_fixture.h"
 
@@ -123,6 +127,29 @@ TEST_F(MainWindowTest, RelativeCommandLinePathIsMadeAbsolute) {
     QFile saved(absolute);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), "66\r\n");
+}
+
+// A name written in another encoding than UTF-8 still names its file: from the command line,
+// for Save and from the recent list, by its very bytes.
+TEST_F(MainWindowTest, FileNamedInAnyBytesOpensSavesAndReopens) {
+    const std::string folder = document::FilePath(Path(QString())).native();
+    const std::string name = folder + "/h\xF6he\xFF.txt";  // Latin-1 and a stray byte
+    std::ofstream(name, std::ios::binary) << "55\r\n";
+    Start({document::PathText(name)});
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(In().Text(), "55");
+    EXPECT_EQ(settings->ReadSetting("Recent", "1", ""), name);
+
+    In().SetText("66");
+    QTest::keyClick(window.get(), Qt::Key_F7);
+    EXPECT_TRUE(platform.messages.empty());
+    std::ifstream saved(name, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), "66\r\n");
+
+    Renew();
+    Choose(ui::Command::Recent1);
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(In().Text(), "66");
 }
 
 TEST_F(MainWindowTest, CodeButtonShowsTheOutcomeNotTheClick) {
