@@ -1,5 +1,7 @@
 // Files, the save question, recent files and the clipboard, through the real window with real
 // files in a temporary directory.
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -143,6 +145,27 @@ TEST_F(MainWindowTest, SaveOnAFullDiskKeepsTheFileAndTheModifiedMark) {
     ASSERT_EQ(platform.messages.size(), 2u);
     EXPECT_EQ(platform.messages[1].buttons, platform::MessageButtons::YesNoCancel);
     EXPECT_TRUE(window->isVisible());
+}
+
+// Save As onto a FIFO is refused, and it stays a FIFO (devices go the same way; none is tried
+// here, where a fault would replace one of the system's).
+TEST_F(MainWindowTest, SaveAsNeverReplacesAFifo) {
+    const QString fifo = Path("fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    Type("11");
+    for (const QString& path : {fifo}) {
+        platform.messages.clear();
+        platform.fileAnswers = {path};
+        Choose(ui::Command::SaveAs);
+        ASSERT_EQ(platform.messages.size(), 1u) << path.toStdString();
+        EXPECT_TRUE(platform.messages[0].text.contains(path)) << path.toStdString();
+        EXPECT_TRUE(platform.messages[0].text.contains(QStringLiteral("Not a regular file")));
+        EXPECT_TRUE(Doc().IsModified());
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Tiefbild"));
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 TEST_F(MainWindowTest, LoadErrorsAreReportedAndChangeNothing) {
