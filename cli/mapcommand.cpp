@@ -309,6 +309,7 @@ int RunMap(const std::vector<std::string>& args, std::FILE* in, std::FILE* out, 
     }
 
     MapResult result;
+    std::string fontNote;  // when the font asked for is not there
     if (!options.texts.empty()) {
         TextMapOptions textOptions;
         textOptions.level = options.level;
@@ -325,9 +326,8 @@ int RunMap(const std::vector<std::string>& args, std::FILE* in, std::FILE* out, 
         }
         if (!textOptions.fontFamily.isEmpty() &&
             result.fontFamily.compare(textOptions.fontFamily, Qt::CaseInsensitive) != 0) {
-            PrintLine(err, std::string(kProgram) + ": font '" + Shown(options.fontFamily) +
-                               "' not found; drawn in '" + Shown(result.fontFamily.toStdString()) +
-                               "'");
+            fontNote = std::string(kProgram) + ": font '" + Shown(options.fontFamily) +
+                       "' not found; drawn in '" + Shown(result.fontFamily.toStdString()) + "'";
         }
     } else {
         const std::string shownPath =
@@ -358,12 +358,17 @@ int RunMap(const std::vector<std::string>& args, std::FILE* in, std::FILE* out, 
         map += row;
         map += lineEnd;
     }
+    // Told only once the map is written: a run that fails says so in its one line alone.
+    const auto succeeded = [&] {
+        if (!fontNote.empty()) PrintLine(err, fontNote);
+        return kExitOk;
+    };
     if (options.outputPath.empty()) {
         if (!WriteAll(out, map)) {
             PrintFailure(err, "standard output", std::strerror(errno));
             return kExitIo;
         }
-        return kExitOk;
+        return succeeded();
     }
     // Replaced only when the whole map is on the disk; never a device or FIFO in its place.
     if (const auto error = document::Disk().Write(options.outputPath, map)) {
@@ -372,7 +377,7 @@ int RunMap(const std::vector<std::string>& args, std::FILE* in, std::FILE* out, 
             error->number == document::kErrDiskFull ? std::strerror(ENOSPC) : error->reason);
         return kExitIo;
     }
-    return kExitOk;
+    return succeeded();
 }
 
 }  // namespace tiefbild::cli

@@ -313,6 +313,11 @@ TEST(MapCommandHelp, HelpAndUnknownFont) {
         font.err.starts_with("tiefbild-map: font 'No Such Family Xq' not found; drawn in '"))
         << font.err;
     EXPECT_FALSE(font.out.empty());
+    // A run that fails says only why, not which font it drew in.
+    const RunResult failed = RunMapCommand(
+        {"--text", "HI", "--font", "No Such Family Xq", "-o", "/nonexistent-folder/map.txt"});
+    EXPECT_EQ(failed.exit, kExitIo);
+    EXPECT_EQ(failed.err, "tiefbild-map: /nonexistent-folder/map.txt: No such file or directory\n");
 }
 
 // ------------------------------------------------------------------------- the executable itself

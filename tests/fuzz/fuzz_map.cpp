@@ -362,8 +362,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedDataProvider in(data, size);
     Run run = MakeRun(in);
     Execute(run);
-    // The note on a font that is not there comes before whatever follows, a failure included: it
-    // says what the map was drawn in, not that anything failed.
+    // The note on a font that is not there comes only with a map that was written: a failure is
+    // its one line alone.
     std::string note;
     if (run.errors.starts_with("tiefbild-map: font '")) {
         note = run.errors.substr(0, run.errors.find('\n') + 1);
@@ -379,6 +379,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     if (run.exit != cli::kExitOk) {
+        FUZZ_CHECK(note.empty(), "font note beside a failure: " + run.Where());
         CheckFailure(run);
         return 0;
     }
