@@ -71,8 +71,7 @@ IniFileBytes DiskIni::Read(const std::filesystem::path& file) {
     if (!read.error) {
         result.status = IniFileBytes::Status::Ok;
         result.bytes = std::move(read.bytes);
-    } else if (read.error->number == kErrFileNotFound &&
-               read.error->reason == qt_error_string(ENOENT).toStdString()) {
+    } else if (read.error->number == kErrFileNotFound) {
         result.status = IniFileBytes::Status::Missing;
     } else {
         result.reason = Reason(*read.error);

@@ -323,18 +323,18 @@ QString MainWindow::LimitMessage(document::DepthMapLimit limit,
 }
 
 bool MainWindow::InputFits(std::size_t start, std::size_t length, std::string_view with) {
-    const auto limit = document::ExceededLimit(m_document.DepthMapSizeAfter(start, length, with));
-    if (!limit) return true;
-    ReportFailure(LimitMessage(*limit), QStringLiteral("Tiefbild"));
-    return false;
+    return Fits(m_document.DepthMapSizeAfter(start, length, with), document::kWindowLimits);
 }
 
 bool MainWindow::StereogramFits(std::size_t start, std::size_t length, std::string_view with) {
-    const auto limit = document::ExceededLimit(
-        document::MeasureLinesAfter(m_document.Stereogram(), start, length, with),
-        document::kStereogramLimits);
+    return Fits(document::MeasureLinesAfter(m_document.Stereogram(), start, length, with),
+                document::kStereogramLimits);
+}
+
+bool MainWindow::Fits(const document::DepthMapSize& size, const document::DepthMapSize& limits) {
+    const auto limit = document::ExceededLimit(size, limits);
     if (!limit) return true;
-    ReportFailure(LimitMessage(*limit, document::kStereogramLimits), QStringLiteral("Tiefbild"));
+    ReportFailure(LimitMessage(*limit, limits), QStringLiteral("Tiefbild"));
     return false;
 }
 

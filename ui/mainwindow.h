@@ -144,6 +144,8 @@ private:
     bool InputFits(std::size_t start, std::size_t length, std::string_view with);
     // The same for the stereogram box, whose lines are counted as they stand.
     bool StereogramFits(std::size_t start, std::size_t length, std::string_view with);
+    // True when `size` keeps to `limits`, else the first limit it breaks is reported.
+    bool Fits(const document::DepthMapSize& size, const document::DepthMapSize& limits);
     // Reports a failed settings write: the first of a run of failures only, or this one
     // too when `always`. True when the write stored the change.
     bool ReportSettingsWrite(const document::SettingsWrite& write, bool always);

@@ -130,10 +130,8 @@ struct Run {
     int writesAfterFailure = 0;
 
     std::string Where() const {
-        std::string s = "exit " + std::to_string(exit) + " args";
-        for (const std::string& a : args) s += " '" + Printable(a, 40) + "'";
-        if (capacity != SIZE_MAX) s += " output failing after " + std::to_string(capacity);
-        return s + " input " + Printable(input, 80) + " err " + Printable(errors, 200);
+        return fuzz::DescribeRun(exit, args, capacity) + " input " + Printable(input, 80) +
+               " err " + Printable(errors, 200);
     }
 };
 

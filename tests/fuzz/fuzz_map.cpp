@@ -222,10 +222,8 @@ struct Run {
     bool outputFailed = false;
 
     std::string Where() const {
-        std::string s = "exit " + std::to_string(exit) + " args";
-        for (const std::string& a : args) s += " '" + Printable(a, 40) + "'";
-        if (capacity != SIZE_MAX) s += " output failing after " + std::to_string(capacity);
-        return s + " picture " + Printable(picture, 60) + " err " + Printable(errors, 300);
+        return fuzz::DescribeRun(exit, args, capacity) + " picture " + Printable(picture, 60) +
+               " err " + Printable(errors, 300);
     }
 };
 

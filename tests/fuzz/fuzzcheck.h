@@ -4,10 +4,12 @@
 // the input it reports reproduces the fault when passed to the target again.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tiefbild::fuzz {
 
@@ -40,6 +42,16 @@ inline std::FILE* StreamOver(const std::string& bytes) {
     std::fprintf(stderr, "\n%s:%d: broken: %s\n  %s\n", file, line, condition, detail.c_str());
     std::fflush(stderr);
     std::abort();
+}
+
+// The start of a command-line run's description in a finding: its exit code, its arguments and
+// where its output failed (capacity SIZE_MAX: never).
+inline std::string DescribeRun(int exit, const std::vector<std::string>& args,
+                               std::size_t capacity) {
+    std::string s = "exit " + std::to_string(exit) + " args";
+    for (const std::string& a : args) s += " '" + Printable(a, 40) + "'";
+    if (capacity != SIZE_MAX) s += " output failing after " + std::to_string(capacity);
+    return s;
 }
 
 }  // namespace tiefbild::fuzz
