@@ -89,4 +89,11 @@ std::string ShiftAroundLevel(std::string_view text, Direction direction, Place p
     return ShiftLevels(text, call->from, call->to, call->step);
 }
 
+std::string ApplyLevelChange(std::string_view text, const LevelChange& change) {
+    if (change.kind == LevelChange::Kind::Single) {
+        return ReplaceLevel(text, LevelText(change.to), LevelText(change.from));
+    }
+    return ShiftAroundLevel(text, change.direction, change.place, change.level);
+}
+
 }  // namespace tiefbild::engine

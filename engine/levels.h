@@ -53,4 +53,21 @@ std::optional<ShiftCall> ShiftAround(Direction direction, Place place, int level
 // no place is chosen.
 std::string ShiftAroundLevel(std::string_view text, Direction direction, Place place, int level);
 
+// One change of levels as the change-level dialog describes it: a single level into another
+// ({Single, from 3, to 7}: every 3 becomes 7), or the levels on one side of a given level moved
+// ({Multiple, Raise, Above, level 5}: "4567" -> "4678").
+struct LevelChange {
+    enum class Kind { Single, Multiple };
+    Kind kind = Kind::Single;
+    int from = 0;  // single
+    int to = 0;
+    Direction direction = Direction::Raise;  // multiple
+    Place place = Place::Above;
+    int level = 0;
+    bool operator==(const LevelChange&) const = default;
+};
+
+// The text with `change` applied.
+std::string ApplyLevelChange(std::string_view text, const LevelChange& change);
+
 }  // namespace tiefbild::engine

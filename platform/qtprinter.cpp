@@ -62,11 +62,15 @@ void QtPrinter::DrawLine(const QString& line) {
     const QFontMetricsF metrics(m_painter.font(), m_painter.device());
     const qreal pageHeight =
         m_printer->pageLayout().paintRectPixels(m_printer->resolution()).height();
-    if (m_y > 0 && m_y + metrics.height() > pageHeight) {
-        m_printer->newPage();
-        m_y = 0;
+    // Only a line with something on it opens a page: the empty line after a text's last line
+    // break must not leave a blank page behind a text that fills its page exactly.
+    if (!line.isEmpty()) {
+        if (m_y > 0 && m_y + metrics.height() > pageHeight) {
+            m_printer->newPage();
+            m_y = 0;
+        }
+        m_painter.drawText(QPointF(0, m_y + metrics.ascent()), line);
     }
-    if (!line.isEmpty()) m_painter.drawText(QPointF(0, m_y + metrics.ascent()), line);
     m_y += metrics.lineSpacing();
 }
 

@@ -100,6 +100,11 @@ void AboutBox::CreateHeading() {
     m_version->setAlignment(centred);
     m_version->setText(
         VersionLine(TIEFBILD_VERSION_MAJOR, TIEFBILD_VERSION_MINOR, TIEFBILD_VERSION_PATCH));
+
+    // In the gap between the version line and the frame.
+    m_copyright = AddLabel("Copyright", this, 900, 1560, 3915, 255);
+    m_copyright->setAlignment(centred);
+    m_copyright->setText(QString::fromUtf8(kCopyrightLine));
 }
 
 void AboutBox::CreateFrame() {

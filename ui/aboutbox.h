@@ -24,8 +24,9 @@ class Platform;
 
 namespace tiefbild::ui {
 
-// The product name, the same in both languages.
+// The product name and the copyright line, the same in both languages.
 inline constexpr char kProductName[] = "Tiefbild";
+inline constexpr char kCopyrightLine[] = "Copyright \u00A9 2026 Tiefbild-Projekt";
 
 QString VersionLine(int major, int minor, int revision);
 
@@ -79,6 +80,7 @@ private:
     QLabel* m_title;
     QLabel* m_description;
     QLabel* m_version;
+    QLabel* m_copyright;
     QGroupBox* m_frame;
     QLabel* m_logo;
     QLabel* m_info;

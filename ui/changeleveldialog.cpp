@@ -33,12 +33,6 @@ bool IsOneDigit(const QString& text) {
     return text.size() == 1 && text.at(0) >= QLatin1Char('0') && text.at(0) <= QLatin1Char('9');
 }
 
-QString LTrim(const QString& text) {
-    qsizetype i = 0;
-    while (i < text.size() && text.at(i) == QLatin1Char(' ')) ++i;
-    return text.mid(i);
-}
-
 // The last line of defence: whatever way content reaches a level box that the box does not
 // handle itself (an input method, a middle-click paste), it never holds more than one digit.
 class OneDigitValidator : public QValidator {
@@ -94,6 +88,12 @@ bool LevelBox::Offer(const QString& text) {
     if (!IsOneDigit(text)) return false;
     setText(text);
     return true;
+}
+
+std::optional<int> LevelBox::Level() const {
+    const QString content = text();
+    if (!IsOneDigit(content)) return std::nullopt;
+    return content[0].digitValue();
 }
 
 void LevelBox::keyPressEvent(QKeyEvent* event) {
@@ -385,14 +385,21 @@ void ChangeLevelDialog::OnDeepenOrBelow() {
 }
 
 void ChangeLevelDialog::OnOk() {
-    if (m_single->isChecked() && !LTrim(m_level1->text()).isEmpty() &&
-        !LTrim(m_level2->text()).isEmpty()) {
+    using Kind = engine::LevelChange::Kind;
+    const auto from = m_level1->Level();
+    const auto to = m_level2->Level();
+    if (m_single->isChecked() && from && to) {
         m_outcome = Outcome::Single;
+        m_result = engine::LevelChange{.kind = Kind::Single, .from = *from, .to = *to};
         accept();
         return;
     }
-    if (m_multiple->isChecked() && !LTrim(m_level3->text()).isEmpty()) {
+    if (const auto level = m_level3->Level(); m_multiple->isChecked() && level) {
         m_outcome = Outcome::Multiple;
+        m_result = engine::LevelChange{.kind = Kind::Multiple,
+                                       .direction = DirectionChoice(),
+                                       .place = PlaceChoice(),
+                                       .level = *level};
         accept();
         return;
     }
@@ -403,6 +410,7 @@ void ChangeLevelDialog::OnOk() {
 void ChangeLevelDialog::OnCancel() {
     m_level1->setFocus();
     m_outcome = Outcome::Cancelled;
+    m_result.reset();
     reject();
     m_single->setChecked(true);
 }
@@ -422,6 +430,7 @@ void ChangeLevelDialog::ResetToDesign() {
 
 void ChangeLevelDialog::showEvent(QShowEvent* event) {
     m_outcome = Outcome::Cancelled;
+    m_result.reset();
     // Centred on the screen when first shown; later openings keep where the user put it.
     if (!m_centred) {
         CentreOnScreen(*this);
@@ -446,6 +455,7 @@ void ChangeLevelDialog::closeEvent(QCloseEvent* event) {
     // depth map stays as it was and the dialog starts over.
     ResetToDesign();
     m_outcome = Outcome::Cancelled;
+    m_result.reset();
     QDialog::closeEvent(event);
 }
 

@@ -45,6 +45,8 @@ public:
 
     // Takes `text` as the box's whole content when it is a single digit; false when refused.
     bool Offer(const QString& text);
+    // The digit the box holds; nullopt while it is empty.
+    std::optional<int> Level() const;
 
     // The box's context menu, its Paste going through Offer().
     std::unique_ptr<QMenu> CreateContextMenu();
@@ -83,6 +85,8 @@ public:
 
     // How the dialog was last closed: OK in single or multiple mode, or anything else.
     Outcome LastOutcome() const { return m_outcome; }
+    // The change chosen at OK; nullopt when the dialog was last closed any other way.
+    const std::optional<engine::LevelChange>& Result() const { return m_result; }
     bool SingleMode() const;
     bool MultipleMode() const;
     QString Level1Text() const;
@@ -126,6 +130,7 @@ private:
 
     platform::Platform& m_platform;
     Outcome m_outcome = Outcome::Cancelled;
+    std::optional<engine::LevelChange> m_result;
     bool m_centred = false;
 
     QRadioButton* m_single;

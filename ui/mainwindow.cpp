@@ -58,12 +58,30 @@ private:
 
 }  // namespace
 
+// What the two boxes ask of the window: the depth-map box's keys and the limits of both boxes.
+class MainWindow::BoxRules : public TextBoxRules {
+public:
+    explicit BoxRules(MainWindow& window) : m_window(window) {}
+    int FilterKey(TextBox&, int code) override { return m_window.OnInputKey(code); }
+    bool PermitsEdit(const TextBox& box, std::size_t start, std::size_t length,
+                     std::string_view with) override {
+        return m_window.PartOf(box) == document::Part::DepthMap
+                   ? m_window.InputFits(start, length, with)
+                   : m_window.StereogramFits(start, length, with);
+    }
+    bool OwnsShortcut(const QKeyEvent& key) override { return m_window.OwnsShortcut(key); }
+
+private:
+    MainWindow& m_window;
+};
+
 MainWindow::MainWindow(platform::Platform& platform, document::Settings& settings,
                        QString programDir, QWidget* parent)
     : QMainWindow(parent),
       m_platform(platform),
       m_settings(settings),
       m_programDir(std::move(programDir)),
+      m_boxRules(std::make_unique<BoxRules>(*this)),
       m_runModal([](QDialog& d) { d.exec(); }),
       m_seed([] { return engine::TimeOfDaySeed(); }) {
     setWindowTitle(QStringLiteral("Tiefbild"));
@@ -111,12 +129,8 @@ void MainWindow::CreateWindowControls() {
     // margin around the text.
     m_inBox->document()->setDocumentMargin(1);
     m_inBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_inBox->SetKeyFilter([this](int code) { return OnInputKey(code); });
-    m_inBox->SetChangeGuard([this](std::size_t start, std::size_t length, std::string_view with) {
-        return InputFits(start, length, with);
-    });
-    connect(m_inBox, &TextBox::Changed, this, &MainWindow::OnDepthMapChanged);
-    connect(m_inBox, &TextBox::EditedByKey, this, [this] { m_document.SetModified(true); });
+    m_inBox->SetRules(*m_boxRules, TextBox::Keys::Filtered);
+    connect(m_inBox, &TextBox::EditedByKey, this, [this] { m_document.EditedByKey(); });
     connect(m_inBox, &TextBox::ContextMenuWanted, this,
             [this](const QPoint& at) { Menu(MenuId::Edit).exec(at); });
 
@@ -133,10 +147,8 @@ void MainWindow::CreateWindowControls() {
     m_outBox = CreateBox(QStringLiteral("OutBox"), document::Part::Stereogram);
     m_outBox->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_outBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_outBox->SetChangeGuard([this](std::size_t start, std::size_t length, std::string_view with) {
-        return StereogramFits(start, length, with);
-    });
-    connect(m_outBox, &TextBox::Changed, this, &MainWindow::OnStereogramChanged);
+    m_outBox->SetRules(*m_boxRules, TextBox::Keys::Toolkit);
+    m_document.Follow([this](document::Part part) { OnDocumentChanged(part); });
 
     setTabOrder(m_inBox, m_build);
     setTabOrder(m_build, m_outBox);
@@ -147,12 +159,15 @@ TextBox* MainWindow::CreateBox(const QString& tag, document::Part part) {
     auto* box = new TextBox(tag, m_document.Model(part), m_client);
     box->setObjectName(tag);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    box->SetShortcutOwner([this](const QKeyEvent& k) { return OwnsShortcut(k); });
     return box;
 }
 
 document::Part MainWindow::PartOf(const TextBox& box) const {
     return &box == m_inBox ? document::Part::DepthMap : document::Part::Stereogram;
+}
+
+TextBox& MainWindow::BoxOf(document::Part part) const {
+    return part == document::Part::DepthMap ? *m_inBox : *m_outBox;
 }
 
 // ---- Layout and zoom ------------------------------------------------------------------------
@@ -206,7 +221,6 @@ void MainWindow::ApplyGeometry() {
 
 void MainWindow::BuildStereogram() {
     const std::string word = platform::ToCp1252(m_codeWord);
-    m_outBox->SetText({});
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const std::size_t caret = m_inBox->SelStart();
     struct CursorRestore {
@@ -214,34 +228,20 @@ void MainWindow::BuildStereogram() {
     } restore;
 
     engine::SeededRandom random(m_seed());
-    m_outBox->SetText(engine::BuildStereogram(m_inBox->Text(), word, random));
-
+    m_document.Built(engine::BuildStereogram(m_document.DepthMap(), word, random));
     m_inBox->SetSelStart(caret);
-    m_document.TakeSnapshot(document::Part::Stereogram);
 }
 
 // ---- Typing, overwrite and undo -------------------------------------------------------------
 
 int MainWindow::OnInputKey(int keyAscii) {
-    static const std::string kTypeable = "1234567890 ";
-    const bool typeable = keyAscii == 8 || keyAscii == 13 ||
-                          (keyAscii > 0 && keyAscii < 256 &&
-                           kTypeable.find(static_cast<char>(keyAscii)) != std::string::npos);
-    if (!typeable) keyAscii = 0;
-    if (m_document.IsAfterUndo() || keyAscii == 13 || keyAscii == 8) {
-        m_document.TakeSnapshot(document::Part::DepthMap);
-        m_document.SetAfterUndo(false);
+    const document::Selection now{m_inBox->SelStart(), m_inBox->SelLength()};
+    const document::TypedKey typed = m_document.Typed(keyAscii, now, m_toggles.overwrite);
+    if (typed.selection != now) {
+        m_inBox->SetSelStart(typed.selection.start);
+        m_inBox->SetSelLength(typed.selection.length);
     }
-    m_document.SetModified(true);
-    if (keyAscii != 0 && keyAscii != 8 && keyAscii != 13 && m_toggles.overwrite &&
-        m_inBox->SelLength() == 0) {
-        m_inBox->SetSelLength(1);
-    }
-    if (m_inBox->SelLength() == 1 && m_inBox->Text()[m_inBox->SelStart()] == '\r') {
-        // A line break is never overwritten.
-        m_inBox->SetSelStart(m_inBox->SelStart());
-    }
-    return keyAscii;
+    return typed.code;
 }
 
 TextBox* MainWindow::ActiveBox() const { return qobject_cast<TextBox*>(focusWidget()); }

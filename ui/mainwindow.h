@@ -1,9 +1,10 @@
 // The main window: the depth-map box `InBox`, the build button `Bild`, the stereogram box
-// `OutBox`, the menus and the toolbar. It shows a document::Document (the two texts, their undo
-// snapshots, the modified flag and the path) and runs commands from one table, in which each
-// Command has its menu item, caption, shortcut and toolbar button. The state of every item and
-// button (enabled, checked, pressed) is derived in one place from the texts and the few toggles
-// the commands keep.
+// `OutBox`, the menus and the toolbar. It shows a document::Document, which keeps the two texts,
+// their undo snapshots, the modified flag and the path and owns the rules about them; the window
+// translates keys, edits and commands into the document's verbs and follows its changes. It
+// runs commands from one table, in which each Command has its menu item, caption, shortcut and
+// toolbar button. The state of every item and button (enabled, checked, pressed) and the caption
+// are derived in one place from the document and the few toggles the commands keep.
 //
 // Everything modal or system-bound goes through the `platform::Platform` handed in, so a test
 // drives the real window with a scripted fake. The window's own dialogs (change level, About)
@@ -19,6 +20,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +29,7 @@
 #include "document/depthfile.h"
 #include "document/document.h"
 #include "document/settings.h"
+#include "engine/levels.h"
 #include "platform/platform.h"
 #include "ui/commands.h"
 #include "ui/layout.h"
@@ -86,6 +90,7 @@ protected:
 
 private:
     struct CommandRow;
+    class BoxRules;
     // One row for each command; the menus, the toolbar and the shortcuts are made from it.
     static const CommandRow kCommandTable[kCommandCount];
     static const CommandRow& RowOf(Command command);
@@ -97,7 +102,6 @@ private:
         bool overwrite = true;
         bool german = false;
         bool english = false;
-        bool repeatOffered = false;
     };
     // The Edit items as last evaluated for the focused box: when the Edit menu opens, or before
     // one of its shortcuts acts.
@@ -120,8 +124,7 @@ private:
     void ApplyCaptions();
     // Sets every item's and button's state from the texts, the toggles and the Edit state.
     void RefreshCommands();
-    void OnDepthMapChanged();
-    void OnStereogramChanged();
+    void OnDocumentChanged(document::Part part);
     bool OwnsShortcut(const QKeyEvent& key);
     int HelpTopicOf(QAction* item) const;
 
@@ -129,8 +132,10 @@ private:
     void ToggleZoom(bool rightButton, double yTwips);
     void ApplyGeometry();
     void BuildStereogram();
+    // A character typed into the depth-map box: the code the box types, 0 for none.
     int OnInputKey(int keyAscii);
     TextBox* ActiveBox() const;
+    TextBox& BoxOf(document::Part part) const;
     // The document part a box shows.
     document::Part PartOf(const TextBox& box) const;
 
@@ -173,22 +178,16 @@ private:
     void Paste();
     void Delete();
     void SelectAll();
-    // The part whose snapshot a command on the focused box refreshes, picked by comparing
-    // texts, the depth map first; the depth map's also marks the document modified.
-    std::optional<document::Part> TakeSnapshotForCommand(bool marksModified);
 
     // Options menu (mainwindow_options.cpp).
     void Lift();
     void Deepen();
     void ChangeLevel();
-    void ApplyMultiLevelChange();
     void Repeat();
     void CodeWord();
     void Overwrite();
     void ChooseLanguage(bool german);
     bool ReadLanguage();
-    // Replaces the depth map by a level command's result, after a snapshot of it.
-    void ChangeLevels(const std::string& changed);
 
     // Start-up, help and shut-down (mainwindow_startup.cpp).
     void ShowHelp(platform::HelpCommand command, int topic = 0);
@@ -204,6 +203,9 @@ private:
 
     document::Document m_document;
     Toggles m_toggles;
+    // The last multiple level change, offered for Repeat until a way out of the dialog changes
+    // it or the depth map loses its levels.
+    std::optional<engine::LevelChange> m_repeat;
     EditState m_edit;
     QString m_codeWord;
     QString m_lastFileName;
@@ -220,6 +222,7 @@ private:
     std::array<QAction*, kCommandCount> m_actions{};
     std::array<QToolButton*, kCommandCount> m_buttons{};
     std::array<QMenu*, kMenuCount> m_menus{};
+    std::unique_ptr<BoxRules> m_boxRules;
     QAction* m_recentSeparator = nullptr;
 
     WindowGeometry m_geometry;

@@ -468,21 +468,17 @@ bool IsBlank(const std::string& text) { return text.find_first_not_of(' ') == st
 
 }  // namespace
 
-void MainWindow::OnDepthMapChanged() {
-    // A depth map that is gone takes its print toggle with it, and Repeat needs levels to move.
-    if (IsBlank(m_document.DepthMap())) m_toggles.printSteps = false;
-    if (!engine::HasLevels(m_document.DepthMap(), m_document.DepthMapHoldsZero())) {
-        m_toggles.repeatOffered = false;
+void MainWindow::OnDocumentChanged(document::Part part) {
+    if (part == document::Part::DepthMap) {
+        // A depth map that is gone takes its print toggle with it, and Repeat needs levels to
+        // move.
+        if (IsBlank(m_document.DepthMap())) m_toggles.printSteps = false;
+        if (!engine::HasLevels(m_document.DepthMap(), m_document.DepthMapHoldsZero())) {
+            m_repeat.reset();
+        }
+    } else if (IsBlank(m_document.Stereogram())) {
+        m_toggles.printStereogram = false;
     }
-    RefreshCommands();
-}
-
-void MainWindow::OnStereogramChanged() {
-    if (m_document.IsAfterUndo()) {
-        m_document.TakeSnapshot(document::Part::Stereogram);
-        m_document.SetAfterUndo(false);
-    }
-    if (IsBlank(m_document.Stereogram())) m_toggles.printStereogram = false;
     RefreshCommands();
 }
 
@@ -502,7 +498,7 @@ void MainWindow::RefreshCommands() {
         {Command::Lift, levels, false},
         {Command::Deepen, levels, false},
         {Command::ChangeLevel, levels, false},
-        {Command::Repeat, m_toggles.repeatOffered, false},
+        {Command::Repeat, m_repeat.has_value(), false},
         {Command::CodeWord, true, !m_codeWord.isEmpty()},
         {Command::Overwrite, true, m_toggles.overwrite},
         {Command::German, true, m_toggles.german},
@@ -520,6 +516,7 @@ void MainWindow::RefreshCommands() {
         item.setChecked(state.checked);
     }
     m_build->setEnabled(depthMap);
+    setWindowTitle(m_document.Caption());
     // The toolbar mirrors the items: pressed with the check mark, and for the buttons that
     // follow their item, enabled with it.
     for (const CommandRow& row : kCommandTable) {

@@ -1,6 +1,5 @@
 // The Edit menu and the clipboard. The commands act on the box that has the focus; their
-// bookkeeping (which snapshot to refresh, whether the document is modified) picks a part of the
-// document by comparing texts, the depth map first.
+// bookkeeping (which snapshot to refresh, whether the document is modified) is the document's.
 #include <QAction>
 
 #include "platform/codec.h"
@@ -19,7 +18,7 @@ void MainWindow::EvaluateEditMenu() {
         box = m_inBox->isVisible() || !m_outBox->isVisible() ? m_inBox : m_outBox;
         box->setFocus();
     }
-    m_edit.undo = box->Text() != m_document.Snapshot(PartOf(*box));
+    m_edit.undo = m_document.CanUndo(PartOf(*box));
     m_edit.paste = m_platform.ClipboardHasText();
     m_edit.selection = box->SelLength() > 0;
     m_edit.text = !box->IsEmpty();
@@ -30,43 +29,15 @@ void MainWindow::Undo() {
     TextBox* active = ActiveBox();
     if (!active) return;  // the build button has no text to compare
     // Undo is offered only while the box differs from its snapshot, also from the toolbar.
-    m_edit.undo = active->Text() != m_document.Snapshot(PartOf(*active));
+    m_edit.undo = m_document.CanUndo(PartOf(*active));
     RefreshCommands();
     if (!m_edit.undo) return;
-    const std::string& activeText = active->Text();
-    Part part = Part::DepthMap;
-    if (activeText == m_document.DepthMap()) {
-        part = Part::DepthMap;
-    } else if (activeText == m_document.Stereogram()) {
-        part = Part::Stereogram;
-    } else {
-        return;
-    }
-    TextBox* box = part == Part::DepthMap ? m_inBox : m_outBox;
-    const std::size_t caret = box->SelStart();
-    std::string aside = box->Text();
-    box->SetText(m_document.Snapshot(part));
-    // Written after the text: the box's change handling may take a snapshot of its own during
-    // the swap, which must not leave both sides holding the same text.
-    m_document.SetSnapshot(part, std::move(aside));
-    box->SetSelStart(caret);
-    m_document.SetAfterUndo(true);
-}
-
-std::optional<Part> MainWindow::TakeSnapshotForCommand(bool marksModified) {
-    TextBox* active = ActiveBox();
-    if (!active) return std::nullopt;
-    const std::string& text = active->Text();
-    if (text == m_document.DepthMap()) {
-        m_document.TakeSnapshot(Part::DepthMap);
-        if (marksModified) m_document.SetModified(true);
-        return Part::DepthMap;
-    }
-    if (text == m_document.Stereogram()) {
-        m_document.TakeSnapshot(Part::Stereogram);
-        return Part::Stereogram;
-    }
-    return std::nullopt;
+    const std::optional<Part> part = m_document.UndoTarget(active->Text());
+    if (!part) return;
+    TextBox& box = BoxOf(*part);
+    const std::size_t caret = box.SelStart();
+    m_document.Undo(*part);
+    box.SetSelStart(caret);
 }
 
 void MainWindow::Cut() {
@@ -74,7 +45,7 @@ void MainWindow::Cut() {
     if (!active) return;
     // Taking a line break out joins two lines, which may make one too long.
     if (!active->Permits(active->SelStart(), active->SelLength(), {})) return;
-    TakeSnapshotForCommand(true);
+    m_document.BeforeEdit(document::EditCommand::Cut, active->Text());
     m_platform.AddClipboardText(platform::FromCp1252(active->SelText()));
     active->SetSelText({});
 }
@@ -96,7 +67,7 @@ void MainWindow::Paste() {
                          text)) {
         return;
     }
-    const std::optional<Part> picked = TakeSnapshotForCommand(true);
+    const std::optional<Part> picked = m_document.BeforeEdit(document::EditCommand::Paste, active->Text());
     if (picked == Part::DepthMap && m_toggles.overwrite) {
         // Overwrite mode: the pasted text replaces as many characters as it has, line
         // breaks included.
@@ -114,14 +85,14 @@ void MainWindow::Delete() {
     TextBox* active = ActiveBox();
     if (!active) return;
     if (!active->Permits(active->SelStart(), active->SelLength(), {})) return;
-    TakeSnapshotForCommand(true);
+    m_document.BeforeEdit(document::EditCommand::Delete, active->Text());
     active->SetSelText({});
 }
 
 void MainWindow::SelectAll() {
     TextBox* active = ActiveBox();
     if (!active) return;
-    TakeSnapshotForCommand(false);
+    m_document.BeforeEdit(document::EditCommand::SelectAll, active->Text());
     active->selectAll();
 }
 

@@ -43,12 +43,7 @@ bool MainWindow::AskSaveChanges(const QString& title) {
 
 void MainWindow::New() {
     if (m_document.IsModified() && AskSaveChanges(T(Text::NewTitle))) return;
-    m_inBox->SetText({});
-    m_outBox->SetText({});
-    m_document.SetPath({});
-    setWindowTitle(m_document.Caption());
-    m_document.TakeBothSnapshots();
-    m_document.SetModified(false);
+    m_document.Renewed();
 }
 
 void MainWindow::Open() {
@@ -61,8 +56,8 @@ void MainWindow::Open() {
     if (!path || path->isEmpty()) return;
     m_lastFileName = *path;
     LoadDepthFile(*path);
-    m_document.TakeBothSnapshots();
-    m_document.SetModified(false);
+    // Also after a failed load: what was there counts as given up.
+    m_document.Opened();
 }
 
 void MainWindow::Save() {
@@ -71,10 +66,7 @@ void MainWindow::Save() {
         SaveAs();
         return;
     }
-    if (WriteDepthFile(path)) {
-        m_document.TakeBothSnapshots();
-        m_document.SetModified(false);
-    }
+    WriteDepthFile(path);
 }
 
 bool MainWindow::SaveAs() {
@@ -87,10 +79,7 @@ bool MainWindow::SaveAs() {
     const auto path = m_platform.FileDialog(this, options);
     if (!path || path->isEmpty()) return false;
     m_lastFileName = *path;
-    if (!WriteDepthFile(*path)) return false;
-    m_document.TakeBothSnapshots();
-    m_document.SetModified(false);
-    return true;
+    return WriteDepthFile(*path);
 }
 
 bool MainWindow::WriteDepthFile(const QString& path) {
@@ -100,8 +89,7 @@ bool MainWindow::WriteDepthFile(const QString& path) {
         ReportFailure(T(Text::SaveFailed).arg(path, reason), T(Text::SaveFailedTitle));
         return false;
     }
-    m_document.SetPath(path);
-    setWindowTitle(m_document.Caption());
+    m_document.Saved(path);
     return true;
 }
 
@@ -116,10 +104,8 @@ bool MainWindow::LoadDepthFile(const QString& path) {
             QStringLiteral("Fehler on Opening"));
         return false;
     }
-    m_inBox->SetText(result.text);
-    m_outBox->SetText({});
-    m_document.SetPath(path);
-    setWindowTitle(m_document.Caption());
+    m_document.Loaded(path, result.text);
+    RefreshCommands();
     ReportSettingsWrite(document::RememberRecent(m_settings, document::FilePath(path).native()),
                         false);
     RefreshRecentMenu();

@@ -14,69 +14,65 @@
 
 namespace tiefbild::ui {
 
-void MainWindow::ChangeLevels(const std::string& changed) {
-    m_document.TakeSnapshot(document::Part::DepthMap);
-    m_inBox->SetText(changed);
-    m_document.SetModified(true);
-}
+void MainWindow::Lift() { m_document.ReplaceDepthMap(engine::Lift(m_document.DepthMap())); }
 
-void MainWindow::Lift() { ChangeLevels(engine::Lift(m_document.DepthMap())); }
-
-void MainWindow::Deepen() { ChangeLevels(engine::Deepen(m_document.DepthMap())); }
+void MainWindow::Deepen() { m_document.ReplaceDepthMap(engine::Deepen(m_document.DepthMap())); }
 
 void MainWindow::ChangeLevel() {
-    m_document.TakeSnapshot(document::Part::DepthMap);
     m_runModal(*m_change);
-    switch (m_change->LastOutcome()) {
-        case ChangeLevelDialog::Outcome::Single:
-            m_inBox->SetText(engine::ReplaceLevel(m_document.DepthMap(),
-                                                  m_change->Level2Text().toStdString(),
-                                                  m_change->Level1Text().toStdString()));
-            break;
-        case ChangeLevelDialog::Outcome::Multiple:
-            ApplyMultiLevelChange();
-            break;
-        case ChangeLevelDialog::Outcome::Cancelled:
-            break;
-    }
-    if (m_document.DepthMap() != m_document.Snapshot(document::Part::DepthMap)) {
-        m_document.SetModified(true);
-    }
-    m_toggles.repeatOffered = m_change->MultipleMode();
-}
-
-void MainWindow::ApplyMultiLevelChange() {
-    const auto level =
-        static_cast<int>(engine::ParseLeadingNumber(m_change->Level3Text().toStdString()).value);
-    m_inBox->SetText(engine::ShiftAroundLevel(m_document.DepthMap(), m_change->DirectionChoice(),
-                                              m_change->PlaceChoice(), level));
+    const std::optional<engine::LevelChange>& change = m_change->Result();
+    // The snapshot is taken also when the dialog was cancelled: Undo then changes nothing.
+    m_document.ReplaceDepthMap(
+        change ? engine::ApplyLevelChange(m_document.DepthMap(), *change) : m_document.DepthMap(),
+        document::Document::Mark::IfChanged);
+    // Every way out of the dialog but OK in multiple mode leaves single mode selected.
+    m_repeat.reset();
+    if (change && change->kind == engine::LevelChange::Kind::Multiple) m_repeat = change;
 }
 
 void MainWindow::Repeat() {
-    m_document.TakeSnapshot(document::Part::DepthMap);
-    ApplyMultiLevelChange();
-    m_document.SetModified(true);
+    if (!m_repeat) return;
+    m_document.ReplaceDepthMap(engine::ApplyLevelChange(m_document.DepthMap(), *m_repeat));
 }
+
+namespace {
+
+// The word in Windows-1252, one byte for each character ('?' for a character Windows-1252 does
+// not have), and whether every character had one. A character beyond the first 65536 code
+// points (an emoji) is one character, as the user counts.
+struct WordBytes {
+    std::string bytes;
+    bool showable = true;
+};
+
+WordBytes ToWordBytes(const QString& word) {
+    WordBytes out;
+    for (const char32_t c : word.toUcs4()) {
+        const auto byte = text::UnicodeToCp1252(c);
+        out.showable = out.showable && byte.has_value();
+        out.bytes += byte ? static_cast<char>(*byte) : '?';
+    }
+    return out;
+}
+
+}  // namespace
 
 void MainWindow::CodeWord() {
     QString offered = m_codeWord;
     for (;;) {
         m_codeWord = m_platform.InputBox(this, T(Text::WordPrompt), T(Text::WordTitle), offered)
                          .value_or(QString());
-        const auto length = m_codeWord.size();
-        const bool lengthOk = length == 0 || (length >= static_cast<qsizetype>(engine::kMinWord) &&
-                                              length <= static_cast<qsizetype>(engine::kMaxWord));
-        if (!lengthOk) {
+        const WordBytes word = ToWordBytes(m_codeWord);
+        const engine::WordCheck check = engine::CheckWord(word.bytes);
+        if (check.problem == engine::WordProblem::Length) {
             ReportFailure(T(Text::WordLengthWrong) + QStringLiteral("\r\n") +
-                              T(Text::WordLengthPrefix) + QStringLiteral(" %1").arg(length),
+                              T(Text::WordLengthPrefix) +
+                              QStringLiteral(" %1").arg(word.bytes.size()),
                           T(Text::WordLengthWrongTitle));
-        } else if (const std::optional<std::string> cp1252 =
-                       text::Utf8ToCp1252(m_codeWord.toStdString());
-                   !cp1252) {
+        } else if (!word.showable) {
             // The stereogram is made of Windows-1252 characters only.
             ReportFailure(T(Text::WordNotShowable), T(Text::WordTitle));
-        } else if (const engine::WordCheck check = engine::CheckWord(*cp1252);
-                   check.problem == engine::WordProblem::Unprintable) {
+        } else if (check.problem == engine::WordProblem::Unprintable) {
             // A tab, a line break or a control code would shift the columns of every line.
             ReportFailure(T(Text::WordNotPrintable).arg(check.position + 1), T(Text::WordTitle));
         } else {

@@ -41,7 +41,7 @@ void MainWindow::Print() {
         printer.EndDoc();
     } catch (...) {
     }
-    m_document.TakeBothSnapshots();
+    m_document.Printed();
 }
 
 void MainWindow::PageSetup() { m_platform.PrintSetupDialog(this); }

@@ -34,6 +34,7 @@ TextBox::TextBox(const QString& tag, document::TextModel& model, QWidget* parent
     setTabChangesFocus(true);
     setPlainText(ToDisplay(m_model.Text()));
     m_shownLength = document()->characterCount() - 1;
+    m_model.ShowIn([this] { ShowModelText(); });
     // The document reports a change before the box announces it, so the model is in step
     // when the change handlers read it.
     connect(document(), &QTextDocument::contentsChange, this, &TextBox::OnContentsChange);
@@ -46,7 +47,9 @@ void TextBox::OnContentsChange(int position, int removed, int added) {
     const int shown = document()->characterCount() - 1;
     const std::string& text = m_model.Text();
     const auto rebuild = [&] {
+        m_reporting = true;
         m_model.Assign(FromDisplay(document()->toRawText()));
+        m_reporting = false;
         m_shownLength = shown;
     };
     // Qt sometimes reports a wider range than what changed, the document's final paragraph
@@ -133,14 +136,12 @@ std::string TextBox::FromDisplay(const QString& display) {
 
 const std::string& TextBox::Text() const { return m_model.Text(); }
 
-void TextBox::SetText(std::string_view text) {
-    // Like a classic text box, assigning the text it already holds is no change.
-    if (text == Text()) return;
-    std::string next(text);
-    const QString shown = ToDisplay(next);
-    m_model.Assign(std::move(next));
+void TextBox::SetText(std::string_view text) { m_model.Assign(std::string(text)); }
+
+void TextBox::ShowModelText() {
+    if (m_reporting) return;  // the screen already shows it
     m_assigning = true;
-    setPlainText(shown);
+    setPlainText(ToDisplay(m_model.Text()));
     m_assigning = false;
     m_shownLength = document()->characterCount() - 1;
 }
@@ -206,10 +207,10 @@ void TextBox::SetSelLength(std::size_t length) {
 }
 
 bool TextBox::Permits(std::size_t start, std::size_t length, std::string_view text) const {
-    if (!m_guard) return true;
+    if (!m_rules) return true;
     const std::size_t size = TextLength();
     start = std::min(start, size);
-    return m_guard(start, std::min(length, size - start), text);
+    return m_rules->PermitsEdit(*this, start, std::min(length, size - start), text);
 }
 
 bool TextBox::SetSelText(std::string_view text) {
@@ -245,19 +246,29 @@ bool TextBox::ReplaceRange(std::size_t start, std::size_t length, std::string_vi
     return true;
 }
 
-void TextBox::SetKeyFilter(KeyFilter filter) {
-    m_filter = std::move(filter);
-    setAcceptDrops(!m_filter);
-    setUndoRedoEnabled(!m_filter);
+void TextBox::SetRules(TextBoxRules& rules, Keys keys) {
+    m_rules = &rules;
+    m_filtered = keys == Keys::Filtered;
+    setAcceptDrops(!m_filtered);
+    setUndoRedoEnabled(!m_filtered);
 }
 
-int TextBox::KeyAscii(const QKeyEvent& e) const {
+int TextBox::CodeOf(char16_t character) {
+    if (character == u'\n' || character == u'\r') return 13;
+    if (character == u'\b') return 8;
+    const auto byte = text::UnicodeToCp1252(character);
+    return byte ? *byte : '?';
+}
+
+int TextBox::KeyAscii(const QKeyEvent& e) {
     const auto mods = e.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     switch (e.key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
             return mods == Qt::ControlModifier ? 10 : 13;
         case Qt::Key_Backspace:
+            // Ctrl+Backspace is the delete character (127) as the keyboard sends it.
+            if (mods == Qt::ControlModifier) return 127;
             return mods ? -1 : 8;
         case Qt::Key_Escape:
             return 27;
@@ -274,13 +285,12 @@ int TextBox::KeyAscii(const QKeyEvent& e) const {
     if (mods) return -1;
     const QString t = e.text();
     if (t.size() != 1 || t[0].unicode() < 0x20 || t[0].unicode() == 0x7F) return -1;
-    const auto byte = text::UnicodeToCp1252(t[0].unicode());
-    return byte ? *byte : '?';
+    return CodeOf(t[0].unicode());
 }
 
 bool TextBox::event(QEvent* e) {
-    if (e->type() == QEvent::ShortcutOverride && m_shortcutOwner &&
-        m_shortcutOwner(*static_cast<QKeyEvent*>(e))) {
+    if (e->type() == QEvent::ShortcutOverride && m_rules &&
+        m_rules->OwnsShortcut(*static_cast<QKeyEvent*>(e))) {
         e->ignore();
         return true;
     }
@@ -288,8 +298,8 @@ bool TextBox::event(QEvent* e) {
 }
 
 void TextBox::keyPressEvent(QKeyEvent* e) {
-    if (!m_filter) {
-        // A typed character or line break the guard refuses goes nowhere.
+    if (!m_filtered) {
+        // A typed character or line break the rules refuse goes nowhere.
         const QString typed = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter
                                   ? QStringLiteral("\n")
                                   : e->text();
@@ -304,41 +314,54 @@ void TextBox::keyPressEvent(QKeyEvent* e) {
     }
     const int code = KeyAscii(*e);
     if (code < 0) {
-        // A key that would still type something (Alt or AltGr with a letter) types nothing
-        // here; it may be a menu's access key.
-        if (!e->text().isEmpty() && e->text()[0].isPrint()) {
-            e->ignore();
-            return;
-        }
-        // Movement and the keys that only a menu command may act on.
-        if (e->matches(QKeySequence::Cut) || e->matches(QKeySequence::Copy) ||
-            e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Undo) ||
-            e->matches(QKeySequence::Redo) || e->key() == Qt::Key_Insert) {
-            e->ignore();
-            return;
-        }
-        // Delete and its relatives change the text without typing a character; what they do is
-        // the widget's own business, so an edit the guard refuses is taken back afterwards.
-        const std::string before = m_guard ? Text() : std::string();
-        const std::size_t caret = SelStart();
-        const int revision = document()->revision();
-        QPlainTextEdit::keyPressEvent(e);
-        if (document()->revision() == revision) return;
-        // The edit is done: asked as an empty edit, the guard judges the text as it stands.
-        if (m_guard && !m_guard(0, 0, {})) {
-            SetText(before);
-            SetSelStart(caret);
-            return;
-        }
-        emit EditedByKey();
+        ToolkitKeyInFilteredBox(e);
         return;
     }
     e->accept();
     TypeFiltered(code);
 }
 
+void TextBox::ToolkitKeyInFilteredBox(QKeyEvent* e) {
+    // A key that would still type something (Alt or AltGr with a letter) types nothing
+    // here; it may be a menu's access key.
+    if (!e->text().isEmpty() && e->text()[0].isPrint()) {
+        e->ignore();
+        return;
+    }
+    // The keys that only a menu command may act on.
+    if (e->matches(QKeySequence::Cut) || e->matches(QKeySequence::Copy) ||
+        e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Undo) ||
+        e->matches(QKeySequence::Redo) || e->key() == Qt::Key_Insert) {
+        e->ignore();
+        return;
+    }
+    // Of the toolkit's editing keys only a plain Delete is ours: its word and line deletions
+    // would take text out with no undo snapshot.
+    if (e->matches(QKeySequence::DeleteStartOfWord) || e->matches(QKeySequence::DeleteEndOfWord) ||
+        e->matches(QKeySequence::DeleteEndOfLine) || e->matches(QKeySequence::DeleteCompleteLine)) {
+        e->accept();
+        return;
+    }
+    const bool deletes = e->key() == Qt::Key_Delete &&
+                         (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    // What the key does is the widget's own business, so an edit that is not allowed (by the
+    // rules, or because it is not a plain Delete) is taken back afterwards.
+    const std::string before = Text();
+    const std::size_t caret = SelStart();
+    const int revision = document()->revision();
+    QPlainTextEdit::keyPressEvent(e);
+    if (document()->revision() == revision) return;
+    // The edit is done: asked as an empty edit, the rules judge the text as it stands.
+    if (!deletes || (m_rules && !m_rules->PermitsEdit(*this, 0, 0, {}))) {
+        SetText(before);
+        SetSelStart(caret);
+        return;
+    }
+    emit EditedByKey();
+}
+
 void TextBox::TypeFiltered(int code) {
-    const int result = m_filter(code);
+    const int result = m_rules ? m_rules->FilterKey(*this, code) : code;
     if (result == 0) return;
     // The model range the key replaces, asked about before anything changes.
     std::size_t start = SelStart();
@@ -371,7 +394,7 @@ void TextBox::TypeFiltered(int code) {
 }
 
 void TextBox::contextMenuEvent(QContextMenuEvent* e) {
-    if (!m_filter) {
+    if (!m_filtered) {
         QPlainTextEdit::contextMenuEvent(e);
         return;
     }
@@ -379,7 +402,7 @@ void TextBox::contextMenuEvent(QContextMenuEvent* e) {
 }
 
 void TextBox::inputMethodEvent(QInputMethodEvent* e) {
-    if (!m_filter) {
+    if (!m_filtered) {
         QPlainTextEdit::inputMethodEvent(e);
         return;
     }
@@ -388,25 +411,13 @@ void TextBox::inputMethodEvent(QInputMethodEvent* e) {
     // sequence (pre-edit text) is not shown, as nothing of it could be kept.
     e->accept();
     const QString committed = e->commitString();
-    for (const QChar ch : committed) {
-        const char16_t u = ch.unicode();
-        int code = 0;
-        if (u == u'\n' || u == u'\r') {
-            code = 13;
-        } else if (u == u'\b') {
-            code = 8;
-        } else {
-            const auto byte = text::UnicodeToCp1252(u);
-            code = byte ? *byte : '?';
-        }
-        TypeFiltered(code);
-    }
+    for (const QChar ch : committed) TypeFiltered(CodeOf(ch.unicode()));
     if (!committed.isEmpty()) ensureCursorVisible();
 }
 
 void TextBox::mousePressEvent(QMouseEvent* e) {
     // The middle button pastes the X11 selection past every rule of a filtered box.
-    if (m_filter && e->button() == Qt::MiddleButton) {
+    if (m_filtered && e->button() == Qt::MiddleButton) {
         e->accept();
         return;
     }
@@ -414,7 +425,7 @@ void TextBox::mousePressEvent(QMouseEvent* e) {
 }
 
 void TextBox::mouseReleaseEvent(QMouseEvent* e) {
-    if (m_filter && e->button() == Qt::MiddleButton) {
+    if (m_filtered && e->button() == Qt::MiddleButton) {
         e->accept();
         return;
     }
@@ -423,7 +434,7 @@ void TextBox::mouseReleaseEvent(QMouseEvent* e) {
 
 void TextBox::insertFromMimeData(const QMimeData* source) {
     // The last door for any toolkit path (selection paste, drop) into a filtered box.
-    if (m_filter) return;
+    if (m_filtered) return;
     // A paste, drop or selection paste beyond what the guard allows is refused whole.
     if (source && source->hasText() &&
         !Permits(SelStart(), SelLength(), FromDisplay(source->text()))) {
@@ -433,12 +444,12 @@ void TextBox::insertFromMimeData(const QMimeData* source) {
 }
 
 bool TextBox::canInsertFromMimeData(const QMimeData* source) const {
-    return !m_filter && QPlainTextEdit::canInsertFromMimeData(source);
+    return !m_filtered && QPlainTextEdit::canInsertFromMimeData(source);
 }
 
 QMimeData* TextBox::createMimeDataFromSelection() const {
     // Dragging text out of a filtered box would move it without the program's bookkeeping.
-    if (m_filter) return new EmptyMime;
+    if (m_filtered) return new EmptyMime;
     auto* data = new QMimeData;
     data->setText(ToClipboardText(SelText()));
     return data;

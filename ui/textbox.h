@@ -6,22 +6,26 @@
 // allows, e.g. from a pasted or loaded text) is shown as a visible symbol and comes back
 // unchanged: SetText("1\r2\n3") then Text() gives "1\r2\n3", on one screen line.
 //
-// A change guard, when installed, is asked about every edit (typed, deleted, or through
-// SetSelText and ReplaceRange) as the replacement of a range of the text, and may refuse it; a
-// refused edit changes nothing.
-// SetText is the program's own assignment and is not guarded.
+// The box asks its rules (TextBoxRules, when handed some) about three things: every edit
+// (typed, deleted, or through SetSelText and ReplaceRange) as the replacement of a range of the
+// text, which they may refuse (a refused edit changes nothing; SetText is the program's own
+// assignment and is not asked about); the keys for which it gives way to an application
+// shortcut; and, in a box that filters its keys, every typed character.
 //
-// With a key filter installed the box hands every typed character to it first, as a code
-// (Enter 13, Backspace 8, Esc 27, Ctrl+letter 1-26, a printable key its Windows-1252 code);
-// the filter may change the selection and returns the code to type or 0 to drop the key.
+// A filtering box hands every typed character to its rules first, as a code (Enter 13,
+// Backspace 8, Ctrl+Backspace 127, Esc 27, Ctrl+letter 1-26, a printable key its Windows-1252
+// code); the rules may change the selection and return the code to type or 0 to drop the key.
 // Such a box never reaches the clipboard, its own undo, its context menu, drag and drop or
 // the X11 selection paste of a middle click by itself: those go through the program's
-// commands. Text an input method commits (dead keys, compose sequences) reaches the filter
-// one character at a time, exactly like typed keys.
+// commands. Of the toolkit's own editing keys only Delete is left to it: the word and line
+// deletions (Ctrl+Delete, Ctrl+K and the like) change nothing. Text an input method commits
+// (dead keys, compose sequences) reaches the rules one character at a time, exactly like typed
+// keys.
 //
 // The text lives in a document::TextModel, the box's own or one handed in (the window's
 // document): every change of the screen text is reported into it as the replacement of a range,
-// so reading the text never rebuilds it from the screen.
+// so reading the text never rebuilds it from the screen, and the box shows the model's text
+// anew whenever the model's owner replaces it.
 //
 // Whatever the box puts on the clipboard or the selection by itself is its exact text: the
 // toolkit's own copy would turn a no-break space into a blank.
@@ -36,6 +40,22 @@
 #include "document/document.h"
 
 namespace tiefbild::ui {
+
+class TextBox;
+
+// What a box asks of the program around it.
+class TextBoxRules {
+public:
+    virtual ~TextBoxRules() = default;
+    // The code a filtering `box` types for the typed character `code` (0: nothing); may change
+    // the box's selection.
+    virtual int FilterKey(TextBox& box, int code) = 0;
+    // True when replacing `length` characters at `start` of `box` with `with` may go ahead.
+    virtual bool PermitsEdit(const TextBox& box, std::size_t start, std::size_t length,
+                             std::string_view with) = 0;
+    // True for a key with which the box gives way to an application shortcut.
+    virtual bool OwnsShortcut(const QKeyEvent& key) = 0;
+};
 
 class TextBox : public QPlainTextEdit {
     Q_OBJECT
@@ -65,23 +85,22 @@ public:
     // CR and the LF of a line break. False when the guard refused it.
     bool ReplaceRange(std::size_t start, std::size_t length, std::string_view text);
 
-    // True when replacing `length` characters at `start` with `with` may go ahead.
-    using ChangeGuard =
-        std::function<bool(std::size_t start, std::size_t length, std::string_view with)>;
-    void SetChangeGuard(ChangeGuard guard) { m_guard = std::move(guard); }
-    // Asks the guard about replacing `length` characters at `start` with `text` (limited to
-    // the text's end); true without a guard.
+    // Whether typed characters go through the rules' filter first.
+    enum class Keys { Toolkit, Filtered };
+    // `rules` must outlive the box.
+    void SetRules(TextBoxRules& rules, Keys keys);
+    bool FiltersKeys() const { return m_filtered; }
+    // Asks the rules about replacing `length` characters at `start` with `text` (limited to
+    // the text's end); true without rules.
     bool Permits(std::size_t start, std::size_t length, std::string_view text) const;
 
     // Conversions between model positions and the widget's own cursor positions.
     std::size_t ToModel(int widgetPos) const;
     int ToWidget(std::size_t modelPos) const;
 
-    using KeyFilter = std::function<int(int)>;
-    void SetKeyFilter(KeyFilter filter);
-    // Keys for which the box gives way to an application shortcut instead of handling them.
-    using ShortcutOwner = std::function<bool(const QKeyEvent&)>;
-    void SetShortcutOwner(ShortcutOwner owner) { m_shortcutOwner = std::move(owner); }
+    // The code a typed character stands for: a line break 13, a backspace 8, any other its
+    // Windows-1252 code, or '?' where Windows-1252 has none.
+    static int CodeOf(char16_t character);
 
     static QString ToDisplay(std::string_view model);
     static std::string FromDisplay(const QString& display);
@@ -91,7 +110,7 @@ public:
 signals:
     // After every change of the text, typed or set.
     void Changed();
-    // A filtered box was changed by a key that types no character (Delete).
+    // A filtering box was changed by a key that types no character (Delete).
     void EditedByKey();
     // A filtered box asks for the program's edit menu instead of showing its own.
     void ContextMenuWanted(const QPoint& globalPos);
@@ -110,19 +129,25 @@ protected:
 private:
     // Brings the model in step with a change of the screen text.
     void OnContentsChange(int position, int removed, int added);
-    int KeyAscii(const QKeyEvent& e) const;
+    // Shows the model's text anew after its owner replaced it.
+    void ShowModelText();
+    // The code of a key press for the filter, or -1 for a key that types no character.
+    static int KeyAscii(const QKeyEvent& e);
     // Runs one character code through the filter and types what it lets through.
     void TypeFiltered(int code);
+    // A key the toolkit would handle: Delete edits, movement moves, the rest changes nothing.
+    void ToolkitKeyInFilteredBox(QKeyEvent* e);
 
     QString m_tag;
-    KeyFilter m_filter;
-    ShortcutOwner m_shortcutOwner;
-    ChangeGuard m_guard;
+    TextBoxRules* m_rules = nullptr;
+    bool m_filtered = false;
     document::TextModel m_ownModel;
     document::TextModel& m_model;
     // Characters on screen, line breaks counted once, as the model last saw them.
     int m_shownLength = 0;
+    // While the screen is being set from the model, or the model from the screen.
     bool m_assigning = false;
+    bool m_reporting = false;
 };
 
 }  // namespace tiefbild::ui

@@ -184,5 +184,34 @@ TEST(Levels, LiftAndDeepenMoveEveryLevelByOne) {
     EXPECT_EQ(Deepen("0189 \r\n0"), "0078 \r\n0");
 }
 
+// The dialog's value carries everything the change needs; single and multiple changes reach the
+// same results as the functions they name.
+TEST(Levels, ApplyLevelChange) {
+    using K = LevelChange::Kind;
+    const struct {
+        LevelChange change;
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {{.kind = K::Single, .from = 3, .to = 7}, "3 37\r\n73", "7 77\r\n77"},
+        {{.kind = K::Single, .from = 0, .to = 9}, "0 1", "9 1"},
+        {{.kind = K::Multiple, .direction = Direction::Raise, .place = Place::Above, .level = 5},
+         "4567", "4678"},
+        {{.kind = K::Multiple, .direction = Direction::Raise, .place = Place::Below, .level = 5},
+         "4567", "5567"},
+        {{.kind = K::Multiple, .direction = Direction::Deepen, .place = Place::Above, .level = 5},
+         "4567", "4556"},
+        {{.kind = K::Multiple, .direction = Direction::Deepen, .place = Place::Below, .level = 5},
+         "4567", "3467"},
+        // The single fields mean nothing to a multiple change, and the other way round.
+        {{.kind = K::Multiple, .from = 4, .to = 9, .direction = Direction::Raise,
+          .place = Place::Above, .level = 9},
+         "4567", "4567"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ApplyLevelChange(c.text, c.change), c.expected) << c.text;
+    }
+}
+
 }  // namespace
 }  // namespace tiefbild::engine

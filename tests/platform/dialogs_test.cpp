@@ -107,6 +107,47 @@ TEST_F(PdfPrint, LongTextFlowsOntoFollowingPages) {
     EXPECT_EQ(pages.size(), 1 + (count + perPage - 1) / perPage);
 }
 
+// A stereogram's lines each end in a line break; one that fills its page exactly prints on that
+// page alone, and the next text still opens the next page.
+TEST_F(PdfPrint, TextThatFillsAPageExactlyLeavesNoBlankPage) {
+    qsizetype perPage = 0;
+    {
+        auto probe = MakePrinter();
+        ASSERT_TRUE(probe->SetFont("Courier New", 10, true));
+        QString many;
+        for (int i = 0; i < 200; ++i) many += QStringLiteral("x\r\n");
+        probe->PrintLine(many);
+        probe->EndDoc();
+        perPage = Lines(Pages().at(0)).size();
+        ASSERT_GT(perPage, 40);
+    }
+    const struct {
+        const char* name;
+        qsizetype lines;
+        bool more;  // another line printed after the text
+        qsizetype pages;
+    } cases[] = {
+        {"a full page", perPage, false, 1},
+        {"a full page and one more line", perPage, true, 2},
+        {"one line short of a page", perPage - 1, false, 1},
+        {"one line over a page", perPage + 1, false, 2},
+    };
+    for (const auto& c : cases) {
+        auto printer = MakePrinter();
+        ASSERT_TRUE(printer->SetFont("Courier New", 10, true));
+        QString text;
+        for (qsizetype i = 0; i < c.lines; ++i) text += QStringLiteral("line\r\n");
+        printer->PrintLine(text);
+        if (c.more) printer->PrintLine("more");
+        printer->EndDoc();
+        const QStringList pages = Pages();
+        EXPECT_EQ(pages.size(), c.pages) << c.name;
+        if (c.more && pages.size() == 2) {
+            EXPECT_EQ(Lines(pages[1]), QStringList{"more"});
+        }
+    }
+}
+
 TEST_F(PdfPrint, LineBreaksBlanksAndEmptyLines) {
     auto printer = MakePrinter();
     ASSERT_TRUE(printer->SetFont("Courier New", 10, true));

@@ -75,6 +75,8 @@ TEST_F(AboutBoxTest, ShowsNameVersionAddressAndLinks) {
     EXPECT_EQ(box->objectName(), QStringLiteral("InfoForm"));
     EXPECT_EQ(LabelText("Titel"), QStringLiteral("Tiefbild"));
     EXPECT_TRUE(LabelText("Version").startsWith(QStringLiteral("Version ")));
+    EXPECT_EQ(LabelText("Copyright"), QString::fromUtf8(kCopyrightLine));
+    EXPECT_TRUE(LabelText("Copyright").startsWith(QStringLiteral("Copyright \u00A9 ")));
     EXPECT_EQ(LabelText("MyName").split(QLatin1Char('\n')).size(), 4);
     EXPECT_TRUE(Child<QLabel>("MyName")->wordWrap());
     EXPECT_TRUE(Child<QLabel>("Info")->wordWrap());
@@ -107,7 +109,8 @@ TEST_F(AboutBoxTest, ControlsSitWhereTheTableSays) {
     };
     const Placed table[] = {
         {"Titel", 900, 240, 3915, 255},    {"Beschreibung", 1620, 600, 2355, 615},
-        {"Version", 900, 1260, 3915, 255}, {"Rahmen", 60, 2040, 4995, 2835},
+        {"Version", 900, 1260, 3915, 255}, {"Copyright", 900, 1560, 3915, 255},
+        {"Rahmen", 60, 2040, 4995, 2835},
         {"Info", 120, 720, 4845, 1215},    {"MyName", 900, 1920, 2055, 855},
         {"Internet", 60, 4920, 4995, 915}, {"OK", 1920, 5880, 1335, 375},
     };

@@ -4,14 +4,30 @@
 
 #include <QTest>
 #include <QTextBlock>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
 using tiefbild::ui::TextBox;
+using tiefbild::ui::TextBoxRules;
 
 namespace {
+
+// Rules that filter keys through `filter` and permit every edit.
+class FilterRules : public TextBoxRules {
+public:
+    explicit FilterRules(std::function<int(int)> filter) : m_filter(std::move(filter)) {}
+    int FilterKey(TextBox&, int code) override { return m_filter(code); }
+    bool PermitsEdit(const TextBox&, std::size_t, std::size_t, std::string_view) override {
+        return true;
+    }
+    bool OwnsShortcut(const QKeyEvent&) override { return false; }
+
+private:
+    std::function<int(int)> m_filter;
+};
 
 std::string AllBytes() {
     std::string s;
@@ -90,10 +106,11 @@ TEST(TextBox, PositionsBeyondSixteenBitsAreKeptExactly) {
 TEST(TextBox, FilteredBoxTypesOnlyWhatTheFilterLets) {
     TextBox box(QStringLiteral("InBox"));
     std::vector<int> seen;
-    box.SetKeyFilter([&](int code) {
+    FilterRules rules([&](int code) {
         seen.push_back(code);
         return code == 'x' ? 0 : code;
     });
+    box.SetRules(rules, TextBox::Keys::Filtered);
     QTest::keyClicks(&box, QStringLiteral("1x2"));
     QTest::keyClick(&box, Qt::Key_Return);
     QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
@@ -105,7 +122,8 @@ TEST(TextBox, FilteredBoxTypesOnlyWhatTheFilterLets) {
 
 TEST(TextBox, AltWithALetterTypesNothingInAFilteredBox) {
     TextBox box(QStringLiteral("InBox"));
-    box.SetKeyFilter([](int code) { return code; });
+    FilterRules rules([](int code) { return code; });
+    box.SetRules(rules, TextBox::Keys::Filtered);
     QTest::keyClick(&box, Qt::Key_O, Qt::AltModifier);
     QTest::keyClick(&box, Qt::Key_5, Qt::AltModifier);
     EXPECT_EQ(box.Text(), "");
