@@ -228,6 +228,67 @@ TEST_F(MainWindowTest, RecentFileOverUnsavedChangesAsksFirst) {
     EXPECT_TRUE(Doc().IsModified());
 }
 
+// Whichever way Yes saves the changes (to the current file, or through Save As), the recent
+// file then loads as a fresh document; No keeps the mark, as the recent list always did.
+TEST_F(MainWindowTest, RecentFileAfterYesLoadsCleanEitherWay) {
+    const struct {
+        const char* name;
+        bool hasFile;
+    } cases[] = {{"with a current file", true}, {"through Save As", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(Path("recent.txt"), "55\r\n");
+        ASSERT_TRUE(OpenFile(Path("recent.txt")));
+        const QString mine = Path(c.hasFile ? "mine.txt" : "mine-as.txt");
+        if (c.hasFile) {
+            WriteBytes(mine, "1\r\n");
+            ASSERT_TRUE(OpenFile(mine));
+        } else {
+            Renew();
+        }
+        Type("7");
+        const std::size_t dialogs = platform.fileDialogs.size();
+        platform.messageAnswers = {MessageAnswer::Yes};
+        if (!c.hasFile) platform.fileAnswers = {mine};
+        // recent.txt: the newest entry but for the current file.
+        Choose(c.hasFile ? ui::Command::Recent2 : ui::Command::Recent1);
+        EXPECT_EQ(platform.fileDialogs.size(), dialogs + (c.hasFile ? 0 : 1));
+        EXPECT_EQ(ReadBytes(mine), QByteArray("7\r\n"));
+        EXPECT_EQ(In().Text(), "55");
+        EXPECT_FALSE(Doc().IsModified());
+        platform.messages.clear();
+    }
+}
+
+// Yes in the save question writes a document that has a file to that file, without a dialog.
+TEST_F(MainWindowTest, SaveQuestionYesWritesTheCurrentFile) {
+    WriteBytes(Path("current.txt"), "55\r\n");
+    ASSERT_TRUE(OpenFile(Path("current.txt")));
+    Type("1");
+    const std::size_t dialogs = platform.fileDialogs.size();
+    platform.messageAnswers = {MessageAnswer::Yes};
+    Choose(ui::Command::New);
+    EXPECT_EQ(platform.fileDialogs.size(), dialogs);
+    EXPECT_EQ(ReadBytes(Path("current.txt")), QByteArray("15\r\n"));
+    EXPECT_EQ(In().Text(), "");
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Tiefbild"));
+}
+
+// Open settles the document: a file just opened is not modified, so New asks nothing. Select
+// All is no change either.
+TEST_F(MainWindowTest, OpenAndSelectAllLeaveTheDocumentUnmodified) {
+    WriteBytes(Path("clean.txt"), "12\r\n");
+    Type("9");
+    ASSERT_TRUE(OpenFile(Path("clean.txt")));
+    EXPECT_FALSE(Doc().IsModified());
+    Choose(ui::Command::SelectAll);
+    EXPECT_FALSE(Doc().IsModified());
+    platform.messages.clear();
+    Choose(ui::Command::New);
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(In().Text(), "");
+}
+
 TEST_F(MainWindowTest, VanishedRecentFileReportsAndKeepsTheList) {
     WriteBytes(Path("gone.txt"), "1\r\n");
     ASSERT_TRUE(OpenFile(Path("gone.txt")));
@@ -389,6 +450,27 @@ TEST_F(MainWindowTest, ToolbarUndoDoesNothingOnTheBuildButton) {
     In().setFocus();
     Click(ui::Command::Undo);
     EXPECT_EQ(In().Text(), "12");
+}
+
+// With text but nothing selected, Cut, Copy and Delete are not offered, and their shortcuts
+// leave the clipboard alone.
+TEST_F(MainWindowTest, NothingSelectedOffersNoCutCopyOrDelete) {
+    for (ui::TextBox* box : {&In(), &Out()}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        box->SetText("123");
+        box->setFocus();
+        box->SetSelStart(1);
+        platform.clipboardText = QStringLiteral("keep");
+        platform.clipboardHasText = true;
+        LookAtEditMenu();
+        EXPECT_FALSE(Item(ui::Command::Cut).isEnabled());
+        EXPECT_FALSE(Item(ui::Command::Copy).isEnabled());
+        EXPECT_FALSE(Item(ui::Command::Delete).isEnabled());
+        EXPECT_TRUE(Item(ui::Command::SelectAll).isEnabled());
+        QTest::keyClick(box, Qt::Key_Delete, Qt::ShiftModifier);
+        QTest::keyClick(box, Qt::Key_Insert, Qt::ControlModifier);
+        EXPECT_EQ(platform.clipboardText, QStringLiteral("keep"));
+    }
 }
 
 TEST_F(MainWindowTest, DelKeyRunsDeleteOnlyWhileItIsEnabled) {

@@ -10,6 +10,7 @@
 
 #include "engine/depthmap.h"
 #include "tests/ui/mainwindow_fixture.h"
+#include "ui/windowtools.h"
 
 namespace tiefbild::test {
 namespace {
@@ -109,6 +110,54 @@ TEST_F(MainWindowTest, UndoSwapsWithTheSnapshotTakenAtEnter) {
     Type("5");
     Choose(ui::Command::Undo);
     EXPECT_EQ(In().Text(), "12\r\n34");
+}
+
+TEST_F(MainWindowTest, UndoAfterBackspaceBringsTheCharacterBack) {
+    Type("123");
+    Key(Qt::Key_Backspace);
+    ASSERT_EQ(In().Text(), "12");
+    Choose(ui::Command::Undo);
+    EXPECT_EQ(In().Text(), "123");
+}
+
+// The toolkit's word and line deletions would take text out of the depth map with no undo
+// snapshot; there they change nothing (Ctrl+Backspace is a dropped key, which marks the
+// document modified). The output box keeps them.
+TEST_F(MainWindowTest, WordAndLineDeletionsLeaveTheDepthMapAlone) {
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        bool marks;
+    } cases[] = {
+        {"Ctrl+Backspace", Qt::Key_Backspace, Qt::ControlModifier, true},
+        {"Ctrl+Shift+Backspace", Qt::Key_Backspace, Qt::ControlModifier | Qt::ShiftModifier,
+         true},
+        {"Ctrl+Delete", Qt::Key_Delete, Qt::ControlModifier, false},
+        {"Ctrl+Shift+Delete", Qt::Key_Delete, Qt::ControlModifier | Qt::ShiftModifier, false},
+        {"Ctrl+K", Qt::Key_K, Qt::ControlModifier, true},
+        {"Ctrl+U", Qt::Key_U, Qt::ControlModifier, true},
+        {"Ctrl+W", Qt::Key_W, Qt::ControlModifier, true},
+        {"Meta+Backspace", Qt::Key_Backspace, Qt::MetaModifier, false},
+    };
+    const QString path = Path("words.txt");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("12 34 56\r\n78 90\r\n");
+    file.close();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(OpenFile(path));
+        In().SetSelStart(5);
+        Key(c.key, c.mods);
+        EXPECT_EQ(In().Text(), "12 34 56\r\n78 90");
+        EXPECT_EQ(Doc().IsModified(), c.marks);
+    }
+    Out().SetText("ab cd");
+    Out().setFocus();
+    Out().SetSelStart(5);
+    QTest::keyClick(&Out(), Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_EQ(Out().Text(), "ab ");
 }
 
 TEST_F(MainWindowTest, UndoInTheOutputBoxAfterABuildChangesNothing) {
@@ -272,6 +321,19 @@ TEST_F(MainWindowTest, CodeWordDialogLoopsUntilTheLengthFits) {
     Choose(ui::Command::CodeWord);
     EXPECT_EQ(window->CurrentCodeWord(), QString());
     EXPECT_FALSE(Item(ui::Command::CodeWord).isChecked());
+}
+
+// The length is counted in characters as the user sees them: an emoji is one.
+TEST_F(MainWindowTest, CodeWordLengthCountsCharacters) {
+    const QString emoji = QStringLiteral("\U0001F600");
+    platform.inputAnswers = {QStringLiteral("abcdefghijklmnopq") + emoji,
+                             QStringLiteral("abcdefghijklmnopqr") + emoji, std::nullopt};
+    Choose(ui::Command::CodeWord);
+    ASSERT_EQ(platform.messages.size(), 2u);
+    // 18 characters: the length fits, the emoji has no Windows-1252 code.
+    EXPECT_EQ(platform.messages[0].text, ui::T(ui::Text::WordNotShowable));
+    EXPECT_EQ(platform.messages[1].text,
+              QStringLiteral("The word is to short or to long.\r\nLength: 19"));
 }
 
 TEST_F(MainWindowTest, CodeWordOutsideTheCodePageIsRefused) {
