@@ -166,20 +166,4 @@ std::optional<std::string> WithIniValues(std::string_view bytes,
     return out;
 }
 
-std::optional<std::string> ReadIniValue(const std::filesystem::path& file, std::string_view section,
-                                        std::string_view key) {
-    const IniFileBytes data = DiskIniStorage().Read(file);
-    if (data.status != IniFileBytes::Status::Ok) return std::nullopt;
-    return IniValues(data.bytes).Value(section, key);
-}
-
-bool WriteIniValue(const std::filesystem::path& file, std::string_view section,
-                   std::string_view key, std::string_view value) {
-    const IniFileBytes data = DiskIniStorage().Read(file);
-    if (data.status == IniFileBytes::Status::Failed) return false;
-    const auto bytes =
-        WithIniValues(data.bytes, {{std::string(section), std::string(key), std::string(value)}});
-    return bytes && !DiskIniStorage().Write(file, *bytes);
-}
-
 }  // namespace tiefbild::document

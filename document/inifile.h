@@ -93,14 +93,4 @@ private:
 std::optional<std::string> WithIniValues(std::string_view bytes,
                                          const std::vector<IniChange>& changes);
 
-// One value of the file on disk: nullopt when the file, the section or the key is missing (or
-// the file cannot be read).
-std::optional<std::string> ReadIniValue(const std::filesystem::path& file, std::string_view section,
-                                        std::string_view key);
-
-// Sets one value in the file on disk, creating the file when it is missing. False when nothing
-// was written.
-bool WriteIniValue(const std::filesystem::path& file, std::string_view section,
-                   std::string_view key, std::string_view value);
-
 }  // namespace tiefbild::document

@@ -7,6 +7,8 @@
 // program's side, whatever the desktop uses.
 #pragma once
 
+#include <utility>
+
 #include <QString>
 #include <memory>
 #include <optional>
@@ -47,6 +49,25 @@ struct PrintJob {
 
 enum class HelpCommand { Contents, HelpOnHelp, Context, Quit };
 
+// The context-help topics of the windows, controls and menus, by the numbers the help knows
+// them by, and the page each one opens.
+enum class HelpTopic {
+    Contents = 0,
+    FileMenu = 3,
+    EditMenu = 4,
+    OptionsMenu = 5,
+    HelpItems = 6,
+    HelpMenu = 180,
+    ChangeLevel = 190,
+    About = 200,
+};
+inline constexpr std::pair<HelpTopic, const char*> kHelpPages[] = {
+    {HelpTopic::Contents, "index.html"},       {HelpTopic::FileMenu, "file.html"},
+    {HelpTopic::EditMenu, "edit.html"},        {HelpTopic::OptionsMenu, "options.html"},
+    {HelpTopic::HelpItems, "index.html"},      {HelpTopic::HelpMenu, "index.html"},
+    {HelpTopic::ChangeLevel, "changelevel.html"}, {HelpTopic::About, "about.html"},
+};
+
 struct ResolvedFont {
     QString family;  // the face the desktop really uses for the name asked for
     bool fixedPitch = false;
@@ -75,7 +96,8 @@ public:
     virtual void AddClipboardLink(const QString& link) = 0;
 
     // `topic` is used by HelpCommand::Context only.
-    virtual void Help(QWidget* owner, const QString& helpFile, HelpCommand command, int topic) = 0;
+    virtual void Help(QWidget* owner, const QString& helpFile, HelpCommand command,
+                      HelpTopic topic) = 0;
     // Opens a web address or "mailto:" link with the desktop's handler; false on failure.
     virtual bool ShellOpen(QWidget* owner, const QString& target) = 0;
 

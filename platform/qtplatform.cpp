@@ -31,19 +31,6 @@
 namespace tiefbild::platform {
 namespace {
 
-// Context-help topics of the windows, controls and menus and the page each one opens.
-constexpr std::array<std::pair<int, const char*>, 9> kTopicPages = {{
-    {0, "index.html"},
-    {2, "mainwindow.html"},
-    {3, "file.html"},
-    {4, "edit.html"},
-    {5, "options.html"},
-    {6, "index.html"},
-    {180, "index.html"},
-    {190, "changelevel.html"},
-    {200, "about.html"},
-}};
-
 // Qt's labels take LF as their only line break.
 QString DisplayText(const QString& text) {
     QString shown = ToDesktopLineEnds(text);
@@ -262,7 +249,8 @@ void QtPlatform::AddClipboardLink(const QString& link) {
     QGuiApplication::clipboard()->setMimeData(data.release());
 }
 
-void QtPlatform::Help(QWidget* owner, const QString& helpFile, HelpCommand command, int topic) {
+void QtPlatform::Help(QWidget* owner, const QString& helpFile, HelpCommand command,
+                      HelpTopic topic) {
     if (command == HelpCommand::Quit) {
         if (m_help) m_help->close();
         return;
@@ -331,26 +319,10 @@ QStringList QtPlatform::NameFilters(const QString& filter) {
     return filters;
 }
 
-QString QtPlatform::HelpTopicFile(const QString& helpFile, int topic) {
+QString QtPlatform::HelpTopicFile(const QString& helpFile, HelpTopic topic) {
     const QFileInfo help(helpFile);
-    const QDir folder = help.absoluteDir();
-    QFile topics(folder.filePath(QStringLiteral("topics.txt")));
-    if (topics.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        QTextStream in(&topics);
-        QString line;
-        while (in.readLineInto(&line)) {
-            line = line.trimmed();
-            if (line.isEmpty() || line.startsWith(u'#')) continue;
-            qsizetype gap = 0;
-            while (gap < line.size() && !line.at(gap).isSpace()) ++gap;
-            bool ok = false;
-            const int number = line.left(gap).toInt(&ok);
-            const QString page = line.mid(gap).trimmed();
-            if (ok && number == topic && !page.isEmpty()) return folder.filePath(page);
-        }
-    }
-    for (const auto& [number, page] : kTopicPages) {
-        if (number == topic) return folder.filePath(QLatin1String(page));
+    for (const auto& [number, page] : kHelpPages) {
+        if (number == topic) return help.absoluteDir().filePath(QLatin1String(page));
     }
     return help.absoluteFilePath();
 }

@@ -11,9 +11,7 @@
 // the process ends through main and the clipboard reaches the desktop's clipboard manager.
 //
 // Help commands open pages next to the help file: Contents the help file itself, HelpOnHelp
-// "usinghelp.html", Context the page of a topic number from a built-in table. A "topics.txt"
-// beside the help file ("2 mainwindow.html" per line), where one is put, overrides entries of
-// that table; the program ships none.
+// "usinghelp.html", Context the page of the topic (kHelpPages).
 #pragma once
 
 #include <QObject>
@@ -51,7 +49,8 @@ public:
     void AddClipboardText(const QString& text) override;
     void AddClipboardLink(const QString& link) override;
 
-    void Help(QWidget* owner, const QString& helpFile, HelpCommand command, int topic) override;
+    void Help(QWidget* owner, const QString& helpFile, HelpCommand command,
+              HelpTopic topic) override;
     bool ShellOpen(QWidget* owner, const QString& target) override;
     ResolvedFont ResolveFont(const QString& family) override;
     void EndProgram() override;
@@ -64,7 +63,7 @@ public:
     // "Text-Files|*.txt|All Files|*.*" -> {"Text-Files (*.txt)", "All Files (*.*)"}.
     static QStringList NameFilters(const QString& filter);
     // The page shown for a context-help topic.
-    static QString HelpTopicFile(const QString& helpFile, int topic);
+    static QString HelpTopicFile(const QString& helpFile, HelpTopic topic);
 
 private:
     std::unique_ptr<QPrinter> m_setupPrinter;  // page settings shared by every print job

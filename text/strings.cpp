@@ -112,7 +112,7 @@ constexpr std::array<Row, kLastText> kTable = {{
     // 78
     {Text::AboutDescription, "Anwendung zur Herstellung von Text Stereogrammen",
      "Application for making Text Stereographs"},
-    {Text::Unused, "", ""},  // 79: not used
+    {static_cast<Text>(79), "", ""},  // a gap in the numbering
     // 80
     {Text::FreeSoftware,
      "Tiefbild ist freie Software. Sie dürfen es kostenlos benutzen, kopieren und "

@@ -9,7 +9,7 @@
 // the entry's number in the table (1-95), where German entry n is number n and English
 // entry n is number 100 + n. RelaunchNotice and ChangeLanguageTitle hold the other language on
 // purpose: the notice after a language switch is shown in the language the user switches to.
-// Text::Unused (79) is empty; a value outside 1-95 reads as an empty text, so a lookup never
+// Number 79 is a gap and reads as an empty text, as does a value outside 1-95, so a lookup never
 // fails.
 #pragma once
 
@@ -99,7 +99,6 @@ enum class Text : int {
     LevelMissing = 76,
     AboutTitle = 77,
     AboutDescription = 78,
-    Unused = 79,        // empty
     FreeSoftware = 80,  // the About box's note on the program's free distribution
     PrintTitle = 81,
     LanguageMenu = 82,

@@ -268,17 +268,17 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             auto* widget = static_cast<QWidget*>(watched);
             auto* menu = qobject_cast<QMenu*>(widget);
             const QWidget* window = widget->window();
-            int topic = -1;
-            if (window == m_change) topic = 190;
-            if (window == m_about) topic = 200;
+            std::optional<platform::HelpTopic> topic;
+            if (window == m_change) topic = platform::HelpTopic::ChangeLevel;
+            if (window == m_about) topic = platform::HelpTopic::About;
             if (menu) topic = HelpTopicOf(menu->activeAction());
-            if (topic >= 0) {
+            if (topic) {
                 if (event->type() == QEvent::ShortcutOverride) {
                     event->accept();
                     return true;
                 }
                 if (menu) menu->close();
-                ShowHelp(platform::HelpCommand::Context, topic);
+                ShowHelp(platform::HelpCommand::Context, *topic);
                 return true;
             }
         }

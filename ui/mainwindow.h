@@ -89,11 +89,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct CommandRow;
+    // The command table, whose rows run the commands below.
+    friend struct CommandTable;
     class BoxRules;
-    // One row for each command; the menus, the toolbar and the shortcuts are made from it.
-    static const CommandRow kCommandTable[kCommandCount];
-    static const CommandRow& RowOf(Command command);
 
     // The toggles the commands keep; every check mark and pressed look is derived from them.
     struct Toggles {
@@ -126,7 +124,7 @@ private:
     void RefreshCommands();
     void OnDocumentChanged(document::Part part);
     bool OwnsShortcut(const QKeyEvent& key);
-    int HelpTopicOf(QAction* item) const;
+    platform::HelpTopic HelpTopicOf(QAction* item) const;
 
     // Layout, build, keys (mainwindow.cpp).
     void ToggleZoom(bool rightButton, double yTwips);
@@ -190,7 +188,8 @@ private:
     bool ReadLanguage();
 
     // Start-up, help and shut-down (mainwindow_startup.cpp).
-    void ShowHelp(platform::HelpCommand command, int topic = 0);
+    void ShowHelp(platform::HelpCommand command,
+                  platform::HelpTopic topic = platform::HelpTopic::Contents);
     void About();
     void Exit();
     void EndProgram();

@@ -20,23 +20,25 @@
 
 namespace tiefbild::ui {
 
-struct MainWindow::CommandRow {
+// One command: its menu item (object name, caption, shortcut, the separator before it), its
+// toolbar button (object name and picture, tooltip, how it follows the item), its help topic and
+// what it runs.
+struct CommandRow {
     Command command;
     MenuId menu;
-    const char* name;  // the menu item's object name
-    // None for a caption set elsewhere (the recent files, the languages).
-    std::optional<Text> caption;
-    const char* captionSuffix = "";
-    int shortcut = 0;  // a key combination, 0 for none
+    const char* name;             // the menu item's object name
+    std::optional<Text> caption;  // nullopt: set elsewhere (recent files, languages)
+    const char* captionSuffix;
+    int shortcut;  // a key combination, 0 for none
     // The separator that stands before the item, or before its submenu in the parent menu.
-    const char* separatorBefore = nullptr;
-    const char* toolbarKey = nullptr;  // also the button's object name and picture
-    std::optional<Text> tooltip = std::nullopt;
-    bool checkable = false;
+    const char* separatorBefore;
+    const char* toolbarKey;  // also the button's object name and picture
+    std::optional<Text> tooltip;
+    bool checkable;
     // The button is enabled exactly when its item is; otherwise it is always enabled.
-    bool buttonFollowsItem = false;
-    int helpTopic = 0;  // shown by F1 while the item is highlighted in its menu
-    void (*run)(MainWindow&) = nullptr;
+    bool buttonFollowsItem;
+    platform::HelpTopic helpTopic;  // shown by F1 while the item is highlighted in its menu
+    void (*run)(MainWindow&);
 };
 
 namespace {
@@ -55,12 +57,6 @@ constexpr MenuRow kMenus[] = {
     {MenuId::Help, "MNU_Hilfe", Text::HelpMenu},
 };
 
-constexpr int kFileTopic = 3;
-constexpr int kEditTopic = 4;
-constexpr int kOptionsTopic = 5;
-constexpr int kHelpTopic = 6;
-constexpr int kHelpMenuTopic = 180;
-
 // The toolbar's buttons from left to right; nullopt is a gap.
 constexpr std::optional<Command> kToolbar[] = {
     Command::New,         Command::Open,       Command::Save,
@@ -74,274 +70,83 @@ constexpr std::optional<Command> kToolbar[] = {
     Command::About,
 };
 
-int Keys(QKeyCombination combination) { return combination.toCombined(); }
+constexpr int Keys(QKeyCombination combination) { return combination.toCombined(); }
 
 }  // namespace
 
-using C = Command;
-using M = MenuId;
+// A friend of the window, so that its rows may run the window's commands.
+struct CommandTable {
+    using C = Command;
+    using M = MenuId;
+    using H = platform::HelpTopic;
+    static constexpr std::nullopt_t none = std::nullopt;
+    static constexpr auto kAltF4 = "\tAlt+F4";
+    static constexpr auto kIns = "\tIns";
+    static constexpr int kAltBackspace = Keys(Qt::ALT | Qt::Key_Backspace);
+    static constexpr int kShiftDel = Keys(Qt::SHIFT | Qt::Key_Delete);
+    static constexpr int kCtrlIns = Keys(Qt::CTRL | Qt::Key_Insert);
+    static constexpr int kShiftIns = Keys(Qt::SHIFT | Qt::Key_Insert);
+    static constexpr bool y = true;
+    static constexpr bool n = false;
 
-// In menu order; the rows of a menu follow one another.
-const MainWindow::CommandRow MainWindow::kCommandTable[kCommandCount] = {
-    {.command = C::New,
-     .menu = M::File,
-     .name = "SUB_Neu",
-     .caption = Text::NewItem,
-     .shortcut = Qt::Key_F5,
-     .toolbarKey = "new",
-     .tooltip = Text::NewTip,
-     .helpTopic = kFileTopic,
-     .run = [](MainWindow& w) { w.New(); }},
-    {.command = C::Open,
-     .menu = M::File,
-     .name = "SUB_öffnen",
-     .caption = Text::OpenItem,
-     .shortcut = Qt::Key_F6,
-     .toolbarKey = "open",
-     .tooltip = Text::OpenTip,
-     .helpTopic = kFileTopic,
-     .run = [](MainWindow& w) { w.Open(); }},
-    {.command = C::Save,
-     .menu = M::File,
-     .name = "SUB_Save",
-     .caption = Text::SaveItem,
-     .shortcut = Qt::Key_F7,
-     .toolbarKey = "save",
-     .tooltip = Text::SaveTip,
-     .helpTopic = kFileTopic,
-     .run = [](MainWindow& w) { w.Save(); }},
-    {.command = C::SaveAs,
-     .menu = M::File,
-     .name = "SUB_Save_as",
-     .caption = Text::SaveAsItem,
-     .helpTopic = kFileTopic,
-     .run = [](MainWindow& w) { w.SaveAs(); }},
-    {.command = C::PageSetup,
-     .menu = M::File,
-     .name = "SUB_PageProp",
-     .caption = Text::PrintSetupItem,
-     .separatorBefore = "SUB_bar",
-     .toolbarKey = "prop",
-     .tooltip = Text::PrintSetupTip,
-     .helpTopic = kFileTopic,
-     .run = [](MainWindow& w) { w.PageSetup(); }},
-    {.command = C::PrintSteps,
-     .menu = M::File,
-     .name = "SUB_Pr_Step",
-     .caption = Text::PrintStepsItem,
-     .separatorBefore = "SUB_bar8",
-     .toolbarKey = "steps",
-     .tooltip = Text::PrintStepsTip,
-     .checkable = true,
-     .buttonFollowsItem = true,
-     .helpTopic = kFileTopic,
-     .run = [](MainWindow& w) { w.PrintSteps(); }},
-    {.command = C::PrintStereogram,
-     .menu = M::File,
-     .name = "SUB_Pr_3d",
-     .caption = Text::PrintTiefbildItem,
-     .toolbarKey = "tiefbild",
-     .tooltip = Text::PrintTiefbildTip,
-     .checkable = true,
-     .buttonFollowsItem = true,
-     .helpTopic = kFileTopic,
-     .run = [](MainWindow& w) { w.PrintStereogram(); }},
-    {.command = C::Print,
-     .menu = M::File,
-     .name = "SUB_Druck",
-     .caption = Text::PrintItem,
-     .shortcut = Qt::Key_F8,
-     .toolbarKey = "print",
-     .tooltip = Text::PrintTip,
-     .buttonFollowsItem = true,
-     .helpTopic = kFileTopic,
-     .run = [](MainWindow& w) { w.Print(); }},
-    {.command = C::Recent1,
-     .menu = M::File,
-     .name = "SUB_Recent(1)",
-     .caption = std::nullopt,
-     .separatorBefore = "SUB_bar10",
-     .run = [](MainWindow& w) { w.OpenRecent(1); }},
-    {.command = C::Recent2,
-     .menu = M::File,
-     .name = "SUB_Recent(2)",
-     .caption = std::nullopt,
-     .run = [](MainWindow& w) { w.OpenRecent(2); }},
-    {.command = C::Recent3,
-     .menu = M::File,
-     .name = "SUB_Recent(3)",
-     .caption = std::nullopt,
-     .run = [](MainWindow& w) { w.OpenRecent(3); }},
-    {.command = C::Recent4,
-     .menu = M::File,
-     .name = "SUB_Recent(4)",
-     .caption = std::nullopt,
-     .run = [](MainWindow& w) { w.OpenRecent(4); }},
-    {.command = C::Exit,
-     .menu = M::File,
-     .name = "SUB_Ende",
-     .caption = Text::ExitItem,
-     .captionSuffix = "\tAlt+F4",
-     .separatorBefore = "SUB_bar1",
-     .helpTopic = kFileTopic,
-     .run = [](MainWindow& w) { w.Exit(); }},
+    // In menu order; the rows of a menu follow one another, and each row stands at the place
+    // of its command.
+    // clang-format off
+    static constexpr CommandRow kRows[] = {
+    // command         menu        item name           caption                    suffix  shortcut        separator    button      tooltip                  check follow help            run
+    {C::New,             M::File,     "SUB_Neu",         Text::NewItem,           "",     Qt::Key_F5,     nullptr,     "new",      Text::NewTip,            n, n, H::FileMenu,    [](MainWindow& w) { w.New(); }},
+    {C::Open,            M::File,     "SUB_öffnen",      Text::OpenItem,          "",     Qt::Key_F6,     nullptr,     "open",     Text::OpenTip,           n, n, H::FileMenu,    [](MainWindow& w) { w.Open(); }},
+    {C::Save,            M::File,     "SUB_Save",        Text::SaveItem,          "",     Qt::Key_F7,     nullptr,     "save",     Text::SaveTip,           n, n, H::FileMenu,    [](MainWindow& w) { w.Save(); }},
+    {C::SaveAs,          M::File,     "SUB_Save_as",     Text::SaveAsItem,        "",     0,              nullptr,     nullptr,    none,                    n, n, H::FileMenu,    [](MainWindow& w) { w.SaveAs(); }},
+    {C::PageSetup,       M::File,     "SUB_PageProp",    Text::PrintSetupItem,    "",     0,              "SUB_bar",   "prop",     Text::PrintSetupTip,     n, n, H::FileMenu,    [](MainWindow& w) { w.PageSetup(); }},
+    {C::PrintSteps,      M::File,     "SUB_Pr_Step",     Text::PrintStepsItem,    "",     0,              "SUB_bar8",  "steps",    Text::PrintStepsTip,     y, y, H::FileMenu,    [](MainWindow& w) { w.PrintSteps(); }},
+    {C::PrintStereogram, M::File,     "SUB_Pr_3d",       Text::PrintTiefbildItem, "",     0,              nullptr,     "tiefbild", Text::PrintTiefbildTip,  y, y, H::FileMenu,    [](MainWindow& w) { w.PrintStereogram(); }},
+    {C::Print,           M::File,     "SUB_Druck",       Text::PrintItem,         "",     Qt::Key_F8,     nullptr,     "print",    Text::PrintTip,          n, y, H::FileMenu,    [](MainWindow& w) { w.Print(); }},
+    {C::Recent1,         M::File,     "SUB_Recent(1)",   none,                    "",     0,              "SUB_bar10", nullptr,    none,                    n, n, H::Contents,    [](MainWindow& w) { w.OpenRecent(1); }},
+    {C::Recent2,         M::File,     "SUB_Recent(2)",   none,                    "",     0,              nullptr,     nullptr,    none,                    n, n, H::Contents,    [](MainWindow& w) { w.OpenRecent(2); }},
+    {C::Recent3,         M::File,     "SUB_Recent(3)",   none,                    "",     0,              nullptr,     nullptr,    none,                    n, n, H::Contents,    [](MainWindow& w) { w.OpenRecent(3); }},
+    {C::Recent4,         M::File,     "SUB_Recent(4)",   none,                    "",     0,              nullptr,     nullptr,    none,                    n, n, H::Contents,    [](MainWindow& w) { w.OpenRecent(4); }},
+    {C::Exit,            M::File,     "SUB_Ende",        Text::ExitItem,          kAltF4, 0,              "SUB_bar1",  nullptr,    none,                    n, n, H::FileMenu,    [](MainWindow& w) { w.Exit(); }},
+    {C::Undo,            M::Edit,     "SUB_Undo",        Text::UndoItem,          "",     kAltBackspace,  nullptr,     "undo",     Text::UndoTip,           n, n, H::EditMenu,    [](MainWindow& w) { w.Undo(); }},
+    {C::Cut,             M::Edit,     "SUB_cut",         Text::CutItem,           "",     kShiftDel,      "SUB_bar2",  "cut",      Text::CutTip,            n, n, H::EditMenu,    [](MainWindow& w) { w.Cut(); }},
+    {C::Copy,            M::Edit,     "SUB_Copy",        Text::CopyItem,          "",     kCtrlIns,       nullptr,     "copy",     Text::CopyTip,           n, n, H::EditMenu,    [](MainWindow& w) { w.Copy(); }},
+    {C::Paste,           M::Edit,     "SUB_Paste",       Text::PasteItem,         "",     kShiftIns,      nullptr,     "paste",    Text::PasteTip,          n, n, H::EditMenu,    [](MainWindow& w) { w.Paste(); }},
+    {C::Delete,          M::Edit,     "SUB_Del",         Text::DeleteItem,        "",     Qt::Key_Delete, nullptr,     nullptr,    none,                    n, n, H::EditMenu,    [](MainWindow& w) { w.Delete(); }},
+    {C::SelectAll,       M::Edit,     "SUB_Mark",        Text::SelectAllItem,     "",     0,              "SUB_bar3",  nullptr,    none,                    n, n, H::EditMenu,    [](MainWindow& w) { w.SelectAll(); }},
+    {C::Lift,            M::Options,  "SUB_Higher",      Text::LiftItem,          "",     Qt::Key_F11,    nullptr,     "up",       Text::LiftTip,           n, y, H::OptionsMenu, [](MainWindow& w) { w.Lift(); }},
+    {C::Deepen,          M::Options,  "SUB_Deeper",      Text::DeepenItem,        "",     Qt::Key_F12,    nullptr,     "down",     Text::DeepenTip,         n, y, H::OptionsMenu, [](MainWindow& w) { w.Deepen(); }},
+    {C::ChangeLevel,     M::Options,  "SUB_Ändern",      Text::ChangeLevelItem,   "",     0,              "SUB_bar5",  "ebene",    Text::ChangeLevelTip,    n, y, H::OptionsMenu, [](MainWindow& w) { w.ChangeLevel(); }},
+    {C::Repeat,          M::Options,  "SUB_Wiederholen", Text::RepeatItem,        "",     Qt::Key_F9,     nullptr,     "redo",     Text::RepeatTip,         n, y, H::OptionsMenu, [](MainWindow& w) { w.Repeat(); }},
+    {C::CodeWord,        M::Options,  "SUB_Wort",        Text::CodeWithWordItem,  "",     0,              "SUB_bar6",  "code",     Text::CodeWithWordTip,   y, n, H::OptionsMenu, [](MainWindow& w) { w.CodeWord(); }},
+    {C::Overwrite,       M::Options,  "SUB_Insert",      Text::SuperscribeItem,   kIns,   0,              "SUB_bar4",  "ins",      Text::SuperscribeTip,    y, n, H::OptionsMenu, [](MainWindow& w) { w.Overwrite(); }},
+    {C::German,          M::Language, "SUB_Deu",         none,                    "",     0,              "SUB_bar9",  nullptr,    none,                    y, n, H::Contents,    [](MainWindow& w) { w.ChooseLanguage(true); }},
+    {C::English,         M::Language, "SUB_Eng",         none,                    "",     0,              nullptr,     nullptr,    none,                    y, n, H::Contents,    [](MainWindow& w) { w.ChooseLanguage(false); }},
+    {C::HelpContents,    M::Help,     "SUB_Hilfe",       Text::HelpItem,          "",     Qt::Key_F1,     nullptr,     "help",     Text::HelpTip,           n, n, H::HelpItems,   [](MainWindow& w) { w.ShowHelp(platform::HelpCommand::Contents); }},
+    {C::HelpOnHelp,      M::Help,     "SUB_UseHelp",     Text::UseHelpItem,       "",     0,              nullptr,     nullptr,    none,                    n, n, H::Contents,    [](MainWindow& w) { w.ShowHelp(platform::HelpCommand::HelpOnHelp); }},
+    {C::About,           M::Help,     "SUB_Info",        Text::InfoItem,          "",     0,              "SUB_bar7",  "info",     Text::InfoTip,           n, n, H::HelpItems,   [](MainWindow& w) { w.About(); }},
+    };
+    // clang-format on
 
-    {.command = C::Undo,
-     .menu = M::Edit,
-     .name = "SUB_Undo",
-     .caption = Text::UndoItem,
-     .shortcut = Keys(Qt::ALT | Qt::Key_Backspace),
-     .toolbarKey = "undo",
-     .tooltip = Text::UndoTip,
-     .helpTopic = kEditTopic,
-     .run = [](MainWindow& w) { w.Undo(); }},
-    {.command = C::Cut,
-     .menu = M::Edit,
-     .name = "SUB_cut",
-     .caption = Text::CutItem,
-     .shortcut = Keys(Qt::SHIFT | Qt::Key_Delete),
-     .separatorBefore = "SUB_bar2",
-     .toolbarKey = "cut",
-     .tooltip = Text::CutTip,
-     .helpTopic = kEditTopic,
-     .run = [](MainWindow& w) { w.Cut(); }},
-    {.command = C::Copy,
-     .menu = M::Edit,
-     .name = "SUB_Copy",
-     .caption = Text::CopyItem,
-     .shortcut = Keys(Qt::CTRL | Qt::Key_Insert),
-     .toolbarKey = "copy",
-     .tooltip = Text::CopyTip,
-     .helpTopic = kEditTopic,
-     .run = [](MainWindow& w) { w.Copy(); }},
-    {.command = C::Paste,
-     .menu = M::Edit,
-     .name = "SUB_Paste",
-     .caption = Text::PasteItem,
-     .shortcut = Keys(Qt::SHIFT | Qt::Key_Insert),
-     .toolbarKey = "paste",
-     .tooltip = Text::PasteTip,
-     .helpTopic = kEditTopic,
-     .run = [](MainWindow& w) { w.Paste(); }},
-    {.command = C::Delete,
-     .menu = M::Edit,
-     .name = "SUB_Del",
-     .caption = Text::DeleteItem,
-     .shortcut = Qt::Key_Delete,
-     .helpTopic = kEditTopic,
-     .run = [](MainWindow& w) { w.Delete(); }},
-    {.command = C::SelectAll,
-     .menu = M::Edit,
-     .name = "SUB_Mark",
-     .caption = Text::SelectAllItem,
-     .separatorBefore = "SUB_bar3",
-     .helpTopic = kEditTopic,
-     .run = [](MainWindow& w) { w.SelectAll(); }},
-
-    {.command = C::Lift,
-     .menu = M::Options,
-     .name = "SUB_Higher",
-     .caption = Text::LiftItem,
-     .shortcut = Qt::Key_F11,
-     .toolbarKey = "up",
-     .tooltip = Text::LiftTip,
-     .buttonFollowsItem = true,
-     .helpTopic = kOptionsTopic,
-     .run = [](MainWindow& w) { w.Lift(); }},
-    {.command = C::Deepen,
-     .menu = M::Options,
-     .name = "SUB_Deeper",
-     .caption = Text::DeepenItem,
-     .shortcut = Qt::Key_F12,
-     .toolbarKey = "down",
-     .tooltip = Text::DeepenTip,
-     .buttonFollowsItem = true,
-     .helpTopic = kOptionsTopic,
-     .run = [](MainWindow& w) { w.Deepen(); }},
-    {.command = C::ChangeLevel,
-     .menu = M::Options,
-     .name = "SUB_Ändern",
-     .caption = Text::ChangeLevelItem,
-     .separatorBefore = "SUB_bar5",
-     .toolbarKey = "ebene",
-     .tooltip = Text::ChangeLevelTip,
-     .buttonFollowsItem = true,
-     .helpTopic = kOptionsTopic,
-     .run = [](MainWindow& w) { w.ChangeLevel(); }},
-    {.command = C::Repeat,
-     .menu = M::Options,
-     .name = "SUB_Wiederholen",
-     .caption = Text::RepeatItem,
-     .shortcut = Qt::Key_F9,
-     .toolbarKey = "redo",
-     .tooltip = Text::RepeatTip,
-     .buttonFollowsItem = true,
-     .helpTopic = kOptionsTopic,
-     .run = [](MainWindow& w) { w.Repeat(); }},
-    {.command = C::CodeWord,
-     .menu = M::Options,
-     .name = "SUB_Wort",
-     .caption = Text::CodeWithWordItem,
-     .separatorBefore = "SUB_bar6",
-     .toolbarKey = "code",
-     .tooltip = Text::CodeWithWordTip,
-     .checkable = true,
-     .helpTopic = kOptionsTopic,
-     .run = [](MainWindow& w) { w.CodeWord(); }},
-    {.command = C::Overwrite,
-     .menu = M::Options,
-     .name = "SUB_Insert",
-     .caption = Text::SuperscribeItem,
-     .captionSuffix = "\tIns",
-     .separatorBefore = "SUB_bar4",
-     .toolbarKey = "ins",
-     .tooltip = Text::SuperscribeTip,
-     .checkable = true,
-     .helpTopic = kOptionsTopic,
-     .run = [](MainWindow& w) { w.Overwrite(); }},
-    {.command = C::German,
-     .menu = M::Language,
-     .name = "SUB_Deu",
-     .caption = std::nullopt,
-     .separatorBefore = "SUB_bar9",
-     .checkable = true,
-     .run = [](MainWindow& w) { w.ChooseLanguage(true); }},
-    {.command = C::English,
-     .menu = M::Language,
-     .name = "SUB_Eng",
-     .caption = std::nullopt,
-     .checkable = true,
-     .run = [](MainWindow& w) { w.ChooseLanguage(false); }},
-
-    {.command = C::HelpContents,
-     .menu = M::Help,
-     .name = "SUB_Hilfe",
-     .caption = Text::HelpItem,
-     .shortcut = Qt::Key_F1,
-     .toolbarKey = "help",
-     .tooltip = Text::HelpTip,
-     .helpTopic = kHelpTopic,
-     .run = [](MainWindow& w) { w.ShowHelp(platform::HelpCommand::Contents); }},
-    {.command = C::HelpOnHelp,
-     .menu = M::Help,
-     .name = "SUB_UseHelp",
-     .caption = Text::UseHelpItem,
-     .run = [](MainWindow& w) { w.ShowHelp(platform::HelpCommand::HelpOnHelp); }},
-    {.command = C::About,
-     .menu = M::Help,
-     .name = "SUB_Info",
-     .caption = Text::InfoItem,
-     .separatorBefore = "SUB_bar7",
-     .toolbarKey = "info",
-     .tooltip = Text::InfoTip,
-     .helpTopic = kHelpTopic,
-     .run = [](MainWindow& w) { w.About(); }},
+    static constexpr bool InCommandOrder() {
+        int i = 0;
+        for (const CommandRow& row : kRows) {
+            if (row.command != static_cast<Command>(i++)) return false;
+        }
+        return i == kCommandCount;
+    }
+    static const CommandRow& Of(Command command) { return kRows[static_cast<std::size_t>(command)]; }
 };
 
-const MainWindow::CommandRow& MainWindow::RowOf(Command command) {
-    // The rows stand in the order of the commands; CreateMenus checks that they do.
-    return kCommandTable[static_cast<std::size_t>(command)];
-}
+static_assert(CommandTable::InCommandOrder(),
+              "one row for each command, in the order of the commands");
+
+namespace {
+
+const auto& kCommandTable = CommandTable::kRows;
+
+const CommandRow& RowOf(Command command) { return CommandTable::Of(command); }
+
+}  // namespace
 
 QAction& MainWindow::Action(Command command) const {
     return *m_actions[static_cast<std::size_t>(command)];
@@ -390,11 +195,6 @@ void MainWindow::CreateMenus() {
         connect(item, &QAction::triggered, this, [this, command] { RunCommand(command); });
         menu.addAction(item);
         m_actions[static_cast<std::size_t>(row.command)] = item;
-    }
-    for (int i = 0; i < kCommandCount; ++i) {
-        if (kCommandTable[i].command != static_cast<Command>(i)) {
-            throw std::logic_error("the command table is not in the order of the commands");
-        }
     }
     m_recentSeparator->setVisible(false);
     for (int i = 1; i <= document::kRecentCount; ++i) Action(RecentCommand(i)).setVisible(false);
@@ -541,13 +341,13 @@ bool MainWindow::OwnsShortcut(const QKeyEvent& key) {
     return false;
 }
 
-int MainWindow::HelpTopicOf(QAction* item) const {
-    if (!item || item->isSeparator()) return 0;
-    if (item == Menu(MenuId::Help).menuAction()) return kHelpMenuTopic;
+platform::HelpTopic MainWindow::HelpTopicOf(QAction* item) const {
+    if (!item || item->isSeparator()) return platform::HelpTopic::Contents;
+    if (item == Menu(MenuId::Help).menuAction()) return platform::HelpTopic::HelpMenu;
     for (const CommandRow& row : kCommandTable) {
         if (&Action(row.command) == item) return row.helpTopic;
     }
-    return 0;
+    return platform::HelpTopic::Contents;
 }
 
 }  // namespace tiefbild::ui

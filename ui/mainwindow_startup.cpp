@@ -111,7 +111,7 @@ QString MainWindow::HelpFile() const {
     return m_helpRoot + QLatin1Char('/') + language + QStringLiteral("/index.html");
 }
 
-void MainWindow::ShowHelp(platform::HelpCommand command, int topic) {
+void MainWindow::ShowHelp(platform::HelpCommand command, platform::HelpTopic topic) {
     m_platform.Help(this, HelpFile(), command, topic);
 }
 

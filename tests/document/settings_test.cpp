@@ -119,7 +119,7 @@ TEST_F(SettingsFile, WriteKeepsCommentsAndOtherSections) {
         EXPECT_EQ(Count(written, line), 1u) << line << "in:\n" << written;
     }
     EXPECT_NE(written.substr(0, 3), "\xEF\xBB\xBF");
-    EXPECT_EQ(ReadIniValue(File(), "Other", "x"), "1");
+    EXPECT_EQ(settings.ReadSetting("Other", "x", ""), "1");
     EXPECT_EQ(settings.ReadSetting("Recent", "1", ""), "/a.txt");
     EXPECT_EQ(settings.ReadSetting("Tiefbild", "Language", ""), "100");
 }
@@ -197,7 +197,7 @@ TEST_F(SettingsFile, RefusesWhatWouldBreakTheLinesAndChangesNothing) {
                           {"S", "#k"},  {"a\nb", "k"}, {"S", "k\r"},
                           {" S", "k"},  {"S", "k "},   {std::string_view("S\0", 2), "k"}};
     for (const Name& n : names) {
-        EXPECT_FALSE(WriteIniValue(File(), n.section, n.key, "v")) << n.section << "/" << n.key;
+        EXPECT_FALSE(settings.WriteSetting(n.section, n.key, "v")) << n.section << "/" << n.key;
         EXPECT_EQ(Slurp(File()), original);
     }
     // Nothing is created for a refused value either.

@@ -215,28 +215,28 @@ void WriteFile(const QString& path, const QByteArray& content) {
     file.write(content);
 }
 
-TEST(HelpTopics, BuiltInTableAndTopicsFile) {
+// Every topic opens its page beside the help file; the numbers are the ones the help knows.
+TEST(HelpTopics, EachTopicOpensItsPage) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString help = dir.filePath("contents.html");
-    struct Case {
-        int topic;
+    using H = HelpTopic;
+    const struct {
+        H topic;
+        int number;
         const char* page;
+    } cases[] = {
+        {H::Contents, 0, "index.html"},       {H::FileMenu, 3, "file.html"},
+        {H::EditMenu, 4, "edit.html"},        {H::OptionsMenu, 5, "options.html"},
+        {H::HelpItems, 6, "index.html"},      {H::HelpMenu, 180, "index.html"},
+        {H::ChangeLevel, 190, "changelevel.html"}, {H::About, 200, "about.html"},
     };
-    const Case builtIn[] = {{0, "index.html"},    {2, "mainwindow.html"},    {3, "file.html"},
-                            {4, "edit.html"},     {5, "options.html"},       {6, "index.html"},
-                            {180, "index.html"},  {190, "changelevel.html"}, {200, "about.html"},
-                            {77, "contents.html"}};
-    for (const Case& c : builtIn) {
-        EXPECT_EQ(QtPlatform::HelpTopicFile(help, c.topic), dir.filePath(c.page)) << c.topic;
+    for (const auto& c : cases) {
+        EXPECT_EQ(static_cast<int>(c.topic), c.number);
+        EXPECT_EQ(QtPlatform::HelpTopicFile(help, c.topic), dir.filePath(c.page)) << c.number;
     }
-
-    WriteFile(dir.filePath("topics.txt"),
-              "# topic page\n2 window.html\n\n 190\tlevels page.html \n77 extra.html\nbad line\n");
-    EXPECT_EQ(QtPlatform::HelpTopicFile(help, 2), dir.filePath("window.html"));
-    EXPECT_EQ(QtPlatform::HelpTopicFile(help, 190), dir.filePath("levels page.html"));
-    EXPECT_EQ(QtPlatform::HelpTopicFile(help, 77), dir.filePath("extra.html"));
-    EXPECT_EQ(QtPlatform::HelpTopicFile(help, 200), dir.filePath("about.html"));
+    // A topic without a page opens the help file itself.
+    EXPECT_EQ(QtPlatform::HelpTopicFile(help, static_cast<H>(77)), help);
 }
 
 // ---------------------------------------------------------------- help
@@ -295,22 +295,24 @@ TEST_F(HelpFiles, MissingPageIsReportedByName) {
 TEST_F(HelpFiles, PlatformHelpCommands) {
     QtPlatform platform;
     const QString help = Path("index.html");
-    platform.Help(nullptr, help, HelpCommand::Contents, 0);
+    WriteFile(Path("file.html"),
+              "<html><head><title>File</title></head><body>The File menu.</body></html>");
+    platform.Help(nullptr, help, HelpCommand::Contents, HelpTopic::Contents);
     HelpViewer* viewer = platform.Viewer();
     ASSERT_NE(viewer, nullptr);
     EXPECT_TRUE(viewer->isVisible());
     EXPECT_EQ(viewer->CurrentFile(), help);
 
-    platform.Help(nullptr, help, HelpCommand::Context, 2);
-    EXPECT_EQ(viewer->CurrentFile(), Path("mainwindow.html"));
-    platform.Help(nullptr, help, HelpCommand::HelpOnHelp, 0);
+    platform.Help(nullptr, help, HelpCommand::Context, HelpTopic::FileMenu);
+    EXPECT_EQ(viewer->CurrentFile(), Path("file.html"));
+    platform.Help(nullptr, help, HelpCommand::HelpOnHelp, HelpTopic::Contents);
     EXPECT_EQ(viewer->CurrentFile(), Path("usinghelp.html"));
 
-    platform.Help(nullptr, help, HelpCommand::Quit, 0);
+    platform.Help(nullptr, help, HelpCommand::Quit, HelpTopic::Contents);
     EXPECT_FALSE(viewer->isVisible());
 
     const QString missing = Path("gone/tiefbild.html");
-    platform.Help(nullptr, missing, HelpCommand::Context, 2);
+    platform.Help(nullptr, missing, HelpCommand::Context, HelpTopic::FileMenu);
     EXPECT_EQ(platform.Viewer(), viewer);
     EXPECT_TRUE(viewer->isVisible());
     EXPECT_TRUE(viewer->IsShowingMissing());

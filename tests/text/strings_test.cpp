@@ -27,7 +27,7 @@ TEST(StringTable, HoldsEveryTextInBothLanguages) {
         SCOPED_TRACE(n);
         for (int base : {kGermanBase, kEnglishBase}) {
             const std::string& text = Entry(Numbered(n), base);
-            if (Numbered(n) == Text::Unused) {
+            if (n == 79) {  // the gap in the numbering
                 EXPECT_EQ(text, "");
                 continue;
             }

@@ -159,8 +159,8 @@ public:
     void AddClipboardLink(const QString& link) override { clipboardLink = link; }
 
     void Help(QWidget*, const QString& helpFile, platform::HelpCommand command,
-              int topic) override {
-        helpCalls.push_back({command, topic, helpFile});
+              platform::HelpTopic topic) override {
+        helpCalls.push_back({command, static_cast<int>(topic), helpFile});
     }
 
     bool ShellOpen(QWidget* owner, const QString& target) override {
