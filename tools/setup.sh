@@ -39,6 +39,10 @@ tiefbild_build() {
     echo "Configuring and building in build/ (a few minutes the first time)."
     cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   fi
+  # For the tests a compiler warning fails the build, so that none slips in unseen.
+  if [ -n "${TIEFBILD_FOR_TESTS:-}" ] && ! grep -q '^TIEFBILD_WERROR:BOOL=ON$' build/CMakeCache.txt; then
+    cmake -S . -B build -DTIEFBILD_WERROR=ON >/dev/null
+  fi
   # The build's own chatter goes to a log; it is shown only when the build fails.
   if ! cmake --build build -j "$jobs" >build/build.log 2>&1; then
     tail -n 40 build/build.log

@@ -63,14 +63,17 @@ TEST(SeededRandom, DrawsTheSequenceOfStdMt19937_64) {
         std::array<double, 7> filled;
         for (int i = 0; i < 2000; ++i) {  // several twists of the 312-word state
             const double expected = static_cast<double>(reference() >> 11) * 0x1.0p-53;
+            double drawn = 0;
             if (i % 100 == 50) {
                 random.Fill(filled.data(), 1);
-                ASSERT_EQ(filled[0], expected) << "seed " << seed << " draw " << i;
+                drawn = filled[0];
             } else {
-                ASSERT_EQ(random.Next(), expected) << "seed " << seed << " draw " << i;
+                drawn = random.Next();
             }
-            ASSERT_GE(expected, 0.0);
-            ASSERT_LT(expected, 1.0);
+            ASSERT_EQ(drawn, expected) << "seed " << seed << " draw " << i;
+            // The draws stay in [0, 1), as every user of a draw assumes.
+            ASSERT_GE(drawn, 0.0);
+            ASSERT_LT(drawn, 1.0);
         }
     }
 }

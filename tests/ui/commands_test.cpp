@@ -8,11 +8,16 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/ui/mainwindow_fixture.h"
+#include "tests/ui/testnames.h"
 
 namespace tiefbild::test {
 namespace {
@@ -38,21 +43,7 @@ protected:
     // A fresh program with four recent files (r1.txt holds 1111, ..., r4.txt 4444), a file
     // s.txt holding 11, and the window's own dialogs run by a script instead of modally.
     void Restart(const QString& startWith) {
-        platform.messageAnswers.clear();
-        platform.messages.clear();
-        platform.inputAnswers.clear();
-        platform.inputs.clear();
-        platform.fileAnswers.clear();
-        platform.fileDialogs.clear();
-        platform.printLog.clear();
-        platform.printDialogCalls = 0;
-        platform.printSetupCalls = 0;
-        platform.clipboardHasText = false;
-        platform.clipboardText.clear();
-        platform.clipboardLink.clear();
-        platform.helpCalls.clear();
-        platform.endProgramCalls = 0;
-        platform.ended = false;
+        platform.Reset();
         modals.clear();
         for (int i = 4; i >= 1; --i) {
             const QString name = QStringLiteral("r%1.txt").arg(i);
@@ -564,11 +555,61 @@ protected:
     std::vector<QString> modals;
 };
 
-TEST_F(CommandsTest, EveryCommandByItsMenuItemButtonAndKey) {
+// The menu items of every command, in menu order.
+const char* const kItems[] = {
+    "SUB_Neu",    "SUB_öffnen",    "SUB_Save",      "SUB_Save_as",   "SUB_PageProp",
+    "SUB_Pr_Step", "SUB_Pr_3d",    "SUB_Druck",     "SUB_Recent(1)", "SUB_Recent(2)",
+    "SUB_Recent(3)", "SUB_Recent(4)", "SUB_Ende",   "SUB_Undo",      "SUB_cut",
+    "SUB_Copy",   "SUB_Paste",     "SUB_Del",       "SUB_Mark",      "SUB_Higher",
+    "SUB_Deeper", "SUB_Ändern",    "SUB_Wiederholen", "SUB_Wort",    "SUB_Insert",
+    "SUB_Deu",    "SUB_Eng",       "SUB_Hilfe",     "SUB_UseHelp",   "SUB_Info",
+};
+
+class EachCommand : public CommandsTest, public ::testing::WithParamInterface<const char*> {};
+
+// Each command by each way a user reaches it; a failure names its command.
+TEST_P(EachCommand, ByItsMenuItemButtonAndKey) {
     for (const auto& commands : {FileCommands(), PrintAndRecentCommands(), EditCommands(),
                                  OptionsCommands(), OptionToggleCommands(), HelpCommands()}) {
-        for (const Command& c : commands) CheckEveryWay(c);
+        for (const Command& c : commands) {
+            if (std::string_view(c.item) == GetParam()) {
+                CheckEveryWay(c);
+                return;
+            }
+        }
     }
+    FAIL() << "no case for " << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, EachCommand, ::testing::ValuesIn(kItems),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             // "SUB_Save_as" -> "Saveas", "SUB_Recent(1)" -> "Recent1"
+                             QString name = QString::fromUtf8(info.param).mid(4);
+                             name.remove(u'_').remove(u'(').remove(u')');
+                             return NamePart(name);
+                         });
+
+// Every menu item of the window has its case above, and every case its menu item.
+TEST_F(CommandsTest, EveryMenuItemHasItsCase) {
+    Restart({});
+    std::vector<std::string> items;
+    for (const QAction* action : window->findChildren<QAction*>()) {
+        if (action->objectName().startsWith(QStringLiteral("SUB_")) && !action->isSeparator() &&
+            !action->menu()) {
+            items.push_back(action->objectName().toStdString());
+        }
+    }
+    std::vector<std::string> cases(std::begin(kItems), std::end(kItems));
+    std::vector<std::string> fromTables;
+    for (const auto& commands : {FileCommands(), PrintAndRecentCommands(), EditCommands(),
+                                 OptionsCommands(), OptionToggleCommands(), HelpCommands()}) {
+        for (const Command& c : commands) fromTables.push_back(c.item);
+    }
+    std::sort(items.begin(), items.end());
+    std::sort(cases.begin(), cases.end());
+    std::sort(fromTables.begin(), fromTables.end());
+    EXPECT_EQ(items, cases);
+    EXPECT_EQ(fromTables, cases);
 }
 
 }  // namespace

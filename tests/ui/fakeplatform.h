@@ -112,6 +112,34 @@ public:
     FakePlatform(const FakePlatform&) = delete;
     FakePlatform& operator=(const FakePlatform&) = delete;
 
+    // Every script, log and setting back to how a new fake starts.
+    void Reset() {
+        messageAnswers.clear();
+        messages.clear();
+        inputAnswers.clear();
+        inputs.clear();
+        whileInputBoxOpen = nullptr;
+        fileAnswers.clear();
+        fileDialogs.clear();
+        printCancelled = false;
+        copies = 1;
+        printFontFails = false;
+        printDialogCalls = 0;
+        printSetupCalls = 0;
+        printLog.clear();
+        clipboardHasText = false;
+        clipboardText.clear();
+        clipboardLink.clear();
+        helpCalls.clear();
+        shellResult = true;
+        shellTargets.clear();
+        shellOwners.clear();
+        font = {QStringLiteral("Liberation Mono"), true};
+        resolvedFamilies.clear();
+        endProgramCalls = 0;
+        ended = false;
+    }
+
     platform::MessageAnswer MessageBox(QWidget* parent, const QString& text, const QString& title,
                                        platform::MessageIcon icon,
                                        platform::MessageButtons buttons) override {
