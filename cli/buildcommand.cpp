@@ -21,7 +21,7 @@ namespace tiefbild::cli {
 namespace {
 
 constexpr std::string_view kProgram = "tiefbild-build";
-constexpr std::size_t kChunkSize = 64 * 1024;
+constexpr std::size_t kChunkSize = std::size_t{64} * 1024;
 
 constexpr std::string_view kUsage =
     "Usage: tiefbild-build [OPTION]... [FILE|-]\n"
@@ -199,7 +199,7 @@ private:
     int m_error = 0;
     // Each byte's form in the output.
     std::array<Code, 256> m_utf8{};
-    std::array<char, 64 * 1024> m_buffer;
+    std::array<char, kChunkSize> m_buffer;
     std::size_t m_used = 0;
 };
 

@@ -174,12 +174,9 @@ std::optional<std::int16_t> RoundToInt16(double v) {
     if (!(v >= -32768.5 && v <= 32767.5)) return std::nullopt;
     const double floor = std::floor(v);
     const double fraction = v - floor;
-    double rounded = floor;
-    if (fraction > 0.5) {
-        rounded = floor + 1;
-    } else if (fraction == 0.5 && std::fmod(floor, 2.0) != 0) {
-        rounded = floor + 1;
-    }
+    // Halves go to the even neighbour.
+    const bool up = fraction > 0.5 || (fraction == 0.5 && std::fmod(floor, 2.0) != 0);
+    const double rounded = up ? floor + 1 : floor;
     if (rounded < -32768 || rounded > 32767) return std::nullopt;
     return static_cast<std::int16_t>(rounded);
 }

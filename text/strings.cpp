@@ -179,9 +179,9 @@ static_assert(EveryRowHoldsItsName());
 
 int g_base = kEnglishBase;
 
-const std::array<std::string, 2 * kEnglishBase>& Entries() {
+const std::array<std::string, std::size_t{2} * kEnglishBase>& Entries() {
     static const auto entries = [] {
-        std::array<std::string, 2 * kEnglishBase> all;
+        std::array<std::string, std::size_t{2} * kEnglishBase> all;
         for (int n = 1; n <= kLastText; ++n) {
             all[kGermanBase + n] = std::string(kTable[n - 1].german);
             all[kEnglishBase + n] = std::string(kTable[n - 1].english);
