@@ -65,11 +65,6 @@ public:
     QMenu& Menu(MenuId menu) const;
 
     const document::Document& Document() const { return m_document; }
-    TextBox& InBox() const { return *m_inBox; }
-    TextBox& OutBox() const { return *m_outBox; }
-    QPushButton& BuildButton() const { return *m_build; }
-    ChangeLevelDialog& ChangeLevelBox() const { return *m_change; }
-    AboutBox& InfoBox() const { return *m_about; }
     const QString& CurrentCodeWord() const { return m_codeWord; }
     // The help pages' contents in the current language.
     QString HelpFile() const;

@@ -55,7 +55,7 @@ protected:
         Start(startWith.isEmpty() ? QStringList() : QStringList{Path(startWith)});
         window->SetModalRunner([this](QDialog& dialog) {
             modals.push_back(dialog.objectName());
-            if (&dialog == &window->ChangeLevelBox()) {
+            if (&dialog == &Find<ui::ChangeLevelDialog>(*window, "Change")) {
                 // Raise all levels above 5 (the dialog's first choices), then OK.
                 dialog.show();
                 auto* level = dialog.findChild<QLineEdit*>(QStringLiteral("Ebene3"));

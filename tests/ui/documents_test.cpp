@@ -423,7 +423,7 @@ TEST_F(MainWindowTest, OpenRefreshesTheUndoSnapshots) {
 
 TEST_F(MainWindowTest, EditMenuEvaluationFollowsTheActiveBox) {
     Type("12");
-    window->BuildButton().setFocus();
+    Find<QPushButton>(*window, "Bild").setFocus();
     LookAtEditMenu();
     EXPECT_EQ(window->focusWidget(), &In());
     EXPECT_TRUE(Item(ui::Command::Undo).isEnabled());  // typed since the last snapshot
@@ -436,7 +436,7 @@ TEST_F(MainWindowTest, EditMenuEvaluationFollowsTheActiveBox) {
     EXPECT_FALSE(Item(ui::Command::Paste).isEnabled());
     // While the output box is zoomed the input box cannot take the focus.
     RightClickOnSurface(BelowOutput());
-    window->BuildButton().setFocus();
+    Find<QPushButton>(*window, "Bild").setFocus();
     LookAtEditMenu();
     EXPECT_EQ(window->focusWidget(), &Out());
 }
@@ -444,7 +444,7 @@ TEST_F(MainWindowTest, EditMenuEvaluationFollowsTheActiveBox) {
 TEST_F(MainWindowTest, ToolbarUndoDoesNothingOnTheBuildButton) {
     Type("12");
     Key(Qt::Key_Return);
-    window->BuildButton().setFocus();
+    Find<QPushButton>(*window, "Bild").setFocus();
     Click(ui::Command::Undo);
     EXPECT_EQ(In().Text(), "12\r\n");
     In().setFocus();

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "document/settings.h"
+#include "tests/ui/controls.h"
 #include "tests/ui/fakeplatform.h"
 #include "ui/changeleveldialog.h"
 #include "ui/mainwindow.h"
@@ -36,15 +37,15 @@ protected:
         if (expectRunning) {
             window->activateWindow();
             EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
-            window->InBox().setFocus();
+            Find<ui::TextBox>(*window, "InBox").setFocus();
         }
     }
     void SetLanguageSetting(std::string value) { m_language = std::move(value); }
 
     QString Path(const QString& name) const { return m_dir.filePath(name); }
 
-    ui::TextBox& In() { return window->InBox(); }
-    ui::TextBox& Out() { return window->OutBox(); }
+    ui::TextBox& In() { return Find<ui::TextBox>(*window, "InBox"); }
+    ui::TextBox& Out() { return Find<ui::TextBox>(*window, "OutBox"); }
     const document::Document& Doc() const { return window->Document(); }
     QAction& Item(ui::Command command) { return window->Action(command); }
     QToolButton& Button(ui::Command command) { return *window->Button(command); }
@@ -96,7 +97,7 @@ protected:
         platform.messageAnswers.clear();
         platform.messages.clear();
     }
-    void Build() { QTest::mouseClick(&window->BuildButton(), Qt::LeftButton); }
+    void Build() { QTest::mouseClick(&Find<QPushButton>(*window, "Bild"), Qt::LeftButton); }
     // A right click where the user would make it: on the window's own surface, `yTwips` from
     // the client area's top. Fails when a control or the window's edge is in the way.
     void RightClickOnSurface(double yTwips) {

@@ -202,7 +202,7 @@ TEST_F(MainWindowTest, UndoPutsTheCaretBackWithinTheNewText) {
 }
 
 TEST_F(MainWindowTest, InsertTogglesOverwriteFromEveryControl) {
-    QWidget* targets[] = {&In(), &Out(), &window->BuildButton()};
+    QWidget* targets[] = {&In(), &Out(), &Find<QPushButton>(*window, "Bild")};
     bool expected = true;
     for (QWidget* target : targets) {
         QTest::keyClick(target, Qt::Key_Insert);
@@ -228,7 +228,7 @@ TEST_F(MainWindowTest, CommandStateFollowsTheBoxes) {
     for (const Case& c : cases) {
         In().SetText(c.input);
         Out().SetText(c.output);
-        EXPECT_EQ(window->BuildButton().isEnabled(), c.build) << c.input;
+        EXPECT_EQ(Find<QPushButton>(*window, "Bild").isEnabled(), c.build) << c.input;
         EXPECT_EQ(Item(ui::Command::PrintSteps).isEnabled(), c.steps) << c.input;
         EXPECT_EQ(Button(ui::Command::PrintSteps).isEnabled(), c.steps) << c.input;
         for (const ui::Command command :
@@ -248,7 +248,7 @@ TEST_F(MainWindowTest, StartStateMatchesTheDesign) {
         EXPECT_FALSE(Item(command).isEnabled()) << Name(command);
         EXPECT_FALSE(Button(command).isEnabled()) << Name(command);
     }
-    EXPECT_FALSE(window->BuildButton().isEnabled());
+    EXPECT_FALSE(Find<QPushButton>(*window, "Bild").isEnabled());
     EXPECT_TRUE(Item(ui::Command::Overwrite).isChecked());
     EXPECT_TRUE(Button(ui::Command::Overwrite).isChecked());
     EXPECT_FALSE(window->findChild<QAction*>(QStringLiteral("SUB_bar10"))->isVisible());
@@ -470,7 +470,7 @@ TEST_F(MainWindowTest, ChangeLevelDialogCases) {
         EXPECT_EQ(Item(ui::Command::Repeat).isEnabled(), c.repeat);
         EXPECT_EQ(Button(ui::Command::Repeat).isEnabled(), c.repeat);
         EXPECT_EQ(Doc().IsModified(), c.before != c.after);
-        EXPECT_FALSE(window->ChangeLevelBox().isVisible());
+        EXPECT_FALSE(Find<ui::ChangeLevelDialog>(*window, "Change").isVisible());
     }
 }
 
@@ -531,9 +531,9 @@ TEST_F(MainWindowTest, RightClicksZoomTheBoxes) {
     RightClickOnSurface(kAboveInput);
     EXPECT_TRUE(window->Geometry().InZoomed());
     EXPECT_FALSE(Out().isVisible());
-    EXPECT_FALSE(window->BuildButton().isVisible());
+    EXPECT_FALSE(Find<QPushButton>(*window, "Bild").isVisible());
     RightClickOnSurface(kAboveInput);
-    EXPECT_TRUE(Out().isVisible() && window->BuildButton().isVisible() && In().isVisible());
+    EXPECT_TRUE(Out().isVisible() && Find<QPushButton>(*window, "Bild").isVisible() && In().isVisible());
     // The strip below the output box is on the window, so the output box can be zoomed and
     // un-zoomed, and the lower framing bar is inside the client area.
     EXPECT_LE(window->Geometry().LineBelowOutput().Bottom() *
@@ -545,7 +545,7 @@ TEST_F(MainWindowTest, RightClicksZoomTheBoxes) {
     EXPECT_EQ(Out().y(), In().y());
     RightClickOnSurface(BelowOutput());
     EXPECT_FALSE(window->Geometry().OutZoomed());
-    EXPECT_TRUE(Out().isVisible() && window->BuildButton().isVisible() && In().isVisible());
+    EXPECT_TRUE(Out().isVisible() && Find<QPushButton>(*window, "Bild").isVisible() && In().isVisible());
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "document/inifile.h"
 #include "document/recent.h"
 #include "document/settings.h"
+#include "tests/ui/controls.h"
 #include "tests/ui/fakeplatform.h"
 #include "ui/mainwindow.h"
 #include "ui/textbox.h"
@@ -52,7 +53,7 @@ protected:
         ASSERT_TRUE(window->StartUp({}));
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        window->InBox().setFocus();
+        Find<ui::TextBox>(*window, "InBox").setFocus();
     }
 
     std::filesystem::path File() const {
@@ -68,8 +69,8 @@ protected:
         f.write("12\r\n");
         f.close();
         platform.fileAnswers = {Path(name)};
-        QTest::keyClick(&window->InBox(), Qt::Key_F6);
-        ASSERT_EQ(window->InBox().Text(), "12");
+        QTest::keyClick(&Find<ui::TextBox>(*window, "InBox"), Qt::Key_F6);
+        ASSERT_EQ(Find<ui::TextBox>(*window, "InBox").Text(), "12");
     }
 
     // Opens the File menu with a click on the menu bar, and closes it again.

@@ -64,7 +64,7 @@ TEST_F(MainWindowTest, SwitchingLanguageWritesTheSettingAndKeepsCaptions) {
 TEST_F(MainWindowTest, CaptionsCarryTheirSuffixes) {
     EXPECT_EQ(Item(ui::Command::Exit).text(), QStringLiteral("E&xit\tAlt+F4"));
     EXPECT_EQ(Item(ui::Command::Overwrite).text(), QStringLiteral("&Superscribe\tIns"));
-    EXPECT_EQ(window->BuildButton().text(), QStringLiteral("M a k e   T i e f b i l d"));
+    EXPECT_EQ(Find<QPushButton>(*window, "Bild").text(), QStringLiteral("M a k e   T i e f b i l d"));
     EXPECT_EQ(Button(ui::Command::Overwrite).toolTip(), QStringLiteral("Superscribe (Ins)"));
     EXPECT_EQ(In().toolTip(), QStringLiteral("Enter the steps here (0-9)"));
     EXPECT_EQ(window->Menu(ui::MenuId::Language).title(), QStringLiteral("&Language"));
@@ -139,10 +139,10 @@ TEST_F(MainWindowTest, HelpCommandsAndContextTopics) {
     QTest::keyClick(&In(), Qt::Key_F1);
     EXPECT_EQ(platform.helpCalls.back().command, HelpCommand::Contents);
     // F1 in the change-level dialog opens its topic.
-    window->ChangeLevelBox().show();
-    QTest::keyClick(window->ChangeLevelBox().findChild<QWidget*>(QStringLiteral("Ebene1")),
+    Find<ui::ChangeLevelDialog>(*window, "Change").show();
+    QTest::keyClick(Find<ui::ChangeLevelDialog>(*window, "Change").findChild<QWidget*>(QStringLiteral("Ebene1")),
                     Qt::Key_F1);
-    window->ChangeLevelBox().hide();
+    Find<ui::ChangeLevelDialog>(*window, "Change").hide();
     EXPECT_EQ(platform.helpCalls.back().command, HelpCommand::Context);
     EXPECT_EQ(platform.helpCalls.back().topic, 190);
     // F1 on a highlighted menu item opens that menu's topic.
@@ -225,7 +225,7 @@ TEST_F(MainWindowTest, AboutBoxRunsModallyAndOpensLinks) {
         [&](QDialog& d) { shown = d.objectName() == QLatin1String("InfoForm"); });
     QTest::mouseClick(&Button(ui::Command::About), Qt::LeftButton);
     EXPECT_TRUE(shown);
-    EXPECT_EQ(window->InfoBox().windowTitle(), QStringLiteral("Info about Tiefbild"));
+    EXPECT_EQ(Find<ui::AboutBox>(*window, "InfoForm").windowTitle(), QStringLiteral("Info about Tiefbild"));
 }
 
 }  // namespace
