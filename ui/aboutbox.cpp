@@ -5,7 +5,10 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QStringList>
 #include <algorithm>
 
@@ -22,7 +25,6 @@
 namespace tiefbild::ui {
 namespace {
 
-const QColor kLinkBlue(0x00, 0x00, 0xFF);
 const QColor kLinkPressed(0xFF, 0x00, 0x00);
 
 const char* const kAddressLines[] = {"Tiefbild-Projekt", "Lindenweg 7", "79098 Freiburg",
@@ -44,13 +46,48 @@ LinkLabel::LinkLabel(const QString& text, QWidget* parent) : QLabel(text, parent
     underlined.setUnderline(true);
     setFont(underlined);
     setCursor(Qt::PointingHandCursor);
-    SetColour(kLinkBlue);
+    setFocusPolicy(Qt::StrongFocus);
+    ShowLinkColour();
 }
 
 void LinkLabel::SetColour(const QColor& colour) {
     QPalette look = palette();
     look.setColor(QPalette::WindowText, colour);
+    // Setting our own palette is a palette change too; that one is not the desktop's.
+    m_settingColour = true;
     setPalette(look);
+    m_settingColour = false;
+}
+
+void LinkLabel::ShowLinkColour() { SetColour(palette().color(QPalette::Link)); }
+
+void LinkLabel::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange && !m_settingColour) ShowLinkColour();
+    QLabel::changeEvent(event);
+}
+
+void LinkLabel::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            event->accept();
+            emit Released();
+            return;
+        default:
+            QLabel::keyPressEvent(event);
+    }
+}
+
+void LinkLabel::paintEvent(QPaintEvent* event) {
+    QLabel::paintEvent(event);
+    if (!hasFocus()) return;
+    // A label draws no focus of its own; without this, Tab would move into nothing visible.
+    QPainter painter(this);
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    focus.backgroundColor = palette().color(backgroundRole());
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
 }
 
 void LinkLabel::mousePressEvent(QMouseEvent* event) {
@@ -59,7 +96,7 @@ void LinkLabel::mousePressEvent(QMouseEvent* event) {
 }
 
 void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
-    SetColour(kLinkBlue);
+    ShowLinkColour();
     // The shell may take a while to start the browser; the label must not stay red meanwhile.
     repaint();
     event->accept();
@@ -144,6 +181,9 @@ void AboutBox::CreateInternetLinks() {
     const int linkLeft = std::max(Px(1200), labelsEnd + Px(60));
     m_email->move(linkLeft, m_email->y());
     m_homepage->move(linkLeft, m_homepage->y());
+    // Heard alone, an address does not say what it is.
+    m_email->setAccessibleName(m_emailLabel->text() + QLatin1Char(' ') + m_email->text());
+    m_homepage->setAccessibleName(m_homepageLabel->text() + QLatin1Char(' ') + m_homepage->text());
 }
 
 void AboutBox::CreateButton() {
