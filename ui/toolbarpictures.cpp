@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace tiefbild::ui {
@@ -63,14 +64,19 @@ QImage Drawn(const QString& path, double scale) {
     return reader.read().convertToFormat(QImage::Format_ARGB32);
 }
 
-QIcon FittedIcon(const QString& path, const QColor& ground) {
+// A pressed button (a command that is on, such as overwrite) shows the button colour behind its
+// picture instead of the surface, so its picture is fitted to that.
+QIcon FittedIcon(const QString& path, const QColor& ground, const QColor& pressedGround) {
     QIcon icon;
     for (const double scale : kScales) {
-        QImage picture = Drawn(path, scale);
+        const QImage picture = Drawn(path, scale);
         if (picture.isNull()) return QIcon(path);  // no SVG reader: the picture as drawn
-        QPixmap pixmap = QPixmap::fromImage(FitToGround(picture, ground));
-        pixmap.setDevicePixelRatio(scale);
-        icon.addPixmap(pixmap);
+        for (const auto& [state, behind] :
+             {std::pair{QIcon::Off, ground}, std::pair{QIcon::On, pressedGround}}) {
+            QPixmap pixmap = QPixmap::fromImage(FitToGround(picture, behind));
+            pixmap.setDevicePixelRatio(scale);
+            icon.addPixmap(pixmap, QIcon::Normal, state);
+        }
     }
     return icon;
 }
@@ -86,10 +92,12 @@ QColor GroundOf(const QWidget& toolbar) {
 
 void FitPictures(QToolBar& toolbar) {
     const QColor ground = GroundOf(toolbar);
+    // The buttons take the toolbar's palette; at a palette change they hear of it after it does.
+    const QColor pressedGround = toolbar.palette().color(QPalette::Button);
     for (QToolButton* button : toolbar.findChildren<QToolButton*>()) {
         const QString path = QStringLiteral(":/toolbar/%1.svg").arg(button->objectName());
         if (button->objectName().isEmpty() || !QFile::exists(path)) continue;
-        button->setIcon(FittedIcon(path, ground));
+        button->setIcon(FittedIcon(path, ground, pressedGround));
     }
 }
 

@@ -33,8 +33,9 @@ double PictureContrast(const QImage& picture, const QColor& ground);
 QImage FitToGround(const QImage& picture, const QColor& ground);
 
 // Gives every QToolButton of the toolbar the picture :/toolbar/<its object name>.svg, fitted
-// to the ground the toolbar shows (that of the first widget below it that fills its own), at
-// the sizes the screens' scales ask for; again whenever the toolbar's palette changes.
+// to the ground the toolbar shows (that of the first widget below it that fills its own; for a
+// pressed button, the palette's button colour), at the sizes the screens' scales ask for; again
+// whenever the toolbar's palette changes.
 void ShowToolbarPictures(QToolBar& toolbar);
 
 }  // namespace tiefbild::ui

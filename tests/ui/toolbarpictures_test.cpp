@@ -96,30 +96,41 @@ private:
     QPalette m_saved;
 };
 
+// Measures every toolbar picture as the toolbar shows it, each button looked at as it is when its
+// command can run.
+void ExpectPicturesStandOut(ui::MainWindow& window) {
+    auto* toolbar = window.findChild<QToolBar*>(QStringLiteral("Toolbar"));
+    ASSERT_NE(toolbar, nullptr);
+    int measured = 0;
+    for (QToolButton* button : toolbar->findChildren<QToolButton*>()) {
+        if (!button->isVisible()) continue;
+        button->setEnabled(true);
+        const QImage shot = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRgb ground = Commonest(shot);
+        const QSize icon = button->iconSize() * shot.devicePixelRatio();
+        const QRect square(
+            QPoint((shot.width() - icon.width()) / 2, (shot.height() - icon.height()) / 2), icon);
+        const double contrast = InkContrast(shot.copy(square), ground);
+        EXPECT_GE(contrast, 3.0) << button->objectName().toStdString() << " on "
+                                 << QColor(ground).name().toStdString();
+        ++measured;
+    }
+    EXPECT_EQ(measured, 19);
+}
+
 TEST_F(PaletteTest, EveryToolbarPictureStandsOutOnLightAndDarkDesktops) {
     for (const PaletteCase& c : Palettes()) {
         SCOPED_TRACE(c.name);
         StartOn(c.palette);
-        auto* toolbar = window->findChild<QToolBar*>(QStringLiteral("Toolbar"));
-        ASSERT_NE(toolbar, nullptr);
-        // Looked at as they are when their commands can run.
-        int measured = 0;
-        for (QToolButton* button : toolbar->findChildren<QToolButton*>()) {
-            if (!button->isVisible()) continue;
-            button->setEnabled(true);
-            const QImage shot = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
-            const QRgb ground = Commonest(shot);
-            const QSize icon = button->iconSize() * shot.devicePixelRatio();
-            const QRect square(QPoint((shot.width() - icon.width()) / 2,
-                                      (shot.height() - icon.height()) / 2),
-                               icon);
-            const double contrast = InkContrast(shot.copy(square), ground);
-            EXPECT_GE(contrast, 3.0) << button->objectName().toStdString() << " on "
-                                     << QColor(ground).name().toStdString();
-            ++measured;
-        }
-        EXPECT_EQ(measured, 19);
+        ExpectPicturesStandOut(*window);
     }
+    // A desktop switched to dark while the program runs: the pictures follow the palette, and
+    // stand out from what the toolbar then shows.
+    SCOPED_TRACE("light, then dark");
+    StartOn(Palettes()[0].palette);
+    QApplication::setPalette(DarkPalette());
+    QApplication::processEvents();
+    ExpectPicturesStandOut(*window);
 }
 
 TEST_F(PaletteTest, AboutLinksTakeThePalettesLinkColour) {
