@@ -1,5 +1,7 @@
 #include "ui/aboutbox.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFile>
 #include <QGroupBox>
 #include <QIcon>
@@ -41,7 +43,26 @@ QString VersionLine(int major, int minor, int revision) {
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// A screen reader says "link" for these, not "label", and the desktop's readers offer them in
+// their list of links.
+QAccessibleInterface* LinkLabelAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String(LinkLabel::staticMetaObject.className()) && object != nullptr &&
+        object->isWidgetType()) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Link);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 LinkLabel::LinkLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(LinkLabelAccessible);
+        return true;
+    }();
+    (void)factoryInstalled;
     QFont underlined = font();
     underlined.setUnderline(true);
     setFont(underlined);

@@ -213,6 +213,8 @@ TEST_F(AccessibleWindow, TheDialogsControlsAreNamedWhenOpenedFromTheMenu) {
         ASSERT_TRUE(aboutBy.count("Homepage")) << "the web link takes no focus";
         EXPECT_EQ(aboutBy.at("email").name, "E-Mail: tiefbild@example.org");
         EXPECT_EQ(aboutBy.at("Homepage").name, "Homepage: https://tiefbild.example.org");
+        EXPECT_EQ(aboutBy.at("email").role, "Link");
+        EXPECT_EQ(aboutBy.at("Homepage").role, "Link");
     }
 }
 
