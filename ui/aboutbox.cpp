@@ -9,8 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
+#include <QPen>
 #include <QStringList>
 #include <algorithm>
 
@@ -103,12 +102,11 @@ void LinkLabel::keyPressEvent(QKeyEvent* event) {
 void LinkLabel::paintEvent(QPaintEvent* event) {
     QLabel::paintEvent(event);
     if (!hasFocus()) return;
-    // A label draws no focus of its own; without this, Tab would move into nothing visible.
+    // A label draws no focus of its own, and the style's focus frame is faint or missing on some
+    // palettes; a dotted frame in the link's own colour shows where Tab went on any of them.
     QPainter painter(this);
-    QStyleOptionFocusRect focus;
-    focus.initFrom(this);
-    focus.backgroundColor = palette().color(backgroundRole());
-    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    painter.setPen(QPen(palette().color(foregroundRole()), 1, Qt::DotLine));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void LinkLabel::mousePressEvent(QMouseEvent* event) {
