@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "cli/windowarguments.h"
-
 #include "document/files.h"
 #include "document/settings.h"
 #include "platform/programfiles.h"

@@ -1,4 +1,4 @@
-# Shared by ./run and ./test: installs what is missing; tiefbild_build configures and builds in build/.
+# Shared by ./run and ./test: installs what is missing; tiefbild_build builds in build/.
 # Sourced, not run; expects to be in the project root.
 
 # fonts-liberation2 brings the face made to Courier New's measure; fonts-jetbrains-mono the
@@ -67,7 +67,8 @@ tiefbild_build() {
   fi
   local what=(--target all)
   [ $# -gt 0 ] && what=(--target "$@")
-  echo "Building ${*:-everything} in build/ with $jobs jobs (log: build/build.log)."
+  echo "Building in build/ with $jobs jobs: ${*:-everything} (log: build/build.log)."
+  local started=$SECONDS
   # The build's own chatter goes to the log; it is shown only when the build fails.
   local status
   set +e
@@ -79,6 +80,7 @@ tiefbild_build() {
     echo "The build failed; the whole log is in build/build.log."
     return 1
   fi
+  echo "Built in $((SECONDS - started)) s."
 }
 
 tiefbild_install_missing
