@@ -2,8 +2,12 @@
 // main window, whose start-up sequence does the rest.
 #include <QApplication>
 #include <QIcon>
+#include <cstdio>
 #include <functional>
+#include <string>
+#include <vector>
 
+#include "cli/windowarguments.h"
 #include "document/files.h"
 #include "document/settings.h"
 #include "platform/programfiles.h"
@@ -11,11 +15,18 @@
 #include "ui/mainwindow.h"
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
+    const std::vector<std::string> given(argv + 1, argv + argc);
+    const tiefbild::cli::WindowArguments read = tiefbild::cli::ReadWindowArguments(given);
+    if (const auto status = tiefbild::cli::AnswerWithoutWindow(read, stdout, stderr)) {
+        return *status;
+    }
+    // Qt sees only what comes before a lone "--"; the rest is the file's name.
+    int qtArgc = static_cast<int>(read.qtCount) + 1;
+    QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Tiefbild"));
     QApplication::setApplicationVersion(QStringLiteral(TIEFBILD_VERSION));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/tiefbild.svg")));
-    QGuiApplication::setDesktopFileName(QStringLiteral("tiefbild"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(TIEFBILD_APP_ID));
 
     const QString programDir = QCoreApplication::applicationDirPath();
     // An installed copy (its help pages under ../share) never writes beside itself, not even
@@ -33,7 +44,10 @@ int main(int argc, char* argv[]) {
     // Taken from argv as bytes, after QApplication took its own options out: a file name that
     // is not valid UTF-8 must still name its file.
     QStringList arguments;
-    for (int i = 1; i < argc; ++i) arguments << tiefbild::document::PathText(argv[i]);
+    for (int i = 1; i < qtArgc; ++i) arguments << tiefbild::document::PathText(argv[i]);
+    for (const std::string& word : read.after) {
+        arguments << tiefbild::document::PathText(word.c_str());
+    }
     if (!window.StartUp(arguments)) return 1;
     return QApplication::exec();
 }

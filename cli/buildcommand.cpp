@@ -50,6 +50,7 @@ constexpr std::string_view kUsage =
     "                the word's length + 1 (13 to 19); without it, the width is\n"
     "                worked out for each line\n"
     "  --help        show this help and exit\n"
+    "  --version     show the version and exit (as the first argument)\n"
     "\n"
     "What --reveal recovers: the depth of every column whose character can only\n"
     "have been copied from one place (about three columns in four with random\n"

@@ -57,6 +57,7 @@ constexpr std::string_view kHelp =
     "  -o FILE        write the map to FILE instead of standard output\n"
     "  --crlf         end the rows with CR LF instead of LF\n"
     "  --help         show this help and exit\n"
+    "  --version      show the version and exit (as the first argument)\n"
     "\n"
     "A picture is read scaled down where its format allows it (JPEG); one that has\n"
     "to be decoded whole and would take more than 256 MiB is refused, and so is a\n"

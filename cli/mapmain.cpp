@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/mapcommand.h"
+#include "cli/version.h"
 
 #ifdef __SANITIZE_ADDRESS__
 #include <sanitizer/common_interface_defs.h>
@@ -71,8 +72,11 @@ int main(int argc, char** argv) {
     // Letters are drawn into pictures only, so the offscreen platform serves on any machine, with
     // or without a display, whatever QT_QPA_PLATFORM says.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (const auto status = tiefbild::cli::AnswerVersion("tiefbild-map", args, stdout, g_messages)) {
+        return *status;
+    }
     int qtArgc = 1;  // Qt must not take options meant for the tool
     QGuiApplication app(qtArgc, argv);
-    std::vector<std::string> args(argv + 1, argv + argc);
     return tiefbild::cli::RunMap(args, stdin, stdout, g_messages);
 }

@@ -8,6 +8,7 @@
 #include <QKeySequence>
 #include <QShortcut>
 #include <QStyle>
+#include <QPalette>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -67,6 +68,19 @@ HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
         return false;
     });
     m_browser->setOpenExternalLinks(true);  // http and mailto go to the desktop's handler
+    // The pages are written for a white sheet: their text, headings, links and table shading.
+    // What the browser draws itself (list bullets, the sheet below a short page, links without
+    // a colour of their own) would follow a dark desktop and vanish on that sheet, so the
+    // browser keeps the colours the pages were written for.
+    QPalette sheet = m_browser->palette();
+    sheet.setColor(QPalette::Base, QColor(0xff, 0xff, 0xff));
+    sheet.setColor(QPalette::Text, QColor(0x1e, 0x1e, 0x1e));
+    sheet.setColor(QPalette::Link, QColor(0x34, 0x65, 0xa4));
+    sheet.setColor(QPalette::LinkVisited, QColor(0x5c, 0x35, 0x66));
+    m_browser->setPalette(sheet);
+    // A link's colour is taken from the desktop's palette when its page is read, not from the
+    // browser's; a page that gives links no colour of its own gets this one.
+    m_browser->document()->setDefaultStyleSheet(QStringLiteral("a { color: #3465a4; }"));
 
     m_back = NavigationButton(this, QStyle::SP_ArrowBack, QKeySequence::Back);
     m_forward = NavigationButton(this, QStyle::SP_ArrowForward, QKeySequence::Forward);

@@ -166,6 +166,11 @@ constexpr std::array<Row, kLastText> kTable = {{
      "keine Zeilenumbrüche, Tabulatoren oder Steuerzeichen enthalten.",
      "Character %1 of the word does not print as one sign. The word may hold no line breaks, "
      "tabs or control codes."},
+    {Text::DepthMapName, "Tiefenkarte", "Depth map"},    // 96
+    {Text::StereogramName, "Stereogramm", "Stereogram"},  // 97
+    // 98
+    {Text::ShiftLevelsOption, "Alle Ebenen über oder unter einer Ebene erhöhen oder vertiefen",
+     "Lift or deepen all levels above or below a level"},
 }};
 
 // A name whose value is not its row's number would read another row's text.

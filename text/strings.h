@@ -6,10 +6,10 @@
 // (LiftItem), toolbar tooltips in Tip after their command (LiftTip), titles of windows and
 // message boxes in Title (SaveFailedTitle), the change-level dialog's controls in Label, Frame,
 // Option or Button; messages are named by what they say (SaveChangesQuestion). A name's value is
-// the entry's number in the table (1-95), where German entry n is number n and English
+// the entry's number in the table (1-98), where German entry n is number n and English
 // entry n is number 100 + n. RelaunchNotice and ChangeLanguageTitle hold the other language on
 // purpose: the notice after a language switch is shown in the language the user switches to.
-// Number 79 is a gap and reads as an empty text, as does a value outside 1-95, so a lookup never
+// Number 79 is a gap and reads as an empty text, as does a value outside 1-98, so a lookup never
 // fails.
 #pragma once
 
@@ -115,10 +115,14 @@ enum class Text : int {
     TooManyRows = 93,        // ... of stereogram lines
     LineTooLong = 94,        // ... of characters in one line
     WordNotPrintable = 95,   // "%1" the position of a code word's character that does not print
+    // What a screen reader calls the two boxes and the change-level dialog's second option.
+    DepthMapName = 96,
+    StereogramName = 97,
+    ShiftLevelsOption = 98,
 };
 
 // Number of the last text in each language.
-inline constexpr int kLastText = static_cast<int>(Text::WordNotPrintable);
+inline constexpr int kLastText = static_cast<int>(Text::ShiftLevelsOption);
 
 // The base used by Entry(Text). 0 selects German; any other value selects English (stored as
 // 100). English until set.

@@ -1,11 +1,15 @@
 #include "ui/aboutbox.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFile>
 #include <QGroupBox>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
+#include <QPen>
 #include <QStringList>
 #include <algorithm>
 
@@ -22,7 +26,6 @@
 namespace tiefbild::ui {
 namespace {
 
-const QColor kLinkBlue(0x00, 0x00, 0xFF);
 const QColor kLinkPressed(0xFF, 0x00, 0x00);
 
 const char* const kAddressLines[] = {"Tiefbild-Projekt", "Lindenweg 7", "79098 Freiburg",
@@ -39,18 +42,71 @@ QString VersionLine(int major, int minor, int revision) {
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// A screen reader says "link" for these, not "label", and the desktop's readers offer them in
+// their list of links.
+QAccessibleInterface* LinkLabelAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String(LinkLabel::staticMetaObject.className()) && object != nullptr &&
+        object->isWidgetType()) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Link);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 LinkLabel::LinkLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(LinkLabelAccessible);
+        return true;
+    }();
+    (void)factoryInstalled;
     QFont underlined = font();
     underlined.setUnderline(true);
     setFont(underlined);
     setCursor(Qt::PointingHandCursor);
-    SetColour(kLinkBlue);
+    setFocusPolicy(Qt::StrongFocus);
+    ShowLinkColour();
 }
 
 void LinkLabel::SetColour(const QColor& colour) {
     QPalette look = palette();
     look.setColor(QPalette::WindowText, colour);
+    // Setting our own palette is a palette change too; that one is not the desktop's.
+    m_settingColour = true;
     setPalette(look);
+    m_settingColour = false;
+}
+
+void LinkLabel::ShowLinkColour() { SetColour(palette().color(QPalette::Link)); }
+
+void LinkLabel::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange && !m_settingColour) ShowLinkColour();
+    QLabel::changeEvent(event);
+}
+
+void LinkLabel::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            event->accept();
+            emit Released();
+            return;
+        default:
+            QLabel::keyPressEvent(event);
+    }
+}
+
+void LinkLabel::paintEvent(QPaintEvent* event) {
+    QLabel::paintEvent(event);
+    if (!hasFocus()) return;
+    // A label draws no focus of its own, and the style's focus frame is faint or missing on some
+    // palettes; a dotted frame in the link's own colour shows where Tab went on any of them.
+    QPainter painter(this);
+    painter.setPen(QPen(palette().color(foregroundRole()), 1, Qt::DotLine));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void LinkLabel::mousePressEvent(QMouseEvent* event) {
@@ -59,7 +115,7 @@ void LinkLabel::mousePressEvent(QMouseEvent* event) {
 }
 
 void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
-    SetColour(kLinkBlue);
+    ShowLinkColour();
     // The shell may take a while to start the browser; the label must not stay red meanwhile.
     repaint();
     event->accept();
@@ -149,6 +205,9 @@ void AboutBox::CreateInternetLinks() {
     const int linkLeft = std::max(Px(1200), labelsEnd + Px(60));
     m_email->move(linkLeft, m_email->y());
     m_homepage->move(linkLeft, m_homepage->y());
+    // Heard alone, an address does not say what it is.
+    m_email->setAccessibleName(m_emailLabel->text() + QLatin1Char(' ') + m_email->text());
+    m_homepage->setAccessibleName(m_homepageLabel->text() + QLatin1Char(' ') + m_homepage->text());
 }
 
 void AboutBox::CreateButton() {

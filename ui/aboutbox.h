@@ -30,8 +30,10 @@ inline constexpr char kCopyrightLine[] = "Copyright \u00A9 2026 Tiefbild-Projekt
 
 QString VersionLine(int major, int minor, int revision);
 
-// A label that works as a link: blue, red while pressed; Released() fires on the release of any
-// mouse button that was pressed on it.
+// A label that works as a link: in the palette's link colour (blue on a light desktop, the
+// light colour a dark one gives links), red while pressed; Released() fires on the release of
+// any mouse button that was pressed on it, and on Enter, Return or Space while it has the
+// keyboard focus, which Tab gives it as to a button.
 class LinkLabel : public QLabel {
     Q_OBJECT
 public:
@@ -43,9 +45,15 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void SetColour(const QColor& colour);
+    void ShowLinkColour();
+
+    bool m_settingColour = false;
 };
 
 class AboutBox : public QDialog {

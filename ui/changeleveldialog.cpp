@@ -23,6 +23,7 @@
 
 #include "platform/platform.h"
 #include "text/strings.h"
+#include "ui/accessiblenames.h"
 #include "ui/layout.h"
 #include "ui/windowtools.h"
 
@@ -337,6 +338,10 @@ void ChangeLevelDialog::ApplyCaptions() {
     m_label2->setText(T(Text::WhereLevelLabel));
     m_ok->setText(T(Text::OkButton));
     m_cancel->setText(T(Text::CancelButton));
+    // The two mode options carry no text; the rows they choose speak for them.
+    m_single->setAccessibleName(
+        PlainCaption(T(Text::LevelToChangeLabel) + QLatin1Char(' ') + T(Text::NewLevelLabel)));
+    m_multiple->setAccessibleName(T(Text::ShiftLevelsOption));
     WidenOptionsToText();
     RelayoutSingleRow();
 }

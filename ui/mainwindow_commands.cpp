@@ -13,9 +13,11 @@
 #include "engine/depthmap.h"
 #include "text/strings.h"
 #include "ui/aboutbox.h"
+#include "ui/accessiblenames.h"
 #include "ui/changeleveldialog.h"
 #include "ui/mainwindow.h"
 #include "ui/textbox.h"
+#include "ui/toolbarpictures.h"
 #include "ui/windowtools.h"
 
 namespace tiefbild::ui {
@@ -215,7 +217,6 @@ void MainWindow::CreateToolbar() {
         const QString key = QString::fromUtf8(row.toolbarKey);
         auto* button = new QToolButton(m_toolbar);
         button->setObjectName(key);
-        button->setIcon(QIcon(QStringLiteral(":/toolbar/%1.svg").arg(key)));
         button->setFixedSize(24, 22);
         button->setAutoRaise(true);
         button->setCheckable(row.checkable);
@@ -225,6 +226,7 @@ void MainWindow::CreateToolbar() {
         m_toolbar->addWidget(button);
         m_buttons[static_cast<std::size_t>(*command)] = button;
     }
+    ShowToolbarPictures(*m_toolbar);
 }
 
 void MainWindow::RunCommand(Command command, Failure failure) {
@@ -248,14 +250,24 @@ void MainWindow::ApplyCaptions() {
         if (row.caption) {
             Action(row.command).setText(T(*row.caption) + QString::fromUtf8(row.captionSuffix));
         }
-        if (QToolButton* button = Button(row.command)) button->setToolTip(T(*row.tooltip));
+        if (QToolButton* button = Button(row.command)) {
+            button->setToolTip(T(*row.tooltip));
+            // A screen reader says the command's name and offers the tooltip as more.
+            button->setAccessibleName(PlainCaption(T(*row.caption)));
+            button->setAccessibleDescription(T(*row.tooltip));
+        }
     }
     // The language names are shown in their own language, whatever the program's.
     Action(Command::German).setText(QStringLiteral("&Deutsch"));
     Action(Command::English).setText(QStringLiteral("&English"));
     m_build->setText(T(Text::MakeTiefbild));
+    m_build->setAccessibleName(UnspacedCaption(T(Text::MakeTiefbild)));
     m_inBox->setToolTip(T(Text::InBoxTip));
     m_outBox->setToolTip(T(Text::OutBoxTip));
+    m_inBox->setAccessibleName(T(Text::DepthMapName));
+    m_inBox->setAccessibleDescription(T(Text::InBoxTip));
+    m_outBox->setAccessibleName(T(Text::StereogramName));
+    m_outBox->setAccessibleDescription(T(Text::OutBoxTip));
     m_change->ApplyCaptions();
     m_about->ApplyCaptions();
 }

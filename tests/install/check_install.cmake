@@ -1,16 +1,20 @@
 # Installs the built tree into a staging directory (DESTDIR) under the prefix a distribution
 # package uses and checks the result the way a desktop and a user meet it: the programs in
-# bin, the help pages where the program looks for them from bin, an icon for the name the
-# menu entry asks for, a valid menu entry that starts an installed program, a man page that
-# renders without warnings, and nothing installed beyond these.
+# bin, each answering --version with the project's version and the window program --help
+# without a display, the help pages where the program looks for them from bin, an icon for the
+# name the menu entry asks for, a menu entry without a single hint that starts an installed
+# program, software-centre metadata that validates under the same id, a man page for each
+# program that renders without warnings, and nothing installed beyond these.
 #
-#   cmake -DBUILD_DIR=<build tree> -DSTAGE=<scratch dir> -P check_install.cmake
+#   cmake -DBUILD_DIR=<build tree> -DSTAGE=<scratch dir> -DVERSION=<x.y.z> -DAPP_ID=<id>
+#         -P check_install.cmake
 #
-# Optional tools (desktop-file-validate, groff) are used when present and skipped otherwise.
+# Optional tools (desktop-file-validate, appstreamcli, groff) are used when present and skipped
+# otherwise.
 
 cmake_minimum_required(VERSION 3.25)
 
-foreach(var BUILD_DIR STAGE)
+foreach(var BUILD_DIR STAGE VERSION APP_ID)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "check_install.cmake needs -D${var}=...")
   endif()
@@ -41,10 +45,12 @@ set(expected
   bin/tiefbild-map
   share/tiefbild/help/en/index.html
   share/tiefbild/help/de/index.html
-  share/icons/hicolor/scalable/apps/tiefbild.svg
-  share/icons/hicolor/48x48/apps/tiefbild.png
-  share/icons/hicolor/128x128/apps/tiefbild.png
-  share/applications/tiefbild.desktop
+  share/icons/hicolor/scalable/apps/${APP_ID}.svg
+  share/icons/hicolor/48x48/apps/${APP_ID}.png
+  share/icons/hicolor/128x128/apps/${APP_ID}.png
+  share/applications/${APP_ID}.desktop
+  share/metainfo/${APP_ID}.metainfo.xml
+  share/man/man1/tiefbild.1
   share/man/man1/tiefbild-build.1
   share/man/man1/tiefbild-map.1)
 foreach(path IN LISTS expected)
@@ -62,7 +68,8 @@ foreach(program tiefbild tiefbild-build tiefbild-map)
   endif()
 endforeach()
 
-set(allowed_dirs bin share/tiefbild/help share/icons/hicolor share/applications share/man/man1)
+set(allowed_dirs bin share/tiefbild/help share/icons/hicolor share/applications share/metainfo
+  share/man/man1)
 file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE ${STAGE} ${STAGE}/*)
 foreach(path IN LISTS installed)
   set(known FALSE)
@@ -117,7 +124,7 @@ endforeach()
 
 # --- icons: the right picture under each size (a swapped or mis-sized PNG blurs in menus)
 foreach(size 48 128)
-  set(png ${root}/share/icons/hicolor/${size}x${size}/apps/tiefbild.png)
+  set(png ${root}/share/icons/hicolor/${size}x${size}/apps/${APP_ID}.png)
   if(EXISTS ${png})
     file(READ ${png} header LIMIT 24 HEX)
     string(SUBSTRING "${header}" 32 8 width_hex)
@@ -125,20 +132,20 @@ foreach(size 48 128)
     math(EXPR width "0x${width_hex}")
     math(EXPR height "0x${height_hex}")
     if(NOT header MATCHES "^89504e470d0a1a0a" OR NOT width EQUAL size OR NOT height EQUAL size)
-      fail("${size}x${size}/apps/tiefbild.png is not a ${size}x${size} PNG (${width}x${height})")
+      fail("${size}x${size}/apps/${APP_ID}.png is not a ${size}x${size} PNG (${width}x${height})")
     endif()
   endif()
 endforeach()
-set(svg ${root}/share/icons/hicolor/scalable/apps/tiefbild.svg)
+set(svg ${root}/share/icons/hicolor/scalable/apps/${APP_ID}.svg)
 if(EXISTS ${svg})
   file(READ ${svg} svg_text)
   if(NOT svg_text MATCHES "<svg")
-    fail("scalable/apps/tiefbild.svg holds no SVG")
+    fail("scalable/apps/${APP_ID}.svg holds no SVG")
   endif()
 endif()
 
 # --- the menu entry: valid, and naming an installed icon and an installed program
-set(desktop ${root}/share/applications/tiefbild.desktop)
+set(desktop ${root}/share/applications/${APP_ID}.desktop)
 if(EXISTS ${desktop})
   file(STRINGS ${desktop} entry)
   set(icon "")
@@ -150,8 +157,8 @@ if(EXISTS ${desktop})
       set(exec ${CMAKE_MATCH_1})
     endif()
   endforeach()
-  if(NOT icon STREQUAL "tiefbild")
-    fail("the menu entry asks for icon '${icon}', installed is 'tiefbild'")
+  if(NOT icon STREQUAL APP_ID)
+    fail("the menu entry asks for icon '${icon}', installed is '${APP_ID}'")
   endif()
   if(exec STREQUAL "" OR NOT EXISTS ${root}/bin/${exec})
     fail("the menu entry starts '${exec}', which is not installed in ${prefix}/bin")
@@ -160,22 +167,76 @@ if(EXISTS ${desktop})
   if(DESKTOP_FILE_VALIDATE)
     execute_process(COMMAND ${DESKTOP_FILE_VALIDATE} ${desktop}
                     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-    if(NOT rc EQUAL 0)
-      fail("desktop-file-validate refuses the menu entry:\n${out}${err}")
+    # A hint (two main categories, say) is printed but does not fail the tool; here it does.
+    if(NOT rc EQUAL 0 OR NOT "${out}${err}" STREQUAL "")
+      fail("desktop-file-validate has something to say about the menu entry:\n${out}${err}")
     endif()
   else()
     message(STATUS "desktop-file-validate not found; menu entry not validated")
   endif()
 endif()
 
-# --- each tool's man page renders without a single groff warning, has the usual sections, and
+# --- the software centre's metadata: valid, under the id the menu entry and icons share, both
+# languages' summaries, and the project's version as its newest release
+set(metainfo ${root}/share/metainfo/${APP_ID}.metainfo.xml)
+if(EXISTS ${metainfo})
+  file(READ ${metainfo} meta)
+  if(NOT meta MATCHES "<id>${APP_ID}</id>")
+    fail("the metainfo's id is not ${APP_ID}")
+  endif()
+  if(NOT meta MATCHES "<launchable type=\"desktop-id\">${APP_ID}.desktop</launchable>")
+    fail("the metainfo does not launch ${APP_ID}.desktop")
+  endif()
+  foreach(summary "<summary>" "<summary xml:lang=\"de\">")
+    if(NOT meta MATCHES "${summary}[^<]+</summary>")
+      fail("the metainfo has no ${summary}")
+    endif()
+  endforeach()
+  string(REGEX MATCH "<release version=\"([^\"]*)\"" newest "${meta}")
+  if(NOT CMAKE_MATCH_1 STREQUAL VERSION)
+    fail("the metainfo's newest release is '${CMAKE_MATCH_1}', the project is ${VERSION}")
+  endif()
+  find_program(APPSTREAMCLI appstreamcli)
+  if(APPSTREAMCLI)
+    execute_process(COMMAND ${APPSTREAMCLI} validate --no-net --pedantic ${metainfo}
+                    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0)
+      fail("appstreamcli refuses the metainfo:\n${out}${err}")
+    endif()
+  else()
+    message(STATUS "appstreamcli not found; metainfo not validated")
+  endif()
+endif()
+
+# --- every program answers --version with the project's version, and the window program its
+# --help and a mistyped option, all without a display
+set(no_display ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
+               --unset=QT_QPA_PLATFORM)
+foreach(program tiefbild tiefbild-build tiefbild-map)
+  if(EXISTS ${root}/bin/${program})
+    execute_process(COMMAND ${no_display} ${root}/bin/${program} --version
+                    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0 OR NOT out STREQUAL "${program} (Tiefbild) ${VERSION}\n")
+      fail("installed ${program} --version: exit ${rc}\n${out}${err}")
+    endif()
+  endif()
+endforeach()
+if(EXISTS ${root}/bin/tiefbild)
+  execute_process(COMMAND ${no_display} ${root}/bin/tiefbild --frobnicate
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 2 OR NOT out STREQUAL "" OR NOT err MATCHES "Usage: tiefbild")
+    fail("installed tiefbild --frobnicate: exit ${rc}, not 2 with the usage\n${out}${err}")
+  endif()
+endif()
+
+# --- each program's man page renders without a single groff warning, has the usual sections, and
 # names every option the installed tool's --help offers; the tool runs from its new place
 # without a display
 find_program(GROFF groff)
 if(NOT GROFF)
   message(STATUS "groff not found; man pages not rendered")
 endif()
-foreach(tool tiefbild-build tiefbild-map)
+foreach(tool tiefbild tiefbild-build tiefbild-map)
   set(man ${root}/share/man/man1/${tool}.1)
   if(EXISTS ${man} AND GROFF)
     execute_process(COMMAND ${GROFF} -man -Tutf8 -ww -z ${man}

@@ -14,8 +14,10 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/codec.h"
 #include "platform/fonts.h"
@@ -290,6 +292,47 @@ TEST_F(HelpFiles, MissingPageIsReportedByName) {
     viewer.Open(Path("mainwindow.html"));  // the same page as before the notice
     EXPECT_FALSE(viewer.IsShowingMissing());
     EXPECT_TRUE(viewer.Browser().toPlainText().contains("The window."));
+}
+
+// The pages are written for a white sheet. On a dark desktop, what the browser draws in its own
+// colours (list bullets, links the page gives no colour) must still stand out from that sheet.
+TEST_F(HelpFiles, BulletsAndLinksStayVisibleOnADarkDesktop) {
+    const QPalette saved = QApplication::palette();
+    QPalette dark(QColor(0x30, 0x30, 0x30), QColor(0x2a, 0x2a, 0x2a));
+    dark.setColor(QPalette::Text, QColor(0xe6, 0xe6, 0xe6));
+    dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    dark.setColor(QPalette::Link, QColor(0x9c, 0xd4, 0xff));
+    QApplication::setPalette(dark);
+    const char* const sheet = "<body style=\"background-color: #ffffff; color: #1e1e1e\">";
+    const struct {
+        const char* what;
+        std::string body;
+    } pages[] = {
+        {"bullets", "<ul><li>&nbsp;</li><li>&nbsp;</li></ul>"},
+        {"link", "<p><a href=\"mainwindow.html\">Main window</a></p>"},
+    };
+    for (const auto& page : pages) {
+        WriteFile(Path("page.html"), QByteArray::fromStdString("<html>" + std::string(sheet) +
+                                                              page.body + "</body></html>"));
+        HelpViewer viewer;
+        viewer.Open(Path("page.html"));
+        viewer.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
+        const QImage shot = viewer.Browser().viewport()->grab().toImage();
+        // The strongest contrast any pixel reaches against the white sheet.
+        double strongest = 1.0;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                const double l = 0.2126 * std::pow(c.redF(), 2.2) +
+                                 0.7152 * std::pow(c.greenF(), 2.2) +
+                                 0.0722 * std::pow(c.blueF(), 2.2);
+                strongest = std::max(strongest, 1.05 / (l + 0.05));
+            }
+        }
+        EXPECT_GE(strongest, 4.5) << page.what;
+    }
+    QApplication::setPalette(saved);
 }
 
 TEST_F(HelpFiles, PlatformHelpCommands) {

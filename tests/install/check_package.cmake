@@ -1,0 +1,121 @@
+# Makes the Debian package of a built tree with cpack and checks it with dpkg-deb the way apt
+# meets it: the file name apt and people expect, the control fields (name, version, a short and
+# a long description, the libraries the programs link worked out from the binaries, and the
+# plugins and fonts they load at run time), and the files a desktop and a user need, under /usr
+# and nowhere else.
+#
+#   cmake -DBUILD_DIR=<build tree> -DOUT=<scratch dir> -DVERSION=<x.y.z> -DAPP_ID=<id>
+#         -P check_package.cmake
+
+cmake_minimum_required(VERSION 3.25)
+
+foreach(var BUILD_DIR OUT VERSION APP_ID)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "check_package.cmake needs -D${var}=...")
+  endif()
+endforeach()
+
+set(failures)
+macro(fail text)
+  list(APPEND failures "${text}")
+  message(STATUS "FAIL: ${text}")
+endmacro()
+
+find_program(DPKG_DEB dpkg-deb)
+find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(NOT DPKG_DEB OR NOT DPKG_SHLIBDEPS)
+  message(FATAL_ERROR "making the package needs dpkg-deb and dpkg-shlibdeps (package dpkg-dev)")
+endif()
+get_filename_component(cmake_dir ${CMAKE_COMMAND} DIRECTORY)
+find_program(CPACK cpack HINTS ${cmake_dir} REQUIRED)
+
+file(REMOVE_RECURSE ${OUT})
+execute_process(
+  COMMAND ${CPACK} -G DEB --config ${BUILD_DIR}/CPackConfig.cmake -B ${OUT}
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cpack -G DEB failed (${rc}):\n${out}\n${err}")
+endif()
+
+execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE arch
+                OUTPUT_STRIP_TRAILING_WHITESPACE)
+set(deb ${OUT}/tiefbild_${VERSION}_${arch}.deb)
+if(NOT EXISTS ${deb})
+  file(GLOB made ${OUT}/*.deb)
+  message(FATAL_ERROR "no ${deb}; cpack made: ${made}")
+endif()
+
+# --- control fields
+execute_process(COMMAND ${DPKG_DEB} -f ${deb} Package Version Architecture Depends Recommends
+                        Section Description
+                RESULT_VARIABLE rc OUTPUT_VARIABLE control)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "dpkg-deb cannot read the control fields of ${deb}")
+endif()
+foreach(field "Package: tiefbild\n" "Version: ${VERSION}\n" "Architecture: ${arch}\n"
+              "Section: graphics\n")
+  string(FIND "${control}" "${field}" at)
+  if(at EQUAL -1)
+    string(STRIP "${field}" shown)
+    fail("the package's control has no '${shown}'")
+  endif()
+endforeach()
+string(REGEX MATCH "\nDepends: ([^\n]*)" depends_line "\n${control}")
+set(depends "${CMAKE_MATCH_1}")
+# From the binaries (dpkg-shlibdeps), and what is loaded at run time (named in the build).
+foreach(package libc6 libstdc\\+\\+6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6
+                qt6-qpa-plugins libqt6svg6 fonts-liberation2 fonts-jetbrains-mono)
+  if(NOT depends MATCHES "(^|, )${package}( |,|$)")
+    fail("the package does not depend on ${package}: Depends: ${depends}")
+  endif()
+endforeach()
+if(NOT control MATCHES "Description: [^\n]+\n [^\n]+")
+  fail("the package has no long description:\n${control}")
+endif()
+
+# --- contents
+execute_process(COMMAND ${DPKG_DEB} -c ${deb} RESULT_VARIABLE rc OUTPUT_VARIABLE listing)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "dpkg-deb cannot list ${deb}")
+endif()
+set(expected
+  usr/bin/tiefbild
+  usr/bin/tiefbild-build
+  usr/bin/tiefbild-map
+  usr/share/applications/${APP_ID}.desktop
+  usr/share/metainfo/${APP_ID}.metainfo.xml
+  usr/share/icons/hicolor/scalable/apps/${APP_ID}.svg
+  usr/share/icons/hicolor/48x48/apps/${APP_ID}.png
+  usr/share/icons/hicolor/128x128/apps/${APP_ID}.png
+  usr/share/man/man1/tiefbild.1
+  usr/share/man/man1/tiefbild-build.1
+  usr/share/man/man1/tiefbild-map.1
+  usr/share/tiefbild/help/en/index.html
+  usr/share/tiefbild/help/de/index.html
+  usr/share/tiefbild/help/images/tiefbild.svg)
+foreach(path IN LISTS expected)
+  string(REPLACE "+" "\\+" pattern "${path}")
+  string(REPLACE "." "\\." pattern "${pattern}")
+  if(NOT listing MATCHES "[ ]\\./${pattern}\n")
+    fail("the package does not hold /${path}")
+  endif()
+endforeach()
+# Programs executable by everyone; nothing outside /usr (a package that writes to /opt or /etc
+# behind the user's back would not be like any other).
+foreach(program tiefbild tiefbild-build tiefbild-map)
+  if(NOT listing MATCHES "\n-rwxr-xr-x [^\n]* \\./usr/bin/${program}\n")
+    fail("/usr/bin/${program} is not an executable file for everyone")
+  endif()
+endforeach()
+string(REGEX MATCHALL "\\./[^\n]*" paths "${listing}")
+foreach(path IN LISTS paths)
+  if(NOT path MATCHES "^\\./(usr/.*)?$")
+    fail("the package installs outside /usr: ${path}")
+  endif()
+endforeach()
+
+if(failures)
+  list(LENGTH failures count)
+  message(FATAL_ERROR "${count} package check(s) failed")
+endif()
+message(STATUS "package ${deb} is complete")

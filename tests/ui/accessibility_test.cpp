@@ -1,0 +1,256 @@
+// What a screen reader finds in the windows, read through Qt's accessibility interface as the
+// AT-SPI bridge reads it: every control the keyboard can reach has a name in the running
+// language, the toolbar buttons say their command and offer the tooltip, and the About box's
+// links are reached with Tab and opened with Enter.
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QTest>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/ui/mainwindow_fixture.h"
+#include "ui/accessiblenames.h"
+
+namespace tiefbild::test {
+namespace {
+
+TEST(AccessibleNames, CaptionsLoseTheMarksForTheEye) {
+    const struct {
+        const char* caption;
+        const char* plain;
+    } plainCases[] = {
+        {"&New", "New"},
+        {"Ö&ffnen...", "Öffnen"},
+        {"Save &as...", "Save as"},
+        {"Code with a &Word…", "Code with a Word"},
+        {"Fish && Chips", "Fish & Chips"},
+        {"&&&Both", "&Both"},
+        {"Info", "Info"},
+        {"", ""},
+    };
+    for (const auto& c : plainCases) {
+        EXPECT_EQ(ui::PlainCaption(QString::fromUtf8(c.caption)), QString::fromUtf8(c.plain))
+            << c.caption;
+    }
+    const struct {
+        const char* caption;
+        const char* unspaced;
+    } spacedCases[] = {
+        {"M a k e   T i e f b i l d", "Make Tiefbild"},
+        {"T i e f b i l d   e r s t e l l e n", "Tiefbild erstellen"},
+        {"Make Tiefbild", "Make Tiefbild"},  // not letter-spaced: left alone
+        {"a b", "ab"},
+        {"Ebene 2", "Ebene 2"},
+    };
+    for (const auto& c : spacedCases) {
+        EXPECT_EQ(ui::UnspacedCaption(QString::fromUtf8(c.caption)), QString::fromUtf8(c.unspaced))
+            << c.caption;
+    }
+}
+
+struct Found {
+    std::string name, description, role, object;
+};
+
+// Every control of the tree under `top` that takes the keyboard focus and is shown, keyed by
+// the object name of its widget.
+std::vector<Found> FocusableControls(QWidget* top) {
+    std::vector<Found> found;
+    std::vector<QAccessibleInterface*> pending{QAccessible::queryAccessibleInterface(top)};
+    while (!pending.empty()) {
+        QAccessibleInterface* node = pending.back();
+        pending.pop_back();
+        if (node == nullptr || !node->isValid()) continue;
+        const QAccessible::State state = node->state();
+        if (state.focusable && !state.invisible && !state.offscreen) {
+            QObject* object = node->object();
+            found.push_back({node->text(QAccessible::Name).toStdString(),
+                             node->text(QAccessible::Description).toStdString(),
+                             QAccessible::staticMetaObject.enumerator(
+                                 QAccessible::staticMetaObject.indexOfEnumerator("Role"))
+                                 .valueToKey(node->role()),
+                             object ? object->objectName().toStdString() : std::string()});
+        }
+        for (int i = 0; i < node->childCount(); ++i) pending.push_back(node->child(i));
+    }
+    return found;
+}
+
+void ExpectAllNamed(const std::vector<Found>& controls, const char* where) {
+    EXPECT_GE(controls.size(), 3u) << where;
+    for (const Found& c : controls) {
+        EXPECT_FALSE(c.name.empty()) << where << ": the " << c.role << " '" << c.object
+                                     << "' has no name";
+    }
+}
+
+std::map<std::string, Found> ByObject(const std::vector<Found>& controls) {
+    std::map<std::string, Found> by;
+    for (const Found& c : controls) by[c.object] = c;
+    return by;
+}
+
+struct LanguageCase {
+    const char* setting;
+    std::map<std::string, std::string> names;  // object name -> expected accessible name
+    std::map<std::string, std::string> descriptions;
+};
+
+const LanguageCase kLanguages[] = {
+    {"100",
+     {{"InBox", "Depth map"},
+      {"OutBox", "Stereogram"},
+      {"Bild", "Make Tiefbild"},
+      {"new", "New"},
+      {"open", "Open"},
+      {"steps", "Print Steps"},
+      {"tiefbild", "Print Tiefbild"},
+      {"ins", "Superscribe"},
+      {"code", "Code with a Word"},
+      {"help", "Help"},
+      {"info", "Info"}},
+     {{"InBox", "Enter the steps here (0-9)"}, {"open", "Open... (F6)"}, {"ins", "Superscribe (Ins)"}}},
+    {"0",
+     {{"InBox", "Tiefenkarte"},
+      {"OutBox", "Stereogramm"},
+      {"Bild", "Tiefbild erstellen"},
+      {"open", "Öffnen"},
+      {"up", "Erhöhen"},
+      {"help", "Hilfe"}},
+     {{"OutBox", "Hier erscheint der verschlüsselte Tiefbild"}, {"up", "Erhöhen (F11)"}}},
+};
+
+class AccessibleWindow : public MainWindowTest {
+protected:
+    void SetUp() override {}  // each test starts the window in its language
+};
+
+TEST_F(AccessibleWindow, EveryFocusableControlOfTheMainWindowIsNamedInItsLanguage) {
+    for (const LanguageCase& language : kLanguages) {
+        SCOPED_TRACE(language.setting);
+        SetLanguageSetting(language.setting);
+        Start({});
+        const std::vector<Found> controls = FocusableControls(window.get());
+        ExpectAllNamed(controls, "main window");
+        const auto by = ByObject(controls);
+        for (const auto& [object, name] : language.names) {
+            ASSERT_TRUE(by.count(object)) << object << " is not a focusable control";
+            EXPECT_EQ(by.at(object).name, name) << object;
+        }
+        for (const auto& [object, description] : language.descriptions) {
+            EXPECT_EQ(by.at(object).description, description) << object;
+        }
+        // All nineteen toolbar buttons are there, each with a name of its own.
+        std::map<std::string, int> toolbarNames;
+        for (QToolButton* button : window->findChildren<QToolButton*>()) {
+            if (button->parentWidget()->objectName() != QLatin1String("Toolbar")) continue;
+            if (!button->isVisible()) continue;
+            ++toolbarNames[by.count(button->objectName().toStdString())
+                               ? by.at(button->objectName().toStdString()).name
+                               : std::string()];
+        }
+        int buttons = 0;
+        for (const auto& [name, count] : toolbarNames) {
+            EXPECT_FALSE(name.empty());
+            EXPECT_EQ(count, 1) << "'" << name << "' names " << count << " toolbar buttons";
+            buttons += count;
+        }
+        EXPECT_EQ(buttons, 19);
+    }
+}
+
+TEST_F(AccessibleWindow, TheDialogsControlsAreNamedWhenOpenedFromTheMenu) {
+    const struct {
+        const char* setting;
+        const char* single;
+        const char* multiple;
+    } cases[] = {
+        {"100", "Change Level in Level", "Lift or deepen all levels above or below a level"},
+        {"0", "Ebene ändern in Ebene",
+         "Alle Ebenen über oder unter einer Ebene erhöhen oder vertiefen"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        SetLanguageSetting(c.setting);
+        Start({});
+        In().SetText("1234");
+        std::vector<Found> change;
+        window->SetModalRunner([&](QDialog& d) {
+            d.show();
+            // Both mode options take the focus once chosen: look at the tree with each.
+            for (const char* option : {"Einzeln", "Mehrere"}) {
+                QTest::mouseClick(d.findChild<QWidget*>(QString::fromUtf8(option)),
+                                  Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+                const auto found = FocusableControls(&d);
+                change.insert(change.end(), found.begin(), found.end());
+            }
+            QTest::mouseClick(d.findChild<QWidget*>(QStringLiteral("Abbrechen")), Qt::LeftButton);
+        });
+        Choose(ui::Command::ChangeLevel);
+        ExpectAllNamed(change, "change-level dialog");
+        const auto changeBy = ByObject(change);
+        ASSERT_TRUE(changeBy.count("Einzeln") && changeBy.count("Mehrere"));
+        EXPECT_EQ(changeBy.at("Einzeln").name, c.single);
+        EXPECT_EQ(changeBy.at("Mehrere").name, c.multiple);
+        for (const char* box : {"Ebene1", "Ebene2", "Ebene3"}) EXPECT_TRUE(changeBy.count(box));
+
+        std::vector<Found> about;
+        window->SetModalRunner([&](QDialog& d) {
+            d.show();
+            about = FocusableControls(&d);
+            d.accept();
+        });
+        Choose(ui::Command::About);
+        ExpectAllNamed(about, "About box");
+        const auto aboutBy = ByObject(about);
+        ASSERT_TRUE(aboutBy.count("email")) << "the mail link takes no focus";
+        ASSERT_TRUE(aboutBy.count("Homepage")) << "the web link takes no focus";
+        EXPECT_EQ(aboutBy.at("email").name, "E-Mail: tiefbild@example.org");
+        EXPECT_EQ(aboutBy.at("Homepage").name, "Homepage: https://tiefbild.example.org");
+        EXPECT_EQ(aboutBy.at("email").role, "Link");
+        EXPECT_EQ(aboutBy.at("Homepage").role, "Link");
+    }
+}
+
+// Tab from OK reaches both links; Enter and Space on one opens it, and never presses OK.
+TEST_F(AccessibleWindow, TheAboutLinksOpenFromTheKeyboard) {
+    SetLanguageSetting("100");
+    Start({});
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        std::vector<std::string> reached;
+        bool stayedOpen = false;
+        platform.shellTargets.clear();
+        window->SetModalRunner([&](QDialog& d) {
+            d.show();
+            d.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+            // The box opens with OK in focus; Tab goes on from there.
+            for (int i = 0; i < 3; ++i) {
+                QTest::keyClick(d.focusWidget(), Qt::Key_Tab);
+                reached.push_back(d.focusWidget() ? d.focusWidget()->objectName().toStdString()
+                                                  : std::string());
+                if (reached.back() == "Homepage") break;
+            }
+            QTest::keyClick(d.focusWidget(), key);
+            stayedOpen = d.isVisible();
+            d.accept();
+        });
+        Choose(ui::Command::About);
+        ASSERT_FALSE(reached.empty());
+        EXPECT_NE(std::find(reached.begin(), reached.end(), "email"), reached.end())
+            << reached.back();
+        ASSERT_EQ(reached.back(), "Homepage");
+        EXPECT_TRUE(stayedOpen) << key;
+        ASSERT_EQ(platform.shellTargets.size(), 1u) << key;
+        EXPECT_EQ(platform.shellTargets.front(), QStringLiteral("https://tiefbild.example.org"));
+    }
+}
+
+}  // namespace
+}  // namespace tiefbild::test
