@@ -87,11 +87,20 @@ bool ApplySeed(BuildOptions& options, std::string_view value) {
 
 bool ApplyWidth(BuildOptions& options, std::string_view value) {
     int width = 0;
-    if (!ReadWholeNumber(value, engine::kMinRevealWidth, engine::kMaxRevealWidth, width))
+    if (!ReadWholeNumber(value, engine::kMinRevealPeriod + 1, engine::kMaxRevealPeriod + 1, width))
         return false;
-    options.width = width;
+    options.period = width - 1;
     return true;
 }
+
+bool ApplyPeriod(BuildOptions& options, std::string_view value) {
+    return ReadWholeNumber(value, engine::kMinRevealPeriod, engine::kMaxRevealPeriod,
+                           options.period);
+}
+
+// Options that exclude each other: the second of a pair given is the one refused.
+constexpr std::pair<std::string_view, std::string_view> kExclusive[] = {
+    {"--width", "--period"}, {"--parallel", "--cross"}, {"--from-left", "--from-right"}};
 
 const OptionSpec kOptions[] = {
     {"--word", true,
@@ -103,6 +112,28 @@ const OptionSpec kOptions[] = {
     {"--crlf", false, [](BuildOptions& o, std::string_view) { return o.crlf = true; }},
     {"--reveal", false, [](BuildOptions& o, std::string_view) { return o.reveal = true; }},
     {"--width", true, ApplyWidth},
+    {"--period", true, ApplyPeriod},
+    {"--parallel", false,
+     [](BuildOptions& o, std::string_view) {
+         o.viewing = engine::Viewing::Parallel;
+         return true;
+     }},
+    {"--cross", false,
+     [](BuildOptions& o, std::string_view) {
+         o.viewing = engine::Viewing::Cross;
+         return true;
+     }},
+    {"--from-left", false,
+     [](BuildOptions& o, std::string_view) {
+         o.side = engine::CopySide::Left;
+         return true;
+     }},
+    {"--from-right", false,
+     [](BuildOptions& o, std::string_view) {
+         o.side = engine::CopySide::Right;
+         return true;
+     }},
+    {"--verbose", false, [](BuildOptions& o, std::string_view) { return o.verbose = true; }},
     {"--html", false, [](BuildOptions& o, std::string_view) { return o.html = true; }},
     {"--title", true,
      [](BuildOptions& o, std::string_view v) {
@@ -116,11 +147,24 @@ const OptionSpec kOptions[] = {
 
 const OptionSpec* FindOption(std::string_view name) { return FindByName(kOptions, name); }
 
+// The options that shape how --reveal reads, and nothing else.
+constexpr std::string_view kRevealOnly[] = {"--width",     "--period",     "--parallel", "--cross",
+                                            "--from-left", "--from-right", "--verbose"};
+
 std::string ArgumentMessage(const ParsedArguments& parsed) {
     const std::string quoted = "'" + Shown(parsed.offending) + "'";
+    if (parsed.error == ArgumentError::Exclusive) {
+        for (const auto& [first, second] : kExclusive) {
+            if (parsed.offending == first || parsed.offending == second)
+                return "options '" + std::string(first) + "' and '" + std::string(second) +
+                       "' exclude each other";
+        }
+    }
     if (parsed.error == ArgumentError::Conflict) {
-        if (parsed.offending == "--width") return "option '--width' works only with --reveal";
         if (parsed.offending == "--title") return "option '--title' works only with --html";
+        for (std::string_view name : kRevealOnly) {
+            if (parsed.offending == name) return "option " + quoted + " works only with --reveal";
+        }
         return "option " + quoted + " has no use with --reveal";
     }
     return WalkFaultMessage(parsed.error, quoted, "FILE");
@@ -207,14 +251,39 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-// Cuts a stereogram text into its lines in Windows-1252 as it arrives. A line ends at CR LF, LF
+// The characters of a line: its code points where it is UTF-8, else its bytes as Windows-1252.
+std::u32string LineCharacters(std::string_view bytes) {
+    std::u32string characters;
+    characters.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte < 0x80) {
+            characters.push_back(byte);
+            ++i;
+            continue;
+        }
+        char32_t code = 0;
+        const std::size_t length = Utf8CharacterLength(bytes.substr(i), code);
+        if (length == 0) {
+            characters.clear();
+            for (const char c : bytes)
+                characters.push_back(text::Cp1252ToUnicode(static_cast<unsigned char>(c)));
+            return characters;
+        }
+        characters.push_back(code);
+        i += length;
+    }
+    return characters;
+}
+
+// Cuts a stereogram text into its lines of characters as it arrives. A line ends at CR LF, LF
 // or a lone CR; a line end at the very end adds no line, and a UTF-8 byte order mark at the start
-// is dropped. A line that is not UTF-8 the code page can hold is taken as Windows-1252 bytes as
-// it stands. A line longer than any stereogram line stops the reading, so that text without line
-// ends (/dev/zero) is never held.
+// is dropped. A line that is not UTF-8 is taken as Windows-1252 bytes. A line longer than reveal
+// reads stops the reading, so that text without line ends (/dev/zero) is never held: at most
+// four bytes per character are gathered.
 class StereogramLineReader {
 public:
-    using LineCallback = std::function<void(std::string line)>;
+    using LineCallback = std::function<void(std::u32string line)>;
 
     explicit StereogramLineReader(LineCallback onLine) : m_onLine(std::move(onLine)) {}
 
@@ -251,9 +320,11 @@ public:
     std::size_t LineNumber() const { return m_lines + 1; }
 
 private:
-    // Windows-1252 characters take up to three bytes in UTF-8; the first line may carry a byte
-    // order mark as well.
-    std::size_t MaxLineBytes() const { return engine::kMaxLine * 3 + (m_lines == 0 ? 3 : 0); }
+    // A character takes up to four bytes in UTF-8; the first line may carry a byte order mark as
+    // well.
+    std::size_t MaxLineBytes() const {
+        return static_cast<std::size_t>(engine::kMaxRevealLine) * 4 + (m_lines == 0 ? 3 : 0);
+    }
 
     void StripByteOrderMark() {
         if (m_lines == 0 && std::string_view(m_line).starts_with("\xEF\xBB\xBF"))
@@ -262,10 +333,9 @@ private:
 
     void EndLine() {
         StripByteOrderMark();
-        std::optional<std::string> cp1252 = text::Utf8ToCp1252(m_line);
-        std::string line = cp1252 ? std::move(*cp1252) : std::move(m_line);
+        std::u32string line = LineCharacters(m_line);
         m_line.clear();
-        if (line.size() > static_cast<std::size_t>(engine::kMaxLine)) {
+        if (line.size() > static_cast<std::size_t>(engine::kMaxRevealLine)) {
             m_tooLong = true;
             return;
         }
@@ -321,15 +391,59 @@ std::string InputError(const std::string& inputName, int error) {
     return std::string(kProgram) + ": " + Shown(inputName) + ": " + std::strerror(error);
 }
 
+const char* SideName(engine::CopySide side) {
+    return side == engine::CopySide::Right ? "copies from the right" : "copies from the left";
+}
+
+const char* ViewingName(engine::Viewing viewing) {
+    return viewing == engine::Viewing::Cross ? "cross viewing (nearer repeats wider)"
+                                             : "parallel viewing (nearer repeats narrower)";
+}
+
+std::string Percent(std::size_t part, std::size_t whole) {
+    char text[16];
+    std::snprintf(
+        text, sizeof text, "%.1f%%",
+        whole == 0 ? 0.0 : 100.0 * static_cast<double>(part) / static_cast<double>(whole));
+    return text;
+}
+
+// --verbose: how the lines from `firstLine` (0-based) on are read.
+std::string ReadingLine(std::size_t firstLine, const engine::Reading& reading) {
+    std::string line = std::string(kProgram) + ": line " + std::to_string(firstLine + 1) + " on: ";
+    if (reading.period == 0) return line + "no period found, every row blank";
+    line += "period " + std::to_string(reading.period) + " (--width " +
+            std::to_string(reading.period + 1) + "), " + SideName(reading.side) + ", " +
+            ViewingName(reading.viewing);
+    if (reading.indent > 0)
+        line += ", " + std::to_string(reading.indent) + " leading blanks skipped";
+    return line;
+}
+
+// --verbose: what came of it.
+std::string SummaryLine(const engine::RevealSummary& s) {
+    return std::string(kProgram) + ": " + std::to_string(s.lines) + " lines, " +
+           std::to_string(s.blankLines) + " blank (no stereogram line), " +
+           std::to_string(s.offsetLines) + " read relative to their start; of " +
+           std::to_string(s.columns) + " columns " + Percent(s.forced, s.columns) + " forced, " +
+           Percent(s.fitting, s.columns) + " with a fitting level, " +
+           Percent(s.unknown, s.columns) + " shown '?'";
+}
+
 int RunReveal(const BuildOptions& options, std::FILE* input, const std::string& inputName,
               std::FILE* out, std::FILE* err) {
     BlockWriter writer(out);
     const std::string_view lineEnd = options.crlf ? "\r\n" : "\n";
-    engine::RevealStream stream(options.width, [&](const engine::RevealedRow& row) {
-        writer.Append(row.depths);
-        writer.Append(lineEnd);
-    });
-    StereogramLineReader reader([&](std::string line) { stream.Feed(std::move(line)); });
+    engine::RevealStream stream(
+        engine::RevealOptions{options.period, options.side, options.viewing},
+        [&](const engine::RevealedRow& row) {
+            writer.Append(row.depths);
+            writer.Append(lineEnd);
+        },
+        [&](std::size_t firstLine, const engine::Reading& reading) {
+            if (options.verbose) PrintLine(err, ReadingLine(firstLine, reading));
+        });
+    StereogramLineReader reader([&](std::u32string line) { stream.Feed(std::move(line)); });
     std::string chunk(kChunkSize, '\0');
     bool whole = true;  // no line was too long
     for (;;) {
@@ -349,6 +463,7 @@ int RunReveal(const BuildOptions& options, std::FILE* input, const std::string& 
     }
     // The lines before a line that is too long are revealed as if the text ended there.
     stream.Finish();
+    if (options.verbose) PrintLine(err, SummaryLine(stream.Summary()));
     if (!writer.Flush()) {
         PrintLine(err, OutputError(writer.Error()));
         return kExitIo;
@@ -356,8 +471,8 @@ int RunReveal(const BuildOptions& options, std::FILE* input, const std::string& 
     if (!whole) {
         PrintLine(err, std::string(kProgram) + ": " + Shown(inputName) + ": line " +
                            std::to_string(reader.LineNumber()) + " has more than " +
-                           std::to_string(engine::kMaxLine) +
-                           " characters; no stereogram line is that long");
+                           std::to_string(engine::kMaxRevealLine) +
+                           " characters; reveal reads lines of at most that many");
         return kExitIo;
     }
     return kExitOk;
@@ -426,17 +541,25 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
                    return spec->name == name;
                }) != given.end();
     };
-    // The width belongs to revealing; the word, the seed and the page only shape what a build
-    // makes, and a title needs a page.
+    // The reading options belong to revealing; the word, the seed and the page only shape what a
+    // build makes, and a title needs a page.
     std::vector<std::string_view> misplaced =
-        parsed.options.reveal ? std::vector<std::string_view>{"--word", "--seed", "--html"}
-                              : std::vector<std::string_view>{"--width"};
+        parsed.options.reveal
+            ? std::vector<std::string_view>{"--word", "--seed", "--html"}
+            : std::vector<std::string_view>(std::begin(kRevealOnly), std::end(kRevealOnly));
     if (!parsed.options.html) misplaced.push_back("--title");
     for (std::string_view name : misplaced) {
         if (wasGiven(name)) {
             parsed.error = ArgumentError::Conflict;
             parsed.offending = name;
-            break;
+            return parsed;
+        }
+    }
+    for (const auto& [first, second] : kExclusive) {
+        if (wasGiven(first) && wasGiven(second)) {
+            parsed.error = ArgumentError::Exclusive;
+            parsed.offending = second;
+            return parsed;
         }
     }
     return parsed;
