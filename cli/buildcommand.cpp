@@ -25,9 +25,9 @@ constexpr std::size_t kChunkSize = 64 * 1024;
 
 constexpr std::string_view kUsage =
     "Usage: tiefbild-build [OPTION]... [FILE|-]\n"
-    "   or: tiefbild-build --reveal [--width W] [--crlf] [FILE|-]\n"
+    "   or: tiefbild-build --reveal [READING OPTION]... [--crlf] [FILE|-]\n"
     "Build the text stereogram of a depth map and write it to standard output;\n"
-    "with --reveal, read a stereogram and write the depth map that built it.\n"
+    "with --reveal, read a text stereogram and write the depth map that built it.\n"
     "\n"
     "The depth map is read from FILE, or from standard input when FILE is - or missing:\n"
     "lines of digits 0-9, one per column (at most 64 columns), a higher digit standing\n"
@@ -43,33 +43,49 @@ constexpr std::string_view kUsage =
     "                a monospace font, instead of plain lines\n"
     "  --title TEXT  with --html: the page's title (UTF-8 without control\n"
     "                characters); Tiefbild without it\n"
-    "  --reveal      read stereogram lines (UTF-8 or Windows-1252, at most 80\n"
-    "                characters each) and write the depth map that built them,\n"
-    "                one row of digits per line\n"
-    "  --width W     with --reveal: the pattern width, 16 for random characters or\n"
-    "                the word's length + 1 (13 to 19); without it, the width is\n"
-    "                worked out for each line\n"
+    "  --reveal      read a text stereogram, this program's or another's (UTF-8, or\n"
+    "                Windows-1252 where a line is not UTF-8; lines of up to 4096\n"
+    "                characters) and write the depth map that built it: one row of\n"
+    "                digits per line, nearer higher, 0 the background; an empty row\n"
+    "                for a line that is no stereogram line (a title, a frame)\n"
     "  --help        show this help and exit\n"
     "\n"
+    "Reading options (with --reveal; without them, reveal works each out from the\n"
+    "whole text, and --verbose tells what it found):\n"
+    "  --period P    the background's repeat distance, 4 to 40 (aa3d's step)\n"
+    "  --width W     the same as --period W-1: 16 for this program's random\n"
+    "                characters, the word's length + 1 for a word\n"
+    "  --parallel    nearer areas repeat narrower (this program, aa3d)\n"
+    "  --cross       nearer areas repeat wider (made for crossed eyes)\n"
+    "  --from-left   each character is a copy of one to its left (this program, aa3d)\n"
+    "  --from-right  each character is a copy of one to its right\n"
+    "  --verbose     tell on standard error the period, side, viewing and share of\n"
+    "                columns forced that reveal read the text with\n"
+    "\n"
     "What --reveal recovers: the depth of every column whose character can only\n"
-    "have been copied from one place (about three columns in four with random\n"
-    "characters, fewer with a word, as words repeat letters), and most other\n"
-    "columns by keeping the surface continuous with its neighbours left, right,\n"
-    "above and below, as the eye does: on drawn maps 98.6% of all columns come\n"
-    "back right with random characters and 97.8% with a word in our tests.\n"
-    "What it cannot: where several depths give the very same characters, the line\n"
-    "cannot tell them apart, so a narrow band may come back at the level around\n"
-    "it and edges may move by a column; it writes '?' where nothing around decides\n"
-    "and where no depth fits at all (text the builder did not make). Columns the\n"
-    "pattern never reaches are left out: a word longer than 15 characters loses\n"
-    "the last W - 16 of the 64. Rarely, with a word of 16 to 18 characters, a line\n"
-    "also fits a smaller width; reveal takes the smaller, and --width decides.\n"
+    "have been copied from one place (with this program's random characters about\n"
+    "three in four), and most other columns by keeping the surface continuous with\n"
+    "its neighbours, as the eye does: on drawn maps 98.6% of all columns come back\n"
+    "right with random characters and 97.8% with a word. Other generators' text\n"
+    "(periods 4 to 40, copies from the left or right, either viewing, lines of 40\n"
+    "to 200 characters, any alphabet, a title or indent around it): 94% of the\n"
+    "raised or flat cells right in our tests, 97% and more for periods of 10 and up.\n"
+    "Rows whose depth counts from their own start are put on one scale where they\n"
+    "hold some background; below a period of 19 that often fails.\n"
+    "What it cannot: where several depths give the very same characters, nothing\n"
+    "can tell them apart, so a narrow band may come back at the level around it and\n"
+    "edges may move by a column; '?' marks columns nothing decides. A depth whose\n"
+    "repeat divides the period (such as 6 with period 12) makes the rest of the row\n"
+    "repeat both ways. Depths of more than 9 columns, periods below 4 or above 40,\n"
+    "and shifts of less than one column are not read. The text cannot tell the\n"
+    "viewing: reveal takes the background for the farthest plane, so an object\n"
+    "behind it comes out in front (give --cross or --parallel).\n"
     "Each row is decided by its block of 64 lines and the 16 lines before and\n"
     "after that block, so a text of any length streams through in little memory.\n"
     "\n"
     "Exit status: 0 done, 1 the file could not be read (or held a line longer\n"
-    "than any stereogram line) or the output not written, 2 bad arguments or a\n"
-    "word the stereogram cannot use.\n";
+    "than 4096 characters) or the output not written, 2 bad arguments or a word\n"
+    "the stereogram cannot use.\n";
 
 // One entry per option; a new option is one more line here and a field in BuildOptions.
 struct OptionSpec {
@@ -253,26 +269,26 @@ struct FileCloser {
 
 // The characters of a line: its code points where it is UTF-8, else its bytes as Windows-1252.
 std::u32string LineCharacters(std::string_view bytes) {
-    std::u32string characters;
-    characters.reserve(bytes.size());
+    std::u32string characters(bytes.size(), U'\0');
+    std::size_t count = 0;
     for (std::size_t i = 0; i < bytes.size();) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
         if (byte < 0x80) {
-            characters.push_back(byte);
+            characters[count++] = byte;
             ++i;
             continue;
         }
         char32_t code = 0;
         const std::size_t length = Utf8CharacterLength(bytes.substr(i), code);
         if (length == 0) {
-            characters.clear();
-            for (const char c : bytes)
-                characters.push_back(text::Cp1252ToUnicode(static_cast<unsigned char>(c)));
+            for (std::size_t b = 0; b < bytes.size(); ++b)
+                characters[b] = text::Cp1252ToUnicode(static_cast<unsigned char>(bytes[b]));
             return characters;
         }
-        characters.push_back(code);
+        characters[count++] = code;
         i += length;
     }
+    characters.resize(count);
     return characters;
 }
 

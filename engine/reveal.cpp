@@ -10,6 +10,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/builder.h"
 #include "engine/depthmap.h"
 
@@ -35,10 +39,14 @@ constexpr int kUnreachable = 1 << 28;
 
 // Detection. A separation needs this many pairs in all to be weighed at all.
 constexpr std::uint64_t kLeastPairs = 16;
+// The bits of the separations a period can be, in an equal-pairs mask.
+constexpr std::uint64_t kPeriodBits =
+    ((std::uint64_t{2} << kMaxRevealPeriod) - 1) & ~((std::uint64_t{1} << kMinRevealPeriod) - 1);
 // Line starts (or ends): the share of lines that must repeat their first character at a
 // separation for it to count as one that lines start at, and the lines needed to tell.
 constexpr double kStartShare = 0.9;
-// Of such separations, those within this share of the one most lines repeat at.
+// Of such separations, those that nearly as many lines repeat at (this share fewer at most) as the
+// one most lines repeat at.
 constexpr double kStartTolerance = 0.02;
 constexpr std::uint64_t kLeastLines = 3;
 // Without such separations, the periods weighed: the separations most pairs repeat at.
@@ -50,6 +58,8 @@ constexpr double kUnexplainedFactor = 1.5;
 constexpr double kUnexplainedMargin = 0.003;
 // Misses at offset 0 count as next to none up to a hundredth of the columns.
 constexpr std::uint64_t kFewMisses = 100;
+// Side and viewing: every line counts up to this many, then one in kSampledLines.
+constexpr std::uint64_t kAllLinesCounted = 1024, kSampledLines = 8;
 
 int TransitionCost(int from, int to) {
     return from == to ? 0 : kChangeCost + kStepCost * std::abs(from - to);
@@ -287,7 +297,6 @@ std::u32string BytesAsCharacters(std::string_view bytes) {
 // and how many of them are equal (for the period), and under the period the columns where no
 // level fits, per side and viewing (for those two).
 struct RevealStream::Evidence {
-    std::array<std::uint64_t, kMaxSeparation + 1> pairs{}, equal{};
     // Line ends, for each separation: the lines that reach that far, and those whose first
     // character (after the lead) comes back that far to the right, or whose last comes back that
     // far to the left.
@@ -298,7 +307,8 @@ struct RevealStream::Evidence {
     // offset each line would be read with, of `positions` (see CountMisses).
     std::array<std::uint64_t, 4> missesAtZero{}, misses{}, zeros{};
     std::uint64_t positions = 0;
-    int indent = INT_MAX;  // the fewest leading blanks of a line that fits
+    std::uint64_t lines = 0;  // the lines that had their turn at CountMisses
+    int indent = INT_MAX;     // the fewest leading blanks of a line that fits
 };
 
 // What is worked out for a line on its own, once, however many windows it is part of.
@@ -328,23 +338,30 @@ namespace {
 using HeldLine = RevealStream::HeldLine;
 using Evidence = RevealStream::Evidence;
 
-// Finds the equal pairs of the line and adds what they say to the evidence.
+// Finds the equal pairs of the line and adds what its ends say to the evidence. Each character
+// is compared with the 49 before it, four at a time where the machine has vector compares.
 void FindPairs(HeldLine& line, Evidence& evidence) {
     const int length = static_cast<int>(line.text.size());
     const char32_t* c = line.text.data();
     line.equal.assign(line.text.size(), 0);
     std::uint64_t* equal = line.equal.data();
-    for (int s = 1; s <= kMaxSeparation && line.lead + s < length; ++s) {
-        const std::uint64_t bit = std::uint64_t{1} << s;
-        int count = 0;
-        for (int j = line.lead + s; j < length; ++j) {
-            const bool same = c[j] == c[j - s];
-            count += same ? 1 : 0;
-            equal[j] |= same ? bit : 0;
+    for (int j = line.lead + 1; j < length; ++j) {
+        const int reach = std::min(kMaxSeparation, j - line.lead);
+        std::uint64_t mask = 0;
+        int s = 1;
+#if defined(__SSE2__)
+        // Lane i of the four loaded holds c[j - s - 3 + i]: the separations s + 3 - i.
+        static constexpr std::array<std::uint8_t, 16> kReversed4 = {0, 8, 4, 12, 2, 10, 6, 14,
+                                                                    1, 9, 5, 13, 3, 11, 7, 15};
+        const __m128i target = _mm_set1_epi32(static_cast<int>(c[j]));
+        for (; s + 3 <= reach; s += 4) {
+            const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + j - s - 3));
+            const int lanes = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(before, target)));
+            mask |= static_cast<std::uint64_t>(kReversed4[static_cast<std::size_t>(lanes)]) << s;
         }
-        evidence.equal[static_cast<std::size_t>(s)] += static_cast<std::uint64_t>(count);
-        evidence.pairs[static_cast<std::size_t>(s)] +=
-            static_cast<std::uint64_t>(length - line.lead - s);
+#endif
+        for (; s <= reach; ++s) mask |= static_cast<std::uint64_t>(c[j] == c[j - s]) << s;
+        equal[j] = mask;
     }
     for (int s = kMinRevealPeriod; s <= kMaxRevealPeriod && line.lead + s < length; ++s) {
         const auto i = static_cast<std::size_t>(s);
@@ -407,33 +424,28 @@ ExplainedShare Explained(const std::vector<HeldLine>& lines, int p, StartsOrEnds
 // The period. Our builder and aa3d copy the first character of every line to the period,
 // whatever the picture; other generators start (or end) most rows on the background. So the
 // separations at which nearly as many lines repeat their first character as at the one most do
-// are the candidates, if that is 9 lines in 10, else the same for their last character, else the
-// kFewCandidates at which the largest shares of all pairs so far are equal. Of several, the
-// smallest of those that explain nearly the largest share of the lines held (Explained): twice the
-// period explains as much, but a word's inner repeat less. Line starts keep pictures that are no
-// background with objects in front right (a pyramid on level 2, a staircase of every level). 0 when
-// nothing has pairs enough.
+// (counted, so that a title line too short to reach far weighs nothing) are the candidates, if 9
+// in 10 of the lines that reach that one do, else the same for their last character, else the
+// kFewCandidates at which the largest shares of the pairs of the lines held are equal. Of several,
+// the smallest of those that explain nearly the largest share of the lines held (Explained): twice
+// the period explains as much, but a word's inner repeat less. Line starts keep pictures that are
+// no background with objects in front right (a pyramid on level 2, a staircase of every level). 0
+// when nothing has pairs enough.
 int DetectPeriod(const Evidence& evidence, const std::vector<HeldLine>& lines) {
-    auto rate = [&](int s) {
-        const auto i = static_cast<std::size_t>(s);
-        return evidence.pairs[i] == 0 ? 0.0
-                                      : static_cast<double>(evidence.equal[i]) /
-                                            static_cast<double>(evidence.pairs[i]);
-    };
     std::vector<int> candidates;
     StartsOrEnds from = StartsOrEnds::Starts;
     for (const auto* back : {&evidence.startsBack, &evidence.endsBack}) {
-        auto share = [&](int s) {
-            const auto i = static_cast<std::size_t>(s);
-            return static_cast<double>((*back)[i]) / static_cast<double>(evidence.reaching[i]);
-        };
-        double most = 0;
+        // The separation most lines repeat at, and whether 9 in 10 of the lines that reach it do.
+        std::uint64_t most = 0;
+        bool share = false;
         for (int s = kMinRevealPeriod; s <= kMaxRevealPeriod; ++s) {
             const auto i = static_cast<std::size_t>(s);
-            if (evidence.pairs[i] >= kLeastPairs && evidence.reaching[i] >= kLeastLines)
-                most = std::max(most, share(s));
+            if (evidence.reaching[i] < kLeastLines || (*back)[i] <= most) continue;
+            most = (*back)[i];
+            share = static_cast<double>(most) >=
+                    kStartShare * static_cast<double>(evidence.reaching[i]);
         }
-        if (most < kStartShare) {
+        if (!share) {
             from = StartsOrEnds::Ends;
             continue;
         }
@@ -441,16 +453,33 @@ int DetectPeriod(const Evidence& evidence, const std::vector<HeldLine>& lines) {
         // where the picture has that level, so fewer lines do it than for the period itself.
         for (int s = kMinRevealPeriod; s <= kMaxRevealPeriod; ++s) {
             const auto i = static_cast<std::size_t>(s);
-            if (evidence.pairs[i] >= kLeastPairs && evidence.reaching[i] >= kLeastLines &&
-                share(s) >= most - kStartTolerance)
+            if (evidence.reaching[i] >= kLeastLines &&
+                static_cast<double>((*back)[i]) >=
+                    static_cast<double>(most) * (1 - kStartTolerance))
                 candidates.push_back(s);
         }
         break;
     }
     if (candidates.empty()) {
+        // The pairs of the lines held: how many there are at each separation, and how many equal.
         from = StartsOrEnds::Neither;
+        std::array<std::uint64_t, kMaxRevealPeriod + 1> pairs{}, equal{};
+        for (const HeldLine& line : lines) {
+            const int length = static_cast<int>(line.text.size());
+            for (int s = kMinRevealPeriod; s <= kMaxRevealPeriod && line.lead + s < length; ++s)
+                pairs[static_cast<std::size_t>(s)] +=
+                    static_cast<std::uint64_t>(length - line.lead - s);
+            for (const std::uint64_t mask : line.equal) {
+                for (std::uint64_t m = mask & kPeriodBits; m != 0; m &= m - 1)
+                    ++equal[static_cast<std::size_t>(std::countr_zero(m))];
+            }
+        }
+        auto rate = [&](int s) {
+            const auto i = static_cast<std::size_t>(s);
+            return static_cast<double>(equal[i]) / static_cast<double>(pairs[i]);
+        };
         for (int s = kMinRevealPeriod; s <= kMaxRevealPeriod; ++s) {
-            if (evidence.pairs[static_cast<std::size_t>(s)] >= kLeastPairs) candidates.push_back(s);
+            if (pairs[static_cast<std::size_t>(s)] >= kLeastPairs) candidates.push_back(s);
         }
         std::stable_sort(candidates.begin(), candidates.end(),
                          [&](int a, int b) { return rate(a) > rate(b); });
@@ -801,10 +830,17 @@ void RevealStream::RevealBlock(std::size_t rows) {
             evidence.misses = {};
             evidence.zeros = {};
             evidence.positions = 0;
+            evidence.lines = 0;
         }
         for (HeldLine& line : m_lines) {
             if (line.pairPeriod != base.period) ComputePairs(line, base.period);
-            if (!line.counted) CountMisses(line, evidence);
+            if (!line.counted) {
+                // Past the first lines, one line in kSampledLines is enough for the statistics.
+                if (evidence.lines < kAllLinesCounted || evidence.lines % kSampledLines == 0)
+                    CountMisses(line, evidence);
+                line.counted = true;
+                ++evidence.lines;
+            }
         }
         ChooseSideAndViewing(evidence, m_options, base);
         for (HeldLine& line : m_lines) {
