@@ -12,9 +12,10 @@ tiefbild_packages=(
 )
 # Only ./test needs these: PDF text for the printing tests, the desktop entry check, clang
 # with its libFuzzer runtime for the fuzz targets, Xvfb for the X11 pass of the window tests,
-# and a browser for the web-page test.
+# a browser for the web-page test, and aa3d, another generator's text stereograms for reveal.
 if [ -n "${TIEFBILD_FOR_TESTS:-}" ]; then
-  tiefbild_packages+=(poppler-utils desktop-file-utils clang libclang-rt-dev xvfb xauth chromium)
+  tiefbild_packages+=(poppler-utils desktop-file-utils clang libclang-rt-dev xvfb xauth chromium
+    aa3d)
 fi
 
 tiefbild_install_missing() {

@@ -1,8 +1,12 @@
 // tiefbild-build --reveal: stereograms the command line built come back as their depth maps,
-// whatever encoding and line end they arrive in.
+// whatever encoding and line end they arrive in; so do other generators' (wide lines of any
+// alphabet, crossed ones, aa3d's); the reading options and their faults.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -368,6 +372,79 @@ TEST(RevealCommand, LineLongerThanRevealReadsEndsTheRun) {
         EXPECT_EQ(r.out, c.out);
         EXPECT_EQ(r.err, c.err);
     }
+}
+
+// aa3d, Debian's ASCII-art stereogram generator (installed by ./test; skipped without it), over
+// steps 8 to 24 and widths 40 to 160: maps of one to three raised rectangles of the levels a
+// step can show (below the step, and not one whose repeat divides the step, which no reader can
+// tell from the background after it). aa3d copies from the left with parallel viewing and reads
+// depth column k at character step + 1 + k, as reveal counts its columns, so the maps align as
+// they are. It writes one flat row more than the map has, which is left out.
+TEST(RevealCommand, ReadsAa3d) {
+    const std::string aa3d = "/usr/bin/aa3d";
+    if (access(aa3d.c_str(), X_OK) != 0) GTEST_SKIP() << aa3d << " not installed (Debian: aa3d)";
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("tiefbild-aa3d-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::mt19937 gen(12);
+    auto uniform = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(gen); };
+    long allRight = 0, allCells = 0;
+    std::printf("[ aa3d     ] raised/flat cells right by step (rows) and width (columns), %%\n");
+    std::printf("[ aa3d     ] step");
+    const int widths[] = {40, 80, 120, 160};
+    for (int width : widths) std::printf(" %6d", width);
+    std::printf("\n");
+    for (const int step : {8, 10, 12, 14, 16, 18, 20, 24}) {
+        std::vector<int> levels;
+        for (int d = 1; d <= std::min(9, step - 2); ++d) {
+            if (step % (step - d) != 0) levels.push_back(d);
+        }
+        std::printf("[ aa3d     ] %4d", step);
+        for (const int width : widths) {
+            const int columns = width - step - 1;
+            std::vector<std::string> map(20, std::string(static_cast<std::size_t>(columns), '0'));
+            for (int n = uniform(1, 3); n > 0; --n) {
+                const int w = uniform(std::max(2, columns / 6), std::max(2, columns / 2));
+                const int h = uniform(4, 16), x = uniform(0, columns - w), y = uniform(0, 20 - h);
+                const char level = static_cast<char>(
+                    '0' + levels[static_cast<std::size_t>(uniform(0, levels.size() - 1))]);
+                for (int r = y; r < y + h; ++r) map[r].replace(x, w, w, level);
+            }
+            const auto mapPath = dir / "map.txt", outPath = dir / "out.txt";
+            {
+                std::ofstream file(mapPath);
+                for (const std::string& row : map) file << row << "\n";
+            }
+            const std::string command = aa3d + " -s " + std::to_string(step) + " -w " +
+                                        std::to_string(width) + " < '" + mapPath.string() +
+                                        "' > '" + outPath.string() + "'";
+            ASSERT_EQ(std::system(command.c_str()), 0) << command;
+            std::ifstream out(outPath, std::ios::binary);
+            const std::string stereogram((std::istreambuf_iterator<char>(out)),
+                                         std::istreambuf_iterator<char>());
+            const RunResult revealed = RunCommand({"--reveal"}, stereogram);
+            ASSERT_EQ(revealed.exit, kExitOk);
+            const std::vector<std::string> rows = Lines(revealed.out);
+            ASSERT_GE(rows.size(), map.size());
+            long right = 0, cells = 0;
+            for (std::size_t r = 0; r < map.size(); ++r) {
+                for (int k = 0; k < columns; ++k) {
+                    const char shown = k < static_cast<int>(rows[r].size()) ? rows[r][k] : '?';
+                    right += shown != '?' && (shown != '0') == (map[r][k] != '0');
+                    ++cells;
+                }
+            }
+            std::printf(" %6.1f", 100.0 * static_cast<double>(right) / static_cast<double>(cells));
+            EXPECT_GE(right * 100, cells * 90) << "step " << step << ", width " << width;
+            allRight += right;
+            allCells += cells;
+        }
+        std::printf("\n");
+    }
+    std::printf("[ aa3d     ] all: %.2f%% of %ld cells right\n",
+                100.0 * static_cast<double>(allRight) / static_cast<double>(allCells), allCells);
+    EXPECT_GE(allRight * 100, allCells * 97);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
