@@ -315,11 +315,11 @@ struct RevealStream::Evidence {
 struct RevealStream::HeldLine {
     std::u32string text;
     int lead = 0;  // leading blanks
-    // Bit s of equal[j] is set when text[j] == text[j - s], 1 <= s <= kMaxSeparation, the
-    // partner past the lead.
+    // Bit s of equal[j] is set when text[j] == text[j - s], 1 <= s <= kMaxSeparation.
     std::vector<std::uint64_t> equal;
     // Under pairPeriod p, bit t of left[j] is set when text[j] == text[j - s] and bit t of
-    // right[j] when text[j] == text[j + s], for s = p - 9 + t at least 1, partners past the lead.
+    // right[j] when text[j] == text[j + s], for s = p - 9 + t at least 1. Reading them, a partner
+    // in the indent does not count.
     int pairPeriod = 0;
     std::vector<std::uint32_t> left, right;
     bool counted = false;  // its misses are in the evidence under pairPeriod
@@ -345,8 +345,8 @@ void FindPairs(HeldLine& line, Evidence& evidence) {
     const char32_t* c = line.text.data();
     line.equal.assign(line.text.size(), 0);
     std::uint64_t* equal = line.equal.data();
-    for (int j = line.lead + 1; j < length; ++j) {
-        const int reach = std::min(kMaxSeparation, j - line.lead);
+    for (int j = 1; j < length; ++j) {
+        const int reach = std::min(kMaxSeparation, j);
         std::uint64_t mask = 0;
         int s = 1;
 #if defined(__SSE2__)
@@ -650,7 +650,7 @@ RowCounts ReadFits(const HeldLine& line, const Reading& r, std::vector<DepthSet>
         DepthSet fits = cross ? static_cast<DepthSet>((bits >> crossShift) & 0x3FF)
                               : kReversed[(bits >> r.offset) & 0x3FF];
         fits &= all;
-        const int room = fromRight ? length - 1 - j : j - line.lead;
+        const int room = fromRight ? length - 1 - j : j - r.indent;
         const DepthSet valid = room >= r.period + kSpan + r.offset ? all : ValidLevels(r, room);
         fits &= valid;
         if (out != nullptr) (*out)[static_cast<std::size_t>(k)] = fits;
