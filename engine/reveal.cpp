@@ -26,12 +26,13 @@ constexpr int kMaxSeparation = kMaxRevealPeriod + kSpan;  // the longest separat
 constexpr int kNoDepth = -1;
 
 // The costs of the smoothness optimisation, whole numbers so that equally good choices tie
-// exactly. A change of level along a row costs about as much as disagreeing with one row above
-// or below; a small step costs a little less than a large one, which only decides between
-// otherwise equal choices.
+// exactly. A change of level along a row costs as much as disagreeing with both rows above and
+// below: so a stroke one row high (the top of a letter O) survives a gap of two open columns
+// with the background above and below it. A small step costs a little less than a large one,
+// which only decides between otherwise equal choices.
 constexpr int kChangeCost = 64;
 constexpr int kStepCost = 1;
-constexpr int kVerticalCost = 48;
+constexpr int kVerticalCost = 32;
 // Row passes over the window settle within a few sweeps; the cap bounds pathological input.
 constexpr int kMaxSweeps = 12;
 // More than any path through a row can cost (kMaxRevealLine columns of at most 2 * 48 + 73).
