@@ -13,15 +13,31 @@
 //     column, so that every row starts at separation p; such a row is read with an offset o, the
 //     level it starts at (s = p + o - d, or p - o + d crossed), which puts it on the one scale of
 //     the picture.
-// Levels come out as "nearer is higher", 0 the background (the most common repeat, the period)
-// to at most 9 (and at most p - 1, since a separation must stay at least 1 and below 2p).
+// Levels come out as "nearer is higher", 0 the background (the separation p) to at most 9 (and
+// at most p - 1, since a separation must stay at least 1 and below 2p).
 //
-// The period is the separation at which the most character pairs of all lines read so far are
-// equal (of near-equal ones the smallest, as twice the period repeats too). Side and viewing are
-// those under which the fewest columns have no fitting level (the picture in front of its
-// background); of equal ones the left and parallel, our own. A row reads with offset o > 0 only
-// when that leaves fewer than half the columns without a fit that offset 0 leaves, and more than
-// a fifth miss at 0. All of this can be forced (RevealOptions).
+// How a text was made is worked out from everything read up to the end of the window being
+// solved, unless RevealOptions fix it:
+//   - the period: of the separations at which (nearly) as many lines repeat their first
+//     character as at the one most lines do, if 9 in 10 lines do there (our builder and aa3d
+//     copy the first character of every line to the period, whatever the picture; other
+//     generators start most rows on the background), else the same for the last character, else
+//     the separations at which most pairs of characters of the lines held are equal: the
+//     smallest that explains nearly as large a share of the lines held as the best (its
+//     multiples explain as much, a word's inner repeat less), preferring those that explain
+//     them read with parallel viewing, and among periods that do not divide each other the one
+//     our builder's line length gives (period + 65, at most 80);
+//   - the side: the one under which fewer columns have no fitting level, the left when equal;
+//   - the viewing: where one viewing leaves next to no column without a fitting level (1 in 100)
+//     it is that one, the parallel first; where offsets make one fit much better (they halve the
+//     misses), rows are relative to their start, and the viewing is the one that then misses
+//     fewer columns or, as good, fits level 0 (the background, the commonest level) in more;
+//     otherwise the text is noisy and the viewing the one that misses fewer columns. A text
+//     whose separations all lie beyond the period is read crossed: reveal takes the background
+//     for the farthest plane. Where rows are relative to their start, each is read at the
+//     offset under which the fewest of its columns miss (the lowest, of equal ones).
+// Side and viewing are counted from each of the first 1024 lines, then from one line in 8;
+// lines that miss many columns whichever way they are read (a title) do not count.
 //
 // Columns. Reading from the left, the character at position j = indent + p + 1 + k (0-based)
 // gives depth column k, as our builder's and aa3d's do (position indent + p is the fixed copy of
@@ -46,9 +62,10 @@
 // in blocks of kRevealBlock lines, each solved together with up to kRevealContext lines before and
 // after it (fewer at the ends of the text): the row of line r is decided by the lines of its
 // block, the 64 from 64 * floor(r / 64), and the 16 before and after them, never by lines further
-// away; the reading (period, side, viewing, indent) comes from everything read up to the end of
-// that window. At most kRevealBlock + 2 * kRevealContext lines of at most kMaxRevealLine
-// characters are held, so a text of any length streams through in the same memory.
+// away. At most kRevealBlock + 2 * kRevealContext lines of at most kMaxRevealLine characters are
+// held, each with 24 bytes of working state per character (its text, the pairs of its characters,
+// what fits each column, the levels shown): some 9 MiB at the very most, so a text of any length
+// streams through in the same memory.
 #pragma once
 
 #include <cstddef>
