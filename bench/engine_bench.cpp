@@ -3,7 +3,8 @@
 // map and on one four times larger (it streams, so the two should be about equal); the same for
 // the web page of --html against the plain lines; then the time and peak memory of
 // tiefbild-build --reveal on stereograms of 1 MB and of 100 MB (it streams as well, so its peak
-// memory should not grow with the input).
+// memory should not grow with the input), and on 100 MB of another generator's kind of text:
+// lines of 200 Cyrillic letters (two bytes each in UTF-8) repeating every 24 columns.
 //
 // Usage: tiefbild-bench [--runs N] [--rows N] [--reveal-mb N] [--aa3d PATH] [--build PATH]
 
@@ -98,6 +99,32 @@ void WriteStereogramFile(const std::filesystem::path& path, std::size_t bytes, s
     }
 }
 
+// Text another generator could have made, of at least `bytes` bytes: lines of 200 characters of
+// 32 Cyrillic letters, each a copy of the one 24 columns to its left, or 21 in a band of steps.
+void WriteWideStereogramFile(const std::filesystem::path& path, std::size_t bytes,
+                             std::uint64_t seed) {
+    engine::SeededRandom random(seed);
+    std::ofstream file(path, std::ios::binary);
+    constexpr int kWidth = 200, kPeriod = 24;
+    std::u32string line(kWidth, U' ');
+    std::size_t written = 0;
+    for (std::size_t r = 0; written < bytes; ++r) {
+        std::string utf8;
+        for (int j = 0; j < kWidth; ++j) {
+            const int k = j - kPeriod - 1;
+            const int d = k >= 40 && k < 120 && (r / 20) % 2 == 1 ? 3 : 0;
+            line[static_cast<std::size_t>(j)] =
+                j < kPeriod ? U'\u0430' + static_cast<char32_t>(random.Next() * 32)
+                            : line[static_cast<std::size_t>(j - kPeriod + d)];
+            const char32_t c = line[static_cast<std::size_t>(j)];
+            utf8 += static_cast<char>(0xC0 | (c >> 6));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        }
+        file << utf8 << '\n';
+        written += utf8.size() + 1;
+    }
+}
+
 void PrintProcessRow(const char* command, const char* map, const ProcessFigure& f) {
     if (!f.ok) {
         std::printf("  %-32s %-5s %10s\n", command, map, "failed");
@@ -143,7 +170,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 struct ProcessFigures {
     bool haveAa3d = false;
     ProcessFigure floor, buildSmall, buildLarge, htmlSmall, htmlLarge, aaSmall, aaLarge;
-    ProcessFigure revealSmall, revealLarge;
+    ProcessFigure revealSmall, revealLarge, revealWide;
 };
 
 // The processes run first, while this process is still small (see WriteMapFile). The files use LF
@@ -177,6 +204,9 @@ ProcessFigures RunProcesses(const Options& options, const std::filesystem::path&
     const std::vector<std::string> revealArgs = {options.build, "--reveal"};
     f.revealSmall = TimeProcess(revealArgs, stereoSmall, runs);
     f.revealLarge = TimeProcess(revealArgs, stereoLarge, 1);
+    std::filesystem::remove(stereoLarge);
+    WriteWideStereogramFile(stereoLarge, options.revealMegabytes * 1'000'000, 5);
+    f.revealWide = TimeProcess(revealArgs, stereoLarge, 1);
     std::filesystem::remove(stereoLarge);
     return f;
 }
@@ -239,18 +269,32 @@ void PrintEndToEndRatios(const ProcessFigures& f) {
 
 void PrintRevealTable(std::size_t revealMegabytes, const ProcessFigures& f) {
     std::printf(
-        "\n(c) tiefbild-build --reveal, a random-mode stereogram (UTF-8, LF) on standard "
-        "input, output to /dev/null\n");
-    std::printf("  %-28s %-5s %10s %10s %14s\n", "command", "input", "wall ms", "cpu ms",
-                "peak RSS KiB");
+        "\n(c) tiefbild-build --reveal, output to /dev/null: a random-mode stereogram of this "
+        "program (80 columns, UTF-8, LF),\n    and 200-column lines of Cyrillic letters "
+        "(period 24, as another generator could make them)\n");
+    std::printf("  %-28s %-9s %10s %10s %14s %10s %10s\n", "command", "input", "wall ms", "cpu ms",
+                "peak RSS KiB", "MB/s wall", "MB/s cpu");
     const std::string largeLabel = std::to_string(revealMegabytes) + "MB";
-    PrintProcessRow("tiefbild-build --reveal", "1MB", f.revealSmall);
-    PrintProcessRow("tiefbild-build --reveal", largeLabel.c_str(), f.revealLarge);
+    const std::string wideLabel = largeLabel + " wide";
+    const auto row = [](const char* label, double megabytes, const ProcessFigure& p) {
+        if (!p.ok) {
+            std::printf("  %-28s %-9s %10s\n", "tiefbild-build --reveal", label, "failed");
+            return;
+        }
+        std::printf("  %-28s %-9s %10.1f %10.1f %14ld %10.1f %10.1f\n", "tiefbild-build --reveal",
+                    label, p.ms, p.cpuMs, p.peakKiB, megabytes / p.ms * 1e3,
+                    megabytes / p.cpuMs * 1e3);
+    };
+    row("1MB", 1.0, f.revealSmall);
+    row(largeLabel.c_str(), static_cast<double>(revealMegabytes), f.revealLarge);
+    row(wideLabel.c_str(), static_cast<double>(revealMegabytes), f.revealWide);
     if (f.revealSmall.ok && f.revealLarge.ok) {
-        std::printf("peak RSS of --reveal, %s / 1 MB: %.2f (streaming keeps it flat)\n",
-                    largeLabel.c_str(),
-                    static_cast<double>(f.revealLarge.peakKiB) /
-                        static_cast<double>(f.revealSmall.peakKiB));
+        std::printf(
+            "peak RSS of --reveal, %s / 1 MB: %.2f (streaming keeps it flat); goal: at least 20 "
+            "MB/s on one core\n",
+            largeLabel.c_str(),
+            static_cast<double>(f.revealLarge.peakKiB) /
+                static_cast<double>(f.revealSmall.peakKiB));
     }
 }
 

@@ -25,9 +25,9 @@ constexpr std::size_t kChunkSize = std::size_t{64} * 1024;
 
 constexpr std::string_view kUsage =
     "Usage: tiefbild-build [OPTION]... [FILE|-]\n"
-    "   or: tiefbild-build --reveal [--width W] [--crlf] [FILE|-]\n"
+    "   or: tiefbild-build --reveal [READING OPTION]... [--crlf] [FILE|-]\n"
     "Build the text stereogram of a depth map and write it to standard output;\n"
-    "with --reveal, read a stereogram and write the depth map that built it.\n"
+    "with --reveal, read a text stereogram and write the depth map that built it.\n"
     "\n"
     "The depth map is read from FILE, or from standard input when FILE is - or missing:\n"
     "lines of digits 0-9, one per column (at most 64 columns), a higher digit standing\n"
@@ -43,34 +43,51 @@ constexpr std::string_view kUsage =
     "                a monospace font, instead of plain lines\n"
     "  --title TEXT  with --html: the page's title (UTF-8 without control\n"
     "                characters); Tiefbild without it\n"
-    "  --reveal      read stereogram lines (UTF-8 or Windows-1252, at most 80\n"
-    "                characters each) and write the depth map that built them,\n"
-    "                one row of digits per line\n"
-    "  --width W     with --reveal: the pattern width, 16 for random characters or\n"
-    "                the word's length + 1 (13 to 19); without it, the width is\n"
-    "                worked out for each line\n"
+    "  --reveal      read a text stereogram, this program's or another's (UTF-8, or\n"
+    "                Windows-1252 where a line is not UTF-8; lines of up to 4096\n"
+    "                characters) and write the depth map that built it: one row of\n"
+    "                digits per line, nearer higher, 0 the background; an empty row\n"
+    "                for a line that is no stereogram line (a title, a frame)\n"
     "  --help        show this help and exit\n"
     "  --version     show the version and exit (as the first argument)\n"
     "\n"
+    "Reading options (with --reveal; without them, reveal works each out from the\n"
+    "whole text, and --verbose tells what it found):\n"
+    "  --period P    the background's repeat distance, 4 to 40 (aa3d's step)\n"
+    "  --width W     the same as --period W-1: 16 for this program's random\n"
+    "                characters, the word's length + 1 for a word\n"
+    "  --parallel    nearer areas repeat narrower (this program, aa3d)\n"
+    "  --cross       nearer areas repeat wider (made for crossed eyes)\n"
+    "  --from-left   each character is a copy of one to its left (this program, aa3d)\n"
+    "  --from-right  each character is a copy of one to its right\n"
+    "  --verbose     tell on standard error the period, side, viewing and share of\n"
+    "                columns forced that reveal read the text with\n"
+    "\n"
     "What --reveal recovers: the depth of every column whose character can only\n"
-    "have been copied from one place (about three columns in four with random\n"
-    "characters, fewer with a word, as words repeat letters), and most other\n"
-    "columns by keeping the surface continuous with its neighbours left, right,\n"
-    "above and below, as the eye does: on drawn maps 98.6% of all columns come\n"
-    "back right with random characters and 97.8% with a word in our tests.\n"
-    "What it cannot: where several depths give the very same characters, the line\n"
-    "cannot tell them apart, so a narrow band may come back at the level around\n"
-    "it and edges may move by a column; it writes '?' where nothing around decides\n"
-    "and where no depth fits at all (text the builder did not make). Columns the\n"
-    "pattern never reaches are left out: a word longer than 15 characters loses\n"
-    "the last W - 16 of the 64. Rarely, with a word of 16 to 18 characters, a line\n"
-    "also fits a smaller width; reveal takes the smaller, and --width decides.\n"
+    "have been copied from one place (with this program's random characters about\n"
+    "three in four), and most other columns by keeping the surface continuous with\n"
+    "its neighbours, as the eye does: on drawn maps 98.6% of all columns come back\n"
+    "right with random characters and 97.8% with a word. Other generators' text\n"
+    "(periods 4 to 40, copies from the left or right, either viewing, lines of 40\n"
+    "to 200 characters, any alphabet, a title or indent around it): 94% of the\n"
+    "raised or flat cells right in our tests; 98% and more copied with parallel\n"
+    "viewing, 93% and more crossed from period 10 on; aa3d's 99.9%.\n"
+    "Rows whose depth counts from their own start are put on one scale where they\n"
+    "hold some background; below a period of 19 that often fails.\n"
+    "What it cannot: where several depths give the very same characters, nothing\n"
+    "can tell them apart, so a narrow band may come back at the level around it and\n"
+    "edges may move by a column; '?' marks columns nothing decides. A depth whose\n"
+    "repeat divides the period (such as 6 with period 12) makes the rest of the row\n"
+    "repeat both ways. Depths of more than 9 columns, periods below 4 or above 40,\n"
+    "and shifts of less than one column are not read. The text cannot tell the\n"
+    "viewing: reveal takes the background for the farthest plane, so an object\n"
+    "behind it comes out in front (give --cross or --parallel).\n"
     "Each row is decided by its block of 64 lines and the 16 lines before and\n"
     "after that block, so a text of any length streams through in little memory.\n"
     "\n"
     "Exit status: 0 done, 1 the file could not be read (or held a line longer\n"
-    "than any stereogram line) or the output not written, 2 bad arguments or a\n"
-    "word the stereogram cannot use.\n";
+    "than 4096 characters) or the output not written, 2 bad arguments or a word\n"
+    "the stereogram cannot use.\n";
 
 // One entry per option; a new option is one more line here and a field in BuildOptions.
 struct OptionSpec {
@@ -88,11 +105,20 @@ bool ApplySeed(BuildOptions& options, std::string_view value) {
 
 bool ApplyWidth(BuildOptions& options, std::string_view value) {
     int width = 0;
-    if (!ReadWholeNumber(value, engine::kMinRevealWidth, engine::kMaxRevealWidth, width))
+    if (!ReadWholeNumber(value, engine::kMinRevealPeriod + 1, engine::kMaxRevealPeriod + 1, width))
         return false;
-    options.width = width;
+    options.period = width - 1;
     return true;
 }
+
+bool ApplyPeriod(BuildOptions& options, std::string_view value) {
+    return ReadWholeNumber(value, engine::kMinRevealPeriod, engine::kMaxRevealPeriod,
+                           options.period);
+}
+
+// Options that exclude each other: the second of a pair given is the one refused.
+constexpr std::pair<std::string_view, std::string_view> kExclusive[] = {
+    {"--width", "--period"}, {"--parallel", "--cross"}, {"--from-left", "--from-right"}};
 
 const OptionSpec kOptions[] = {
     {"--word", true,
@@ -104,6 +130,28 @@ const OptionSpec kOptions[] = {
     {"--crlf", false, [](BuildOptions& o, std::string_view) { return o.crlf = true; }},
     {"--reveal", false, [](BuildOptions& o, std::string_view) { return o.reveal = true; }},
     {"--width", true, ApplyWidth},
+    {"--period", true, ApplyPeriod},
+    {"--parallel", false,
+     [](BuildOptions& o, std::string_view) {
+         o.viewing = engine::Viewing::Parallel;
+         return true;
+     }},
+    {"--cross", false,
+     [](BuildOptions& o, std::string_view) {
+         o.viewing = engine::Viewing::Cross;
+         return true;
+     }},
+    {"--from-left", false,
+     [](BuildOptions& o, std::string_view) {
+         o.side = engine::CopySide::Left;
+         return true;
+     }},
+    {"--from-right", false,
+     [](BuildOptions& o, std::string_view) {
+         o.side = engine::CopySide::Right;
+         return true;
+     }},
+    {"--verbose", false, [](BuildOptions& o, std::string_view) { return o.verbose = true; }},
     {"--html", false, [](BuildOptions& o, std::string_view) { return o.html = true; }},
     {"--title", true,
      [](BuildOptions& o, std::string_view v) {
@@ -117,11 +165,24 @@ const OptionSpec kOptions[] = {
 
 const OptionSpec* FindOption(std::string_view name) { return FindByName(kOptions, name); }
 
+// The options that shape how --reveal reads, and nothing else.
+constexpr std::string_view kRevealOnly[] = {"--width",     "--period",     "--parallel", "--cross",
+                                            "--from-left", "--from-right", "--verbose"};
+
 std::string ArgumentMessage(const ParsedArguments& parsed) {
     const std::string quoted = "'" + Shown(parsed.offending) + "'";
+    if (parsed.error == ArgumentError::Exclusive) {
+        for (const auto& [first, second] : kExclusive) {
+            if (parsed.offending == first || parsed.offending == second)
+                return "options '" + std::string(first) + "' and '" + std::string(second) +
+                       "' exclude each other";
+        }
+    }
     if (parsed.error == ArgumentError::Conflict) {
-        if (parsed.offending == "--width") return "option '--width' works only with --reveal";
         if (parsed.offending == "--title") return "option '--title' works only with --html";
+        for (std::string_view name : kRevealOnly) {
+            if (parsed.offending == name) return "option " + quoted + " works only with --reveal";
+        }
         return "option " + quoted + " has no use with --reveal";
     }
     return WalkFaultMessage(parsed.error, quoted, "FILE");
@@ -208,14 +269,39 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-// Cuts a stereogram text into its lines in Windows-1252 as it arrives. A line ends at CR LF, LF
+// The characters of a line: its code points where it is UTF-8, else its bytes as Windows-1252.
+std::u32string LineCharacters(std::string_view bytes) {
+    std::u32string characters(bytes.size(), U'\0');
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte < 0x80) {
+            characters[count++] = byte;
+            ++i;
+            continue;
+        }
+        char32_t code = 0;
+        const std::size_t length = Utf8CharacterLength(bytes.substr(i), code);
+        if (length == 0) {
+            for (std::size_t b = 0; b < bytes.size(); ++b)
+                characters[b] = text::Cp1252ToUnicode(static_cast<unsigned char>(bytes[b]));
+            return characters;
+        }
+        characters[count++] = code;
+        i += length;
+    }
+    characters.resize(count);
+    return characters;
+}
+
+// Cuts a stereogram text into its lines of characters as it arrives. A line ends at CR LF, LF
 // or a lone CR; a line end at the very end adds no line, and a UTF-8 byte order mark at the start
-// is dropped. A line that is not UTF-8 the code page can hold is taken as Windows-1252 bytes as
-// it stands. A line longer than any stereogram line stops the reading, so that text without line
-// ends (/dev/zero) is never held.
+// is dropped. A line that is not UTF-8 is taken as Windows-1252 bytes. A line longer than reveal
+// reads stops the reading, so that text without line ends (/dev/zero) is never held: at most
+// four bytes per character are gathered.
 class StereogramLineReader {
 public:
-    using LineCallback = std::function<void(std::string line)>;
+    using LineCallback = std::function<void(std::u32string line)>;
 
     explicit StereogramLineReader(LineCallback onLine) : m_onLine(std::move(onLine)) {}
 
@@ -252,9 +338,11 @@ public:
     std::size_t LineNumber() const { return m_lines + 1; }
 
 private:
-    // Windows-1252 characters take up to three bytes in UTF-8; the first line may carry a byte
-    // order mark as well.
-    std::size_t MaxLineBytes() const { return engine::kMaxLine * 3 + (m_lines == 0 ? 3 : 0); }
+    // A character takes up to four bytes in UTF-8; the first line may carry a byte order mark as
+    // well.
+    std::size_t MaxLineBytes() const {
+        return static_cast<std::size_t>(engine::kMaxRevealLine) * 4 + (m_lines == 0 ? 3 : 0);
+    }
 
     void StripByteOrderMark() {
         if (m_lines == 0 && std::string_view(m_line).starts_with("\xEF\xBB\xBF"))
@@ -263,10 +351,9 @@ private:
 
     void EndLine() {
         StripByteOrderMark();
-        std::optional<std::string> cp1252 = text::Utf8ToCp1252(m_line);
-        std::string line = cp1252 ? std::move(*cp1252) : std::move(m_line);
+        std::u32string line = LineCharacters(m_line);
         m_line.clear();
-        if (line.size() > static_cast<std::size_t>(engine::kMaxLine)) {
+        if (line.size() > static_cast<std::size_t>(engine::kMaxRevealLine)) {
             m_tooLong = true;
             return;
         }
@@ -322,15 +409,59 @@ std::string InputError(const std::string& inputName, int error) {
     return std::string(kProgram) + ": " + Shown(inputName) + ": " + std::strerror(error);
 }
 
+const char* SideName(engine::CopySide side) {
+    return side == engine::CopySide::Right ? "copies from the right" : "copies from the left";
+}
+
+const char* ViewingName(engine::Viewing viewing) {
+    return viewing == engine::Viewing::Cross ? "cross viewing (nearer repeats wider)"
+                                             : "parallel viewing (nearer repeats narrower)";
+}
+
+std::string Percent(std::size_t part, std::size_t whole) {
+    char text[16];
+    std::snprintf(
+        text, sizeof text, "%.1f%%",
+        whole == 0 ? 0.0 : 100.0 * static_cast<double>(part) / static_cast<double>(whole));
+    return text;
+}
+
+// --verbose: how the lines from `firstLine` (0-based) on are read.
+std::string ReadingLine(std::size_t firstLine, const engine::Reading& reading) {
+    std::string line = std::string(kProgram) + ": line " + std::to_string(firstLine + 1) + " on: ";
+    if (reading.period == 0) return line + "no period found, every row blank";
+    line += "period " + std::to_string(reading.period) + " (--width " +
+            std::to_string(reading.period + 1) + "), " + SideName(reading.side) + ", " +
+            ViewingName(reading.viewing);
+    if (reading.indent > 0)
+        line += ", " + std::to_string(reading.indent) + " leading blanks skipped";
+    return line;
+}
+
+// --verbose: what came of it.
+std::string SummaryLine(const engine::RevealSummary& s) {
+    return std::string(kProgram) + ": " + std::to_string(s.lines) + " lines, " +
+           std::to_string(s.blankLines) + " blank (no stereogram line), " +
+           std::to_string(s.offsetLines) + " read relative to their start; of " +
+           std::to_string(s.columns) + " columns " + Percent(s.forced, s.columns) + " forced, " +
+           Percent(s.fitting, s.columns) + " with a fitting level, " +
+           Percent(s.unknown, s.columns) + " shown '?'";
+}
+
 int RunReveal(const BuildOptions& options, std::FILE* input, const std::string& inputName,
               std::FILE* out, std::FILE* err) {
     BlockWriter writer(out);
     const std::string_view lineEnd = options.crlf ? "\r\n" : "\n";
-    engine::RevealStream stream(options.width, [&](const engine::RevealedRow& row) {
-        writer.Append(row.depths);
-        writer.Append(lineEnd);
-    });
-    StereogramLineReader reader([&](std::string line) { stream.Feed(std::move(line)); });
+    engine::RevealStream stream(
+        engine::RevealOptions{options.period, options.side, options.viewing},
+        [&](const engine::RevealedRow& row) {
+            writer.Append(row.depths);
+            writer.Append(lineEnd);
+        },
+        [&](std::size_t firstLine, const engine::Reading& reading) {
+            if (options.verbose) PrintLine(err, ReadingLine(firstLine, reading));
+        });
+    StereogramLineReader reader([&](std::u32string line) { stream.Feed(std::move(line)); });
     std::string chunk(kChunkSize, '\0');
     bool whole = true;  // no line was too long
     for (;;) {
@@ -350,6 +481,7 @@ int RunReveal(const BuildOptions& options, std::FILE* input, const std::string& 
     }
     // The lines before a line that is too long are revealed as if the text ended there.
     stream.Finish();
+    if (options.verbose) PrintLine(err, SummaryLine(stream.Summary()));
     if (!writer.Flush()) {
         PrintLine(err, OutputError(writer.Error()));
         return kExitIo;
@@ -357,8 +489,8 @@ int RunReveal(const BuildOptions& options, std::FILE* input, const std::string& 
     if (!whole) {
         PrintLine(err, std::string(kProgram) + ": " + Shown(inputName) + ": line " +
                            std::to_string(reader.LineNumber()) + " has more than " +
-                           std::to_string(engine::kMaxLine) +
-                           " characters; no stereogram line is that long");
+                           std::to_string(engine::kMaxRevealLine) +
+                           " characters; reveal reads lines of at most that many");
         return kExitIo;
     }
     return kExitOk;
@@ -427,17 +559,25 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
                    return spec->name == name;
                }) != given.end();
     };
-    // The width belongs to revealing; the word, the seed and the page only shape what a build
-    // makes, and a title needs a page.
+    // The reading options belong to revealing; the word, the seed and the page only shape what a
+    // build makes, and a title needs a page.
     std::vector<std::string_view> misplaced =
-        parsed.options.reveal ? std::vector<std::string_view>{"--word", "--seed", "--html"}
-                              : std::vector<std::string_view>{"--width"};
+        parsed.options.reveal
+            ? std::vector<std::string_view>{"--word", "--seed", "--html"}
+            : std::vector<std::string_view>(std::begin(kRevealOnly), std::end(kRevealOnly));
     if (!parsed.options.html) misplaced.push_back("--title");
     for (std::string_view name : misplaced) {
         if (wasGiven(name)) {
             parsed.error = ArgumentError::Conflict;
             parsed.offending = name;
-            break;
+            return parsed;
+        }
+    }
+    for (const auto& [first, second] : kExclusive) {
+        if (wasGiven(first) && wasGiven(second)) {
+            parsed.error = ArgumentError::Exclusive;
+            parsed.offending = second;
+            return parsed;
         }
     }
     return parsed;

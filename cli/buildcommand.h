@@ -3,12 +3,15 @@
 // stereogram with the engine and writes its lines as UTF-8, each ending in LF, or CR LF with
 // --crlf; with --html [--title TEXT] they go into a web page instead (see htmlpage.h). The map is
 // streamed through in fixed-size pieces, so memory does not grow with it.
-// With --reveal [--width W] it goes the other way: it reads stereogram lines (UTF-8, or
-// Windows-1252 bytes where a line is not UTF-8 the code page can hold; CR LF, LF or CR) and writes
-// the depth map that built them, one row of digits (and '?' where nothing decides) per line, ending
-// in LF or CR LF as above. Reveal streams too: each row is decided with a bounded window of lines
-// around it (engine/reveal.h), and a line longer than any stereogram line (80 characters) ends the
-// run with an error after the rows of the lines before it.
+// With --reveal it goes the other way: it reads a text stereogram (ours or another generator's;
+// UTF-8, or Windows-1252 bytes where a line is not UTF-8; CR LF, LF or CR) and writes the depth
+// map that built it, one row of digits (and '?' where nothing decides) per line, an empty row for
+// a line that is no stereogram line, ending in LF or CR LF as above. --width W or --period P fix
+// the period (W = P + 1), --parallel/--cross the sign of the depth, --from-left/--from-right the
+// side each character's copy comes from; --verbose tells on standard error how the text was read
+// (engine/reveal.h). Reveal streams too: each row is decided with a bounded window of lines
+// around it, and a line longer than engine::kMaxRevealLine characters ends the run with an error
+// after the rows of the lines before it.
 // Exit codes: 0 done (also for --help), 1 the file could not be read (or held a line too long to
 // reveal) or the output not written, 2 bad arguments or a word the stereogram cannot use (not 12
 // to 18 characters, or one that does not print as one cell).
@@ -22,6 +25,7 @@
 #include <vector>
 
 #include "cli/arguments.h"
+#include "engine/reveal.h"
 
 namespace tiefbild::cli {
 
@@ -31,15 +35,28 @@ struct BuildOptions {
     bool crlf = false;
     bool help = false;
     bool reveal = false;
-    int width = 0;                   // the pattern width for --reveal; 0 works it out per line
+    int period = 0;  // for --reveal, from --period P or --width W (P + 1); 0 finds it
+    engine::CopySide side = engine::CopySide::Either;
+    engine::Viewing viewing = engine::Viewing::Either;
+    bool verbose = false;
     bool html = false;               // a web page instead of plain lines
     std::string title = "Tiefbild";  // UTF-8, the web page's title
     std::string path = "-";
 };
 
-// Conflict: an option that makes no sense with the others (--width without --reveal, --word,
-// --seed or --html with it, --title without --html).
-enum class ArgumentError { None, UnknownOption, MissingValue, BadValue, ExtraOperand, Conflict };
+// Conflict: an option that makes no sense with the others (--width and the other reveal options
+// without --reveal, --word, --seed or --html with it, --title without --html). Exclusive: the
+// second given of two options that exclude each other (--width and --period, --parallel and
+// --cross, --from-left and --from-right).
+enum class ArgumentError {
+    None,
+    UnknownOption,
+    MissingValue,
+    BadValue,
+    ExtraOperand,
+    Conflict,
+    Exclusive
+};
 
 using ParsedArguments = Parsed<BuildOptions, ArgumentError>;
 

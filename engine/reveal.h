@@ -1,100 +1,189 @@
-// Reveal: reads stereogram lines back into the depth map that built them. The builder makes every
-// character of a line from depth column k = i - W (i the 1-based position, W the pattern width)
-// a copy of the character at i - W + 1 + d, d being that column's depth, so a depth d "fits" a
-// column when those two characters are equal. A column is forced when exactly one depth fits.
-// Where several fit (the pattern repeats a character, so the line is the same whichever of them
-// was drawn), reveal picks the one that keeps the surface most continuous: it minimises the number
-// of depth changes along each row and between neighbouring rows, using only depths that fit, and
-// writes '?' where that leaves every fitting depth equally good, or where no depth fits at all
-// (lines the builder did not make). A line of length L reveals min(64, L - W) columns: "AB..." of
-// 80 random characters gives 64 digits, a line of an 18-letter word 61. The pattern width is
-// inferred per line (see InferWidth) unless it is given. Lines are Windows-1252 bytes without
-// their line ends; an empty line gives an empty row.
+// Reveal: reads text stereograms back into depth maps, ours and other generators' alike.
 //
-// What one row settles fades within a few rows of it, so reveal works through the text in blocks
-// of kRevealBlock lines, each solved together with up to kRevealContext lines before and after it
-// (fewer at the ends of the text): the row of line r is decided by the lines of its block, the
-// 64 from 64 * floor(r / 64), and the 16 before and after them, never by lines further away. On
-// tall built maps this gives the very rows that solving the whole text at once gives. It keeps
-// what is held bounded, so a text of any length streams through RevealStream in the same memory.
+// A text stereogram repeats a background pattern with a period p (the "step"); where the picture
+// stands out, a character is a copy of one a little nearer or further than p columns away. Reveal
+// reads any such text under four choices that generators make differently:
+//   - the period p, kMinRevealPeriod..kMaxRevealPeriod, one for the whole text;
+//   - the side the copy comes from: the left (our builder, aa3d: character j copies j - s, the
+//     depth of j deciding s) or the right (j copies j + s; also generators that write each
+//     character forward to j + s, the depth of j deciding s);
+//   - the viewing, that is the sign of the depth: parallel (our builder, aa3d: nearer is a
+//     shorter repeat, s = p - d) or cross (nearer is a longer one, s = p + d);
+//   - depth relative to the row start: some generators shift each row by the depth of its first
+//     column, so that every row starts at separation p; such a row is read with an offset o, the
+//     level it starts at (s = p + o - d, or p - o + d crossed), which puts it on the one scale of
+//     the picture.
+// Levels come out as "nearer is higher", 0 the background (the separation p) to at most 9 (and
+// at most p - 1, since a separation must stay at least 1 and below 2p).
+//
+// How a text was made is worked out from everything read up to the end of the window being
+// solved, unless RevealOptions fix it:
+//   - the period: of the separations at which (nearly) as many lines repeat their first
+//     character as at the one most lines do, if 9 in 10 lines do there (our builder and aa3d
+//     copy the first character of every line to the period, whatever the picture; other
+//     generators start most rows on the background), else the same for the last character, else
+//     the separations at which most pairs of characters of the lines held are equal: the
+//     smallest that explains nearly as large a share of the lines held as the best (its
+//     multiples explain as much, a word's inner repeat less), preferring those that explain
+//     them read with parallel viewing, and among periods that do not divide each other the one
+//     our builder's line length gives (period + 65, at most 80);
+//   - the side: the one under which fewer columns have no fitting level, the left when equal;
+//   - the viewing: where one viewing leaves next to no column without a fitting level (1 in 100)
+//     it is that one, the parallel first; where offsets make one fit much better (they halve the
+//     misses), rows are relative to their start, and the viewing is the one that then misses
+//     fewer columns or, as good, fits level 0 (the background, the commonest level) in more;
+//     otherwise the text is noisy and the viewing the one that misses fewer columns. A text
+//     whose separations all lie beyond the period is read crossed: reveal takes the background
+//     for the farthest plane. Where rows are relative to their start, each is read at the
+//     offset under which the fewest of its columns miss (the lowest, of equal ones).
+// Side and viewing are counted from each of the first 1024 lines, then from one line in 8;
+// lines that miss many columns whichever way they are read (a title) do not count.
+//
+// Columns. Reading from the left, the character at position j = indent + p + 1 + k (0-based)
+// gives depth column k, as our builder's and aa3d's do (position indent + p is the fixed copy of
+// the row's first character); from the right, j = indent + k. A line of length L thus gives
+// L - indent - p - 1 columns (from the left) or L - indent - p (from the right). The indent is
+// the fewest leading blanks (U+0020) of the lines that fit so far, so an indented block reads as
+// if it were not indented.
+//
+// Per column, the levels that fit are those whose copy partner holds the same character. A column
+// is forced when exactly one fits. Where several fit (the pattern repeats a character), reveal
+// picks the one that keeps the surface most continuous: it minimises the number of level
+// changes along each row and between neighbouring rows, using only levels that fit, and writes
+// '?' where that leaves every fitting level equally good, or where no level fits at all.
+//
+// A line that does not fit the reading comes out as a blank row, no digits at all: one too short
+// for one column, one where fewer than 1 in 5 columns tell anything (every level fits them: a
+// rule of dashes), one where fewer than 7 in 10 columns have a fitting level (prose, a title),
+// and one where fewer than 19 in 20 do and fewer than 6 in 10 share a fitting level with the
+// column before (prose that fits by chance, at levels that jump about).
+//
+// Streaming. What one row settles fades within a few rows of it, so reveal works through the text
+// in blocks of kRevealBlock lines, each solved together with up to kRevealContext lines before and
+// after it (fewer at the ends of the text): the row of line r is decided by the lines of its
+// block, the 64 from 64 * floor(r / 64), and the 16 before and after them, never by lines further
+// away. At most kRevealBlock + 2 * kRevealContext lines of at most kMaxRevealLine characters are
+// held, each with 24 bytes of working state per character (its text, the pairs of its characters,
+// what fits each column, the levels shown): some 9 MiB at the very most, so a text of any length
+// streams through in the same memory.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tiefbild::engine {
 
-inline constexpr int kMinRevealWidth = 13;  // a 12-character word
-inline constexpr int kMaxRevealWidth = 19;  // an 18-character word
-inline constexpr int kRandomWidth = 16;
+inline constexpr int kMinRevealPeriod = 4;
+inline constexpr int kMaxRevealPeriod = 40;
+inline constexpr int kRevealLevels = 10;
+// Characters. Wider than any text stereogram meant to be looked at (a 4096-column line is four
+// metres at a millimetre a column), and small enough that the lines held stay a few megabytes.
+inline constexpr int kMaxRevealLine = 4096;
 inline constexpr char kUnknownDepth = '?';
-
-// Bit d is set when depth d fits.
-using DepthSet = std::uint16_t;
-
-// The depth columns that reach a line of this length: min(64, length - width), never negative,
-// and 0 for a width below kMinRevealWidth.
-int RevealableColumns(int lineLength, int width);
-
-// The depths of 1-based depth column `column` that reproduce the line's character there. Column 0
-// stands for the builder's fixed copy of the first character to position W: {0} when the line
-// holds it, else nothing. Columns beyond RevealableColumns() and widths below kMinRevealWidth give
-// the empty set.
-DepthSet FittingDepths(std::string_view line, int width, int column);
-
-// The pattern width (kMinRevealWidth..kMaxRevealWidth) that explains the line best. With the true
-// width every column of a built line has a fitting depth; of the widths that leave the fewest
-// columns without one, `preferred` wins if it is among them (0: none), then a width whose line
-// length min(W + 64, 80) matches, then one under which the surface is clearly smoother, then 16,
-// then the smallest (a line that fits W may also fit W + 1 with every depth one higher). Returns 0
-// for a line shorter than kMinRevealWidth + 1.
-int InferWidth(std::string_view line, int preferred = 0);
-
-struct RevealedRow {
-    int width = 0;       // the pattern width used, 0 for a line too short to reveal anything
-    std::string depths;  // '0'..'9' or kUnknownDepth per revealable column
-};
-
 inline constexpr std::size_t kRevealBlock = 64;
 inline constexpr std::size_t kRevealContext = 16;
 
-// Reveals lines as they come. With a width outside kMinRevealWidth..kMaxRevealWidth (0, say) each
-// line's width is inferred, preferring the width that most lines of its block and context decide
-// alone (those whose fitting columns allow only one width). Rows are handed out in order, each
-// once the kRevealContext lines after its block have arrived, so at most
-// kRevealBlock + 2 * kRevealContext lines are held at any time.
+// Bit d is set when level d fits.
+using DepthSet = std::uint16_t;
+
+enum class CopySide : std::uint8_t { Either, Left, Right };
+enum class Viewing : std::uint8_t { Either, Parallel, Cross };
+
+// What the user fixes; Either (and period 0) leave it to reveal.
+struct RevealOptions {
+    int period = 0;
+    CopySide side = CopySide::Either;
+    Viewing viewing = Viewing::Either;
+};
+
+// How one line is read. A period of 0 marks a blank row (a line that does not fit).
+struct Reading {
+    int period = 0;
+    CopySide side = CopySide::Left;
+    Viewing viewing = Viewing::Parallel;
+    int indent = 0;         // leading characters skipped
+    bool relative = false;  // rows are relative to their start: each takes its own offset
+    int offset = 0;         // the level the row starts at, for depth relative to the row start
+
+    bool operator==(const Reading&) const = default;
+};
+
+// The highest level a period can show: min(9, period - 1).
+int MaxRevealLevel(int period);
+
+// The depth columns a line of this length gives under the reading (0 for period 0).
+int RevealableColumns(int lineLength, const Reading& reading);
+
+// The levels of depth column `column` (0-based) whose copy partner, inside the line and not in
+// its indent, holds the same character. Empty outside the line's columns.
+DepthSet FittingLevels(std::u32string_view line, const Reading& reading, int column);
+
+struct RevealedRow {
+    Reading reading;     // reading.period == 0: a blank row
+    std::string depths;  // '0'..'9' or kUnknownDepth per column; empty for a blank row
+};
+
+// What a text was read as, for --verbose: counted over the rows handed out.
+struct RevealSummary {
+    Reading reading;  // the reading of the last block (offset 0)
+    std::size_t lines = 0, blankLines = 0, offsetLines = 0;
+    std::size_t columns = 0, forced = 0, fitting = 0, unknown = 0;
+};
+
+// Reveals lines (Unicode code points, without their line ends) as they come. Rows are handed out
+// in order, each once the kRevealContext lines after its block have arrived, so at most
+// kRevealBlock + 2 * kRevealContext lines are held at any time. onReading, if set, is called
+// before the rows of a block whose reading (offset aside) differs from the block before, with the
+// 0-based number of its first line.
 class RevealStream {
 public:
     using RowCallback = std::function<void(const RevealedRow&)>;
+    using ReadingCallback = std::function<void(std::size_t firstLine, const Reading&)>;
 
-    RevealStream(int width, RowCallback onRow);
+    RevealStream(RevealOptions options, RowCallback onRow, ReadingCallback onReading = {});
     ~RevealStream();
     RevealStream(const RevealStream&) = delete;
     RevealStream& operator=(const RevealStream&) = delete;
 
-    void Feed(std::string line);
+    // A line of more than kMaxRevealLine characters is cut to that length.
+    void Feed(std::u32string line);
     // Ends the text: reveals and hands out the rows still held, then starts over for a new text.
     void Finish();
 
     // Lines held now, for tests of the bound.
     std::size_t Held() const;
+    // Of the rows handed out since the start (Finish does not clear it).
+    const RevealSummary& Summary() const;
 
     struct HeldLine;  // a line with what is worked out for it alone
+    struct Evidence;  // what the lines read so far say about the reading
+    struct State;     // the evidence and the solver's working space
 
 private:
     void RevealBlock(std::size_t rows);
 
-    int m_width;
+    RevealOptions m_options;
     RowCallback m_onRow;
+    ReadingCallback m_onReading;
     std::vector<HeldLine> m_lines;  // the context before the next block, then lines to reveal
     std::size_t m_revealed = 0;     // leading lines of m_lines already handed out
+    std::size_t m_firstLine = 0;    // the number of m_lines[0] in the text
+    std::unique_ptr<State> m_state;
+    Reading m_lastReading;
+    RevealSummary m_summary;
 };
 
-// One row per line, as RevealStream hands them out.
-std::vector<RevealedRow> Reveal(const std::vector<std::string>& lines, int width = 0);
+// One row per line, as RevealStream hands them out. The byte version takes each byte as one
+// character (Windows-1252, as our builder writes).
+std::vector<RevealedRow> Reveal(const std::vector<std::u32string>& lines,
+                                RevealOptions options = {});
+std::vector<RevealedRow> Reveal(const std::vector<std::string>& lines, RevealOptions options = {});
+
+std::u32string BytesAsCharacters(std::string_view bytes);
 
 }  // namespace tiefbild::engine

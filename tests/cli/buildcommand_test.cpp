@@ -391,8 +391,8 @@ TEST(BuildCommand, ExecutableWritesTheSameBytes) {
     if (std::filesystem::exists("/dev/zero")) {
         EXPECT_EQ(RunExecutable("--reveal < /dev/zero > /dev/null 2> '" + errPath + "'"), 1);
         EXPECT_EQ(errText(),
-                  "tiefbild-build: standard input: line 1 has more than 80 "
-                  "characters; no stereogram line is that long\n");
+                  "tiefbild-build: standard input: line 1 has more than 4096 "
+                  "characters; reveal reads lines of at most that many\n");
     }
     EXPECT_EQ(RunExecutable("'" + (dir / "missing.txt").string() + "' 2> /dev/null"), 1);
     EXPECT_EQ(RunExecutable("--word short < /dev/null 2> /dev/null"), 2);

@@ -11,7 +11,8 @@
 // text the engine builds for the map, in UTF-8 with the line ends asked for; any build one line per
 // depth row, each as long as the pattern width makes it, with --html inside the page's head and
 // tail and escaped;
-// --reveal one row of digits and '?' per line, no longer than 64.
+// --reveal one row of digits and '?' per line (an empty one for a line that is no stereogram
+// line), no longer than reveal's longest line.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -50,6 +51,12 @@ const char* const kWords[] = {
     "--crlf",
     "--reveal",
     "--width",
+    "--period",
+    "--parallel",
+    "--cross",
+    "--from-left",
+    "--from-right",
+    "--verbose",
     "--html",
     "--title",
     "--help",
@@ -171,6 +178,22 @@ Run RunBuilder(FuzzedDataProvider& in) {
 
 // A run whose output failed stops there: it wrote all the output took and nothing after, says so
 // once, and what it wrote is the start of the longer whole text where that is decided.
+// What --verbose tells of a reveal is no message about a failure: the lines "tiefbild-build: line
+// N on: ..." and "tiefbild-build: N lines, ..." are taken out of the run's standard error.
+void DropVerboseLines(Run& run, const cli::BuildOptions& options) {
+    if (!options.reveal || !options.verbose) return;
+    std::string kept;
+    for (const std::string& line : Lines(run.errors)) {
+        const bool reading =
+            line.starts_with("tiefbild-build: line ") && line.find(" on: ") != std::string::npos;
+        const bool summary = line.starts_with("tiefbild-build: ") && line.size() > 16 &&
+                             line[16] >= '0' && line[16] <= '9' &&
+                             line.find(" lines, ") != std::string::npos;
+        if (!reading && !summary) kept += line + "\n";
+    }
+    run.errors = kept;
+}
+
 void CheckFailedOutput(const Run& run, const cli::BuildOptions& options) {
     FUZZ_CHECK(run.exit == cli::kExitIo, "failed output not reported: " + run.Where());
     FUZZ_CHECK(run.errors == "tiefbild-build: standard output: No space left on device\n",
@@ -213,7 +236,7 @@ std::string WithLfLineEnds(const Run& run, std::string_view lineEnd) {
 
 void CheckRevealedRows(const Run& run, const std::vector<std::string>& lines) {
     for (const std::string& row : lines) {
-        FUZZ_CHECK(row.size() <= static_cast<std::size_t>(engine::kRowCells),
+        FUZZ_CHECK(row.size() <= static_cast<std::size_t>(engine::kMaxRevealLine),
                    "row too long: " + run.Where());
         for (char c : row)
             FUZZ_CHECK(c == '?' || (c >= '0' && c <= '9'), "not a depth: " + run.Where());
@@ -280,10 +303,11 @@ void CheckStereogram(const Run& run, const cli::BuildOptions& options, const std
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > kMaxInput) return 0;
     FuzzedDataProvider in(data, size);
-    const Run run = RunBuilder(in);
+    Run run = RunBuilder(in);
 
     const cli::ParsedArguments parsed = cli::ParseArguments(run.args);
     const cli::BuildOptions& options = parsed.options;
+    DropVerboseLines(run, options);
     if (run.outputFailed) {
         CheckFailedOutput(run, options);
         return 0;

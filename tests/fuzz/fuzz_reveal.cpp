@@ -1,11 +1,14 @@
-// Fuzzes reveal. The first byte picks the pattern width (0: inferred) and whether the lines are
-// taken as they stand or built first: built lines come from the rest of the input read as a seed,
-// a code word and a depth map, and then have a few characters overwritten, so that reveal meets
-// lines that fit, lines that nearly fit and lines that fit nothing. Checked: one row per line,
-// handed out in order while RevealStream holds no more than its window; each row's width is 0 or
-// one reveal can take (the given one whenever the line reaches past it); each row has exactly
-// RevealableColumns() entries; every digit shown is one that rebuilds its column, and a column
-// that only one depth rebuilds shows that depth; a column no depth rebuilds shows '?'.
+// Fuzzes reveal. The first byte picks where the lines come from and which reading options are
+// fixed (period, side, viewing); the lines are the rest of the input: taken as bytes, taken as
+// code points (any of Unicode, four bytes each, so lines of any alphabet and up to a few thousand
+// characters), built by our builder, or made by a small generator of another kind (a period of 4
+// to 40, copies from the left or the right, parallel or crossed, lines of any length), the built
+// ones with a few characters overwritten, so that reveal meets lines that fit, lines that nearly
+// fit and lines that fit nothing. Checked: one row per line, handed out in order while
+// RevealStream holds no more than its window; each row blank, or read with a period of 4 to 40
+// and the fixed options; exactly RevealableColumns() entries for a line cut to kMaxRevealLine;
+// every digit shown is a level that fits its column, a column that only one level fits shows
+// that level, and a column no level fits shows '?'.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -24,45 +27,93 @@ using tiefbild::fuzz::Printable;
 
 namespace {
 
-// A few lines are enough to reach every way rows decide each other; more only make each run
-// slower (a line costs some hundred microseconds under the sanitizers). Raw input may still
-// hold more lines than a window, most of them short, which cost little.
-constexpr std::size_t kMaxInput = 700;
-constexpr std::size_t kMaxBuiltLines = 10;
+// Enough for a line past kMaxRevealLine as code points and for a few windows of short lines;
+// more only makes each run slower under the sanitizers.
+constexpr std::size_t kMaxInput = 20'000;
+constexpr std::size_t kMaxBuiltLines = 12;
 
-std::vector<std::string> BuiltLines(FuzzedDataProvider& in) {
+void Damage(FuzzedDataProvider& in, std::vector<std::u32string>& lines) {
+    for (int i = in.ConsumeIntegralInRange(0, 3); i > 0 && !lines.empty(); --i) {
+        std::u32string& line = lines[in.ConsumeIntegralInRange<std::size_t>(0, lines.size() - 1)];
+        if (line.empty()) continue;
+        line[in.ConsumeIntegralInRange<std::size_t>(0, line.size() - 1)] =
+            in.ConsumeIntegral<std::uint8_t>();
+    }
+}
+
+std::vector<std::u32string> OurLines(FuzzedDataProvider& in) {
     const std::uint64_t seed = in.ConsumeIntegral<std::uint64_t>();
     std::string word;
     if (in.ConsumeBool()) {
         word = in.ConsumeBytesAsString(in.ConsumeIntegralInRange<std::size_t>(kMinWord, kMaxWord));
         if (word.size() < kMinWord) word.append(kMinWord - word.size(), 'w');
     }
-    const int damage = in.ConsumeIntegralInRange(0, 3);
-    std::vector<std::string> lines;
+    std::vector<std::u32string> lines;
     SeededRandom random(seed);
     LineBuilder builder(word, random);
     RowReader reader([&](const std::array<char, kRowCells>& row) {
-        if (lines.size() < kMaxBuiltLines) lines.push_back(builder.BuildLine(row));
+        if (lines.size() < kMaxBuiltLines) lines.push_back(BytesAsCharacters(builder.BuildLine(row)));
     });
     reader.Feed(in.ConsumeBytesAsString(in.ConsumeIntegralInRange<std::size_t>(0, 400)));
     reader.Finish();
-    for (int i = 0; i < damage && !lines.empty(); ++i) {
-        std::string& line = lines[in.ConsumeIntegralInRange<std::size_t>(0, lines.size() - 1)];
-        line[in.ConsumeIntegralInRange<std::size_t>(0, line.size() - 1)] =
-            in.ConsumeIntegral<char>();
+    Damage(in, lines);
+    return lines;
+}
+
+// Another generator's lines: each character a copy of the one s to its left (or right), s the
+// period less (or more, crossed) the level of its column, read from the input.
+std::vector<std::u32string> OtherLines(FuzzedDataProvider& in) {
+    const int p = in.ConsumeIntegralInRange(kMinRevealPeriod, kMaxRevealPeriod);
+    const bool fromRight = in.ConsumeBool(), cross = in.ConsumeBool();
+    const int length = in.ConsumeIntegralInRange(0, 300);
+    const int rows = in.ConsumeIntegralInRange(0, static_cast<int>(kMaxBuiltLines));
+    const char32_t first = in.ConsumeIntegralInRange<char32_t>(0x20, 0x10FF00);
+    const int letters = in.ConsumeIntegralInRange(2, 200);
+    std::vector<std::u32string> lines;
+    std::uint32_t state = in.ConsumeIntegral<std::uint32_t>() | 1;
+    auto fresh = [&] {
+        state ^= state << 13, state ^= state >> 17, state ^= state << 5;
+        return first + static_cast<char32_t>(state % static_cast<std::uint32_t>(letters));
+    };
+    const std::string levels = in.ConsumeBytesAsString(static_cast<std::size_t>(length));
+    for (int r = 0; r < rows; ++r) {
+        std::u32string line(static_cast<std::size_t>(length), U' ');
+        auto shift = [&](int k) {
+            const int d = k >= 0 && k < static_cast<int>(levels.size())
+                              ? (static_cast<unsigned char>(levels[k]) + r) % kRevealLevels
+                              : 0;
+            return std::min(d, p - 1);
+        };
+        for (int n = 0; n < length; ++n) {
+            const int j = fromRight ? length - 1 - n : n;
+            const int s = cross ? p + shift(j) : p - shift(j);
+            const int from = fromRight ? j + s : j - s;
+            line[j] = from >= 0 && from < length ? line[from] : fresh();
+        }
+        lines.push_back(line);
+    }
+    Damage(in, lines);
+    return lines;
+}
+
+std::vector<std::u32string> RawLines(FuzzedDataProvider& in, bool codePoints) {
+    std::vector<std::u32string> lines(1);
+    while (in.remaining_bytes() > 0) {
+        const char32_t c = codePoints ? in.ConsumeIntegralInRange<char32_t>(0, 0x10FFFF)
+                                      : in.ConsumeIntegral<std::uint8_t>();
+        if (c == U'\n') {
+            lines.emplace_back();
+        } else {
+            lines.back() += c;
+        }
     }
     return lines;
 }
 
-std::vector<std::string> RawLines(FuzzedDataProvider& in) {
-    std::vector<std::string> lines;
-    const std::string text = in.ConsumeRemainingBytesAsString();
-    for (std::size_t start = 0; start <= text.size();) {
-        const std::size_t end = std::min(text.find('\n', start), text.size());
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
+std::string Shown(const std::u32string& line) {
+    std::string bytes;
+    for (char32_t c : line) bytes += c < 0x80 ? static_cast<char>(c) : '~';
+    return Printable(bytes);
 }
 
 }  // namespace
@@ -71,11 +122,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > kMaxInput) return 0;
     FuzzedDataProvider in(data, size);
     const std::uint8_t mode = in.ConsumeIntegral<std::uint8_t>();
-    const int width = mode % 8 == 0 ? 0 : kMinRevealWidth + mode % 8 - 1;  // 0 or 13..19
-    const std::vector<std::string> lines = mode & 8 ? BuiltLines(in) : RawLines(in);
+    RevealOptions options;
+    options.side = static_cast<CopySide>((mode >> 2) % 3);
+    options.viewing = static_cast<Viewing>((mode >> 4) % 3);
+    const std::uint8_t period = in.ConsumeIntegral<std::uint8_t>();
+    if (mode & 0x40) options.period = kMinRevealPeriod + period % (kMaxRevealPeriod - 3);
+    std::vector<std::u32string> lines;
+    switch (mode % 4) {
+        case 0:
+            lines = RawLines(in, false);
+            break;
+        case 1:
+            lines = RawLines(in, true);
+            break;
+        case 2:
+            lines = OurLines(in);
+            break;
+        default:
+            lines = OtherLines(in);
+            break;
+    }
 
     std::vector<RevealedRow> rows;
-    RevealStream stream(width, [&](const RevealedRow& row) { rows.push_back(row); });
+    RevealStream stream(options, [&](const RevealedRow& row) { rows.push_back(row); });
     for (std::size_t fed = 0; fed < lines.size(); ++fed) {
         stream.Feed(lines[fed]);
         FUZZ_CHECK(stream.Held() <= kRevealBlock + 2 * kRevealContext,
@@ -88,35 +157,43 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                 std::to_string(lines.size()) + " lines");
 
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        const std::string& line = lines[r];
+        std::u32string line = lines[r];
+        if (line.size() > static_cast<std::size_t>(kMaxRevealLine)) line.resize(kMaxRevealLine);
         const RevealedRow& row = rows[r];
+        const Reading& reading = row.reading;
         const auto at = [&] {
-            return "row " + std::to_string(r) + " width " + std::to_string(row.width) + " given " +
-                   std::to_string(width) + " line " + Printable(line) + " depths " + row.depths;
+            return "row " + std::to_string(r) + " period " + std::to_string(reading.period) +
+                   " side " + std::to_string(static_cast<int>(reading.side)) + " viewing " +
+                   std::to_string(static_cast<int>(reading.viewing)) + " indent " +
+                   std::to_string(reading.indent) + " offset " + std::to_string(reading.offset) +
+                   " line " + Shown(line) + " depths " + row.depths;
         };
-        const int length = static_cast<int>(line.size());
-        FUZZ_CHECK(row.width == 0 || (row.width >= kMinRevealWidth && row.width <= kMaxRevealWidth),
-                   at());
-        if (width != 0 && RevealableColumns(length, width) > 0)
-            FUZZ_CHECK(row.width == width, "not the given width: " + at());
-        if (row.width == 0) {
-            FUZZ_CHECK(row.depths.empty(), at());
+        if (reading.period == 0) {
+            FUZZ_CHECK(row.depths.empty(), "blank row with depths: " + at());
             continue;
         }
-        FUZZ_CHECK(static_cast<int>(row.depths.size()) == RevealableColumns(length, row.width) &&
+        FUZZ_CHECK(reading.period >= kMinRevealPeriod && reading.period <= kMaxRevealPeriod, at());
+        FUZZ_CHECK(options.period == 0 || reading.period == options.period,
+                   "not the given period: " + at());
+        FUZZ_CHECK(options.side == CopySide::Either || reading.side == options.side,
+                   "not the given side: " + at());
+        FUZZ_CHECK(options.viewing == Viewing::Either || reading.viewing == options.viewing,
+                   "not the given viewing: " + at());
+        FUZZ_CHECK(reading.offset >= 0 && reading.offset <= MaxRevealLevel(reading.period), at());
+        const int length = static_cast<int>(line.size());
+        FUZZ_CHECK(static_cast<int>(row.depths.size()) == RevealableColumns(length, reading) &&
                        !row.depths.empty(),
                    "column count: " + at());
-        for (int k = 1; k <= static_cast<int>(row.depths.size()); ++k) {
-            const char shown = row.depths[static_cast<std::size_t>(k - 1)];
-            const DepthSet fits = FittingDepths(line, row.width, k);
+        for (int k = 0; k < static_cast<int>(row.depths.size()); ++k) {
+            const char shown = row.depths[static_cast<std::size_t>(k)];
+            const DepthSet fits = FittingLevels(line, reading, k);
             const auto column = [&] { return "column " + std::to_string(k) + ": " + at(); };
             if (shown == kUnknownDepth) {
                 FUZZ_CHECK(std::popcount(fits) != 1, "forced column shows '?', " + column());
                 continue;
             }
             FUZZ_CHECK(shown >= '0' && shown <= '9', column());
-            FUZZ_CHECK(fits & (1u << (shown - '0')),
-                       "shows a depth that does not fit, " + column());
+            FUZZ_CHECK(fits & (1u << (shown - '0')), "shows a level that does not fit, " + column());
         }
     }
     return 0;
