@@ -21,6 +21,7 @@
 #include "text/strings.h"
 #include "ui/aboutbox.h"
 #include "ui/changeleveldialog.h"
+#include "ui/failures.h"
 #include "ui/textbox.h"
 #include "ui/windowtools.h"
 
@@ -302,24 +303,13 @@ void MainWindow::RunGuarded(const std::function<void()>& command) {
     try {
         command();
     } catch (const std::exception& e) {
-        ReportFailure(QString::fromLocal8Bit(e.what()), QStringLiteral("Tiefbild"));
+        Report(failure::Command(e.what()));
     }
 }
 
-void MainWindow::ReportFailure(const QString& message, const QString& title) {
-    m_platform.MessageBox(this, message, title, platform::MessageIcon::Critical,
+void MainWindow::Report(const Failure& failure) {
+    m_platform.MessageBox(this, failure.text, failure.title, platform::MessageIcon::Critical,
                           platform::MessageButtons::Ok);
-}
-
-QString MainWindow::LimitMessage(document::DepthMapLimit limit,
-                                 const document::DepthMapSize& limits) const {
-    Text text = Text::TooManyCharacters;
-    if (limit == document::DepthMapLimit::Rows) text = Text::TooManyRows;
-    if (limit == document::DepthMapLimit::LineLength) text = Text::LineTooLong;
-    const QLocale locale(text::LanguageBase() == text::kGermanBase ? QLocale::German
-                                                                   : QLocale::English);
-    return T(text).arg(
-        locale.toString(static_cast<qulonglong>(document::LimitValue(limit, limits))));
 }
 
 bool MainWindow::InputFits(std::size_t start, std::size_t length, std::string_view with) {
@@ -334,7 +324,7 @@ bool MainWindow::StereogramFits(std::size_t start, std::size_t length, std::stri
 bool MainWindow::Fits(const document::DepthMapSize& size, const document::DepthMapSize& limits) {
     const auto limit = document::ExceededLimit(size, limits);
     if (!limit) return true;
-    ReportFailure(LimitMessage(*limit, limits), QStringLiteral("Tiefbild"));
+    Report(failure::Limit(*limit, limits));
     return false;
 }
 
@@ -348,10 +338,10 @@ bool MainWindow::ReportSettingsWrite(const document::SettingsWrite& write, bool 
     if (write.outcome == Outcome::Refused) return false;
     if (m_settingsFailureReported && !always) return false;
     m_settingsFailureReported = true;
-    const QString reason = write.outcome == Outcome::Locked ? T(Text::SettingsLocked)
-                                                            : QString::fromStdString(write.reason);
-    const QString file = QFile::decodeName(m_settings.File().c_str());
-    ReportFailure(T(Text::SettingsNotStored).arg(file, reason), T(Text::SettingsNotStoredTitle));
+    const std::optional<QString> reason =
+        write.outcome == Outcome::Locked ? std::nullopt
+                                         : std::optional(QString::fromStdString(write.reason));
+    Report(failure::SettingsNotStored(QFile::decodeName(m_settings.File().c_str()), reason));
     return false;
 }
 

@@ -45,6 +45,7 @@ namespace tiefbild::ui {
 
 class TextBox;
 class ChangeLevelDialog;
+struct Failure;
 class AboutBox;
 
 class MainWindow : public QMainWindow {
@@ -112,8 +113,8 @@ private:
     void CreateToolbar();
     // Whether a failing command reports its failure (menu items and keys) or ends silently
     // (toolbar buttons).
-    enum class Failure { Reported, Silent };
-    void RunCommand(Command command, Failure failure = Failure::Reported);
+    enum class Reporting { Reported, Silent };
+    void RunCommand(Command command, Reporting reporting = Reporting::Reported);
     void ApplyCaptions();
     // Sets every item's and button's state from the texts, the toggles and the Edit state.
     void RefreshCommands();
@@ -133,10 +134,8 @@ private:
     document::Part PartOf(const TextBox& box) const;
 
     // Failures, each shown to the user in the program's own words (mainwindow.cpp).
-    void ReportFailure(const QString& message, const QString& title);
+    void Report(const Failure& failure);
     void RunGuarded(const std::function<void()>& command);
-    QString LimitMessage(document::DepthMapLimit limit,
-                         const document::DepthMapSize& limits = document::kWindowLimits) const;
     // The guard of the depth-map box: true when the depth map fits after the edit, else the
     // limit is reported.
     bool InputFits(std::size_t start, std::size_t length, std::string_view with);

@@ -222,18 +222,18 @@ void MainWindow::CreateToolbar() {
         button->setCheckable(row.checkable);
         // A command started from the toolbar that fails ends silently.
         connect(button, &QToolButton::clicked, this,
-                [this, c = *command] { RunCommand(c, Failure::Silent); });
+                [this, c = *command] { RunCommand(c, Reporting::Silent); });
         m_toolbar->addWidget(button);
         m_buttons[static_cast<std::size_t>(*command)] = button;
     }
     ShowToolbarPictures(*m_toolbar);
 }
 
-void MainWindow::RunCommand(Command command, Failure failure) {
+void MainWindow::RunCommand(Command command, Reporting reporting) {
     // A checkable item flips its own mark before we hear of it, and a button its own look; the
     // commands decide the mark themselves, so put it back before one opens a dialog.
     RefreshCommands();
-    if (failure == Failure::Reported) {
+    if (reporting == Reporting::Reported) {
         RunGuarded([this, command] { RowOf(command).run(*this); });
     } else {
         try {

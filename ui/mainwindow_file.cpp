@@ -5,23 +5,13 @@
 
 #include "document/depthfile.h"
 #include "document/recent.h"
-#include "text/errors.h"
+#include "ui/failures.h"
 #include "text/strings.h"
 #include "ui/mainwindow.h"
 #include "ui/textbox.h"
 #include "ui/windowtools.h"
 
 namespace tiefbild::ui {
-
-namespace {
-
-// The system's reason where it gave one, else the words of the error number.
-QString Reason(const document::FileError& error) {
-    if (!error.reason.empty()) return QString::fromStdString(error.reason);
-    return QString::fromStdString(text::ErrorDescription(error.number));
-}
-
-}  // namespace
 
 bool MainWindow::AskSaveChanges(const QString& title) {
     const auto answer = m_platform.MessageBox(this, T(Text::SaveChangesQuestion), title,
@@ -85,8 +75,7 @@ bool MainWindow::SaveAs() {
 bool MainWindow::WriteDepthFile(const QString& path) {
     if (const auto error = document::WriteDepthFile(path, m_document.DepthMap(),
                                                     document::kWindowLimits, *m_files)) {
-        const QString reason = error->limit ? LimitMessage(*error->limit) : Reason(*error);
-        ReportFailure(T(Text::SaveFailed).arg(path, reason), T(Text::SaveFailedTitle));
+        Report(failure::SaveFailed(path, *error));
         return false;
     }
     m_document.Saved(path);
@@ -97,11 +86,7 @@ bool MainWindow::LoadDepthFile(const QString& path) {
     const document::LoadResult result =
         document::ReadDepthFile(path, document::kWindowLimits, *m_files);
     if (result.error) {
-        const QString description =
-            result.error->limit ? LimitMessage(*result.error->limit) : Reason(*result.error);
-        ReportFailure(
-            QStringLiteral("Error Nummer %1, %2").arg(result.error->number).arg(description),
-            QStringLiteral("Fehler on Opening"));
+        Report(failure::LoadFailed(*result.error));
         return false;
     }
     m_document.Loaded(path, result.text);

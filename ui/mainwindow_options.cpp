@@ -2,12 +2,14 @@
 // mode and the language.
 #include <QAction>
 
+#include "document/language.h"
 #include "engine/builder.h"
 #include "engine/levels.h"
 #include "engine/numeric.h"
 #include "text/cp1252.h"
 #include "text/strings.h"
 #include "ui/changeleveldialog.h"
+#include "ui/failures.h"
 #include "ui/mainwindow.h"
 #include "ui/textbox.h"
 #include "ui/windowtools.h"
@@ -65,16 +67,13 @@ void MainWindow::CodeWord() {
         const WordBytes word = ToWordBytes(m_codeWord);
         const engine::WordCheck check = engine::CheckWord(word.bytes);
         if (check.problem == engine::WordProblem::Length) {
-            ReportFailure(T(Text::WordLengthWrong) + QStringLiteral("\r\n") +
-                              T(Text::WordLengthPrefix) +
-                              QStringLiteral(" %1").arg(word.bytes.size()),
-                          T(Text::WordLengthWrongTitle));
+            Report(failure::WordLength(word.bytes.size()));
         } else if (!word.showable) {
             // The stereogram is made of Windows-1252 characters only.
-            ReportFailure(T(Text::WordNotShowable), T(Text::WordTitle));
+            Report(failure::WordNotShowable());
         } else if (check.problem == engine::WordProblem::Unprintable) {
             // A tab, a line break or a control code would shift the columns of every line.
-            ReportFailure(T(Text::WordNotPrintable).arg(check.position + 1), T(Text::WordTitle));
+            Report(failure::WordNotPrintable(check.position));
         } else {
             break;
         }
@@ -87,8 +86,8 @@ void MainWindow::Overwrite() { m_toggles.overwrite = !m_toggles.overwrite; }
 void MainWindow::ChooseLanguage(bool german) {
     // Only the setting changes; the running program keeps its language until the next start.
     // A choice that was not stored is reported as such, and the marks stay as they were.
-    if (!ReportSettingsWrite(m_settings.WriteSetting("Tiefbild", "Language", german ? "0" : "100"),
-                             true)) {
+    const auto language = german ? document::Language::German : document::Language::English;
+    if (!ReportSettingsWrite(document::WriteLanguage(m_settings, language), true)) {
         return;
     }
     m_toggles.german = german;
@@ -99,16 +98,17 @@ void MainWindow::ChooseLanguage(bool german) {
 }
 
 bool MainWindow::ReadLanguage() {
-    const std::string value = m_settings.ReadSetting("Tiefbild", "Language", "100");
-    const engine::LeadingNumber number = engine::ParseLeadingNumber(value);
-    const auto base = number.overflow ? std::nullopt : engine::RoundToInt16(number.value);
-    if (base) text::SetLanguageBase(*base != 0 ? text::kEnglishBase : text::kGermanBase);
+    const std::optional<document::Language> language = document::ReadLanguage(m_settings);
+    if (language) {
+        text::SetLanguageBase(*language == document::Language::English ? text::kEnglishBase
+                                                                       : text::kGermanBase);
+    }
     // A number that does not fit leaves the base at German.
     const bool english = text::LanguageBase() != 0;
     m_toggles.english = english;
     m_toggles.german = !english;
     RefreshCommands();
-    return base.has_value();
+    return language.has_value();
 }
 
 }  // namespace tiefbild::ui

@@ -5,6 +5,7 @@
 #include "engine/steps.h"
 #include "platform/codec.h"
 #include "text/strings.h"
+#include "ui/failures.h"
 #include "ui/mainwindow.h"
 #include "ui/textbox.h"
 #include "ui/windowtools.h"
@@ -16,7 +17,7 @@ void MainWindow::Print() {
     if (!job || !job->printer) return;
     platform::Printer& printer = *job->printer;
     if (!printer.SetFont(QStringLiteral("Courier New"), 10, true)) {
-        ReportFailure(T(Text::CourierNewMissing), T(Text::PrintTitle));
+        Report(failure::CourierNewMissing(T(Text::PrintTitle)));
     } else {
         try {
             const bool steps = m_toggles.printSteps;

@@ -13,6 +13,7 @@
 #include "text/strings.h"
 #include "ui/aboutbox.h"
 #include "ui/changeleveldialog.h"
+#include "ui/failures.h"
 #include "ui/mainwindow.h"
 #include "ui/textbox.h"
 #include "ui/windowtools.h"
@@ -34,12 +35,9 @@ bool MainWindow::StartUp(const QStringList& arguments) {
         try {
             statement();
         } catch (const StartUpFailure& f) {
-            ReportFailure(QStringLiteral("Error Number %1, %2").arg(f.number).arg(f.description),
-                          QStringLiteral("Error on Loading"));
+            Report(failure::StartUp(f.number, f.description));
         } catch (const std::exception& e) {
-            ReportFailure(
-                QStringLiteral("Error Number 5, %1").arg(QString::fromLocal8Bit(e.what())),
-                QStringLiteral("Error on Loading"));
+            Report(failure::StartUp(5, QString::fromLocal8Bit(e.what())));
         }
     };
 
@@ -62,7 +60,7 @@ bool MainWindow::StartUp(const QStringList& arguments) {
     // 4. Font check: without Courier New (or a face made to its measure) the columns of a
     // stereogram do not line up.
     if (!platform::IsCourierNewCompatible(m_platform.ResolveFont(QStringLiteral("Courier New")))) {
-        ReportFailure(T(Text::CourierNewMissing), QStringLiteral("Tiefbild"));
+        Report(failure::CourierNewMissing(QStringLiteral("Tiefbild")));
         EndProgram();
         return false;
     }

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "document/inifile.h"
+#include "document/language.h"
 #include "document/recent.h"
 #include "tests/document/fillingdisk.h"
 
@@ -526,6 +527,32 @@ TEST(UserConfigDir, FollowsXdgConfigHomeElseHome) {
         EnvGuard xdg("XDG_CONFIG_HOME", c.xdg);
         EXPECT_EQ(UserConfigDir(), c.expected) << (c.xdg ? c.xdg : "(unset)");
     }
+}
+
+// The language setting as the start reads it, and as the Language menu writes it.
+TEST_F(SettingsFile, LanguageIsReadAsItWasAlwaysRead) {
+    const struct {
+        std::optional<const char*> stored;  // nullopt: no key
+        std::optional<Language> read;
+    } cases[] = {
+        {std::nullopt, Language::English}, {"100", Language::English}, {"0", Language::German},
+        {"0.4", Language::German},         {"0.6", Language::English}, {"7abc", Language::English},
+        {"abc", Language::German},         {"99999", std::nullopt},     {"-1", Language::English},
+    };
+    for (const auto& c : cases) {
+        Settings settings(Dir() / "language.ini");
+        if (c.stored) {
+            ASSERT_TRUE(settings.WriteSetting("Tiefbild", "Language", *c.stored));
+        }
+        EXPECT_EQ(ReadLanguage(settings), c.read) << c.stored.value_or("(none)");
+        fs::remove(Dir() / "language.ini");
+    }
+    Settings settings(File());
+    for (const Language language : {Language::German, Language::English}) {
+        ASSERT_TRUE(WriteLanguage(settings, language));
+        EXPECT_EQ(ReadLanguage(settings), language);
+    }
+    EXPECT_EQ(settings.ReadSetting("Tiefbild", "Language", ""), "100");
 }
 
 }  // namespace
