@@ -107,6 +107,39 @@ TEST(BuildCommand, SameSeedSameBytesAndAnyLineEnd) {
     EXPECT_NE(RunCommand({"--seed", "6"}, "0123\r\n4567\r\n").out, first.out);
 }
 
+// Bytes built before the pattern width became a choice, held so that no later change of the
+// builder moves the characters a seed gives: every level in every column, and a band of 9 that
+// reaches the last column.
+TEST(BuildCommand, SeedKeepsTheBytesItGaveBefore) {
+    const std::string map =
+        "0123456789012345678901234567890123456789012345678901234567899999\n"
+        "0000055555555550000000000999999999900000000000000000000000000000\n";
+    const std::string random =
+        "i\u00B6\u2018\u00CC\\\u00BEc\u00EF\u00CD2\u201Esdk*i\u00B6\u00CC\u00BE\u00EF2ski\u00CC"
+        "\u00EFski\u00CC\u00EFsi\u00EFk\u00CCsi\u00EFk\u00CCs\u00EF\u00CCiks\u00EF\u00CCiks\u00CCk"
+        "\u00EFis\u00CCk\u00EFiski\u00CC\u00EFski\u00CC\u00EFsi\u00EFk\u00CC\u00EFsi\u00EF\n"
+        "\u00B7\u00D9s\u2018\u00A6Wt\u02DCM\u00B5\u201D\u00FD\u00EF\u00E8)\u00B7\u00D9s\u2018\u00A6W"
+        "\u00FD\u00EF\u00E8)\u00B7\u00D9s\u2018\u00A6W\u00D9s\u2018\u00A6W\u00FD\u00EF\u00E8)\u00B7W"
+        "\u00FD\u00EF\u00E8)\u00B7W\u00FD\u00EF\u00E8\u00FD\u00EF\u00E8)\u00B7W\u00FD\u00EF\u00E8)"
+        "\u00B7W\u00FD\u00EF\u00E8\u00FD\u00EF\u00E8)\u00B7W\u00FD\u00EF\u00E8)\u00B7W\u00FD\u00EF\n";
+    const std::string word =
+        "Tiefbild-WortTifidWrTfdrrTfdrfrTdffrTdfTfrdTTfrdTrTfdrrTfdrfrTdffrTdfTfrdTfrdT\n"
+        "Tiefbild-WortTiefbirtTiefbirtfbirtTiefbiefbiefbieefbiefbiefbieefbiefbiefbieefb\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string out;
+    } cases[] = {
+        {{"--seed", "2026"}, random},
+        {{"--seed", "2026", "--word", "Tiefbild-Wort"}, word},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const RunResult r = RunCommand(c.args, map);
+        EXPECT_EQ(r.exit, kExitOk) << r.err;
+        EXPECT_EQ(r.out, c.out);
+    }
+}
+
 TEST(BuildCommand, BinaryInputBuildsLikeTheProgram) {
     std::mt19937 gen(3);
     std::uniform_int_distribution<int> byte(0, 255);
