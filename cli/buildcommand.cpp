@@ -38,6 +38,11 @@ constexpr std::string_view kUsage =
     "                of random characters; an empty WORD means random characters\n"
     "  --seed N      seed the random characters with N (0 to 2^64-1), so that the\n"
     "                same map gives the same bytes; without it, the time of day\n"
+    "  --period P    random characters repeat every P columns, 10 to 40 (15 without\n"
+    "                it; wider suits large print and wide screens): lines are\n"
+    "                P + 65 characters long. Reveal's --period is the same measure:\n"
+    "                a text built with --period P reads back with --period P\n"
+    "  --width W     the same as --period W-1\n"
     "  --crlf        end the output lines with CR LF instead of LF\n"
     "  --html        write a web page (HTML5, UTF-8) that shows the stereogram in\n"
     "                a monospace font, instead of plain lines\n"
@@ -53,7 +58,9 @@ constexpr std::string_view kUsage =
     "\n"
     "Reading options (with --reveal; without them, reveal works each out from the\n"
     "whole text, and --verbose tells what it found):\n"
-    "  --period P    the background's repeat distance, 4 to 40 (aa3d's step)\n"
+    "  --period P    the background's repeat distance, 4 to 40 (aa3d's step): 15\n"
+    "                for this program's random characters unless built with\n"
+    "                another --period, the word's length for a word\n"
     "  --width W     the same as --period W-1: 16 for this program's random\n"
     "                characters, the word's length + 1 for a word\n"
     "  --parallel    nearer areas repeat narrower (this program, aa3d)\n"
@@ -103,17 +110,19 @@ bool ApplySeed(BuildOptions& options, std::string_view value) {
     return true;
 }
 
+// The range of a period depends on the direction, so it is checked once all options are read.
 bool ApplyWidth(BuildOptions& options, std::string_view value) {
     int width = 0;
-    if (!ReadWholeNumber(value, engine::kMinRevealPeriod + 1, engine::kMaxRevealPeriod + 1, width))
-        return false;
-    options.period = width - 1;
+    if (!ReadWholeNumber(value, width)) return false;
+    options.period = width > 0 ? width - 1 : -1;  // no width below 1 is in any range
+    options.periodOption = "--width " + std::string(value);
     return true;
 }
 
 bool ApplyPeriod(BuildOptions& options, std::string_view value) {
-    return ReadWholeNumber(value, engine::kMinRevealPeriod, engine::kMaxRevealPeriod,
-                           options.period);
+    if (!ReadWholeNumber(value, options.period)) return false;
+    options.periodOption = "--period " + std::string(value);
+    return true;
 }
 
 // Options that exclude each other: the second of a pair given is the one refused.
@@ -165,9 +174,10 @@ const OptionSpec kOptions[] = {
 
 const OptionSpec* FindOption(std::string_view name) { return FindByName(kOptions, name); }
 
-// The options that shape how --reveal reads, and nothing else.
-constexpr std::string_view kRevealOnly[] = {"--width",     "--period",     "--parallel", "--cross",
-                                            "--from-left", "--from-right", "--verbose"};
+// The options that shape how --reveal reads, and nothing else. The period (--period, --width)
+// shapes both directions.
+constexpr std::string_view kRevealOnly[] = {"--parallel", "--cross", "--from-left", "--from-right",
+                                            "--verbose"};
 
 std::string ArgumentMessage(const ParsedArguments& parsed) {
     const std::string quoted = "'" + Shown(parsed.offending) + "'";
@@ -178,8 +188,19 @@ std::string ArgumentMessage(const ParsedArguments& parsed) {
                        "' exclude each other";
         }
     }
+    if (parsed.error == ArgumentError::BuildPeriod) {
+        return "option " + quoted + ": random characters repeat every " +
+               std::to_string(engine::kMinRandomPeriod) + " to " +
+               std::to_string(engine::kMaxRandomPeriod) + " columns (--width " +
+               std::to_string(engine::kMinRandomPeriod + 1) + " to " +
+               std::to_string(engine::kMaxRandomPeriod + 1) + "); " +
+               std::to_string(engine::kRandomPeriod) + " without it";
+    }
     if (parsed.error == ArgumentError::Conflict) {
         if (parsed.offending == "--title") return "option '--title' works only with --html";
+        if (parsed.offending == "--period" || parsed.offending == "--width")
+            return "option " + quoted + " works only with random characters; a word repeats "
+                   "at its own length";
         for (std::string_view name : kRevealOnly) {
             if (parsed.offending == name) return "option " + quoted + " works only with --reveal";
         }
@@ -253,7 +274,7 @@ private:
     using Code = std::array<char, 8>;
     static constexpr std::size_t kCodeLength = 7;
     // Five bytes per character at most, a line end, and room for the spare bytes of the copy.
-    static constexpr std::size_t kMaxLineBytes = engine::kMaxLine * 5 + 2 + sizeof(Code);
+    static constexpr std::size_t kMaxLineBytes = engine::kMaxBuiltLine * 5 + 2 + sizeof(Code);
 
     std::FILE* m_out;
     bool m_crlf;
@@ -580,6 +601,25 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
             return parsed;
         }
     }
+    BuildOptions& options = parsed.options;
+    if (!options.periodOption.empty()) {
+        const std::string_view name =
+            std::string_view(options.periodOption).substr(0, options.periodOption.find(' '));
+        if (options.reveal) {
+            if (options.period < engine::kMinRevealPeriod ||
+                options.period > engine::kMaxRevealPeriod) {
+                parsed.error = ArgumentError::BadValue;
+                parsed.offending = options.periodOption;
+            }
+        } else if (!options.word.empty()) {
+            parsed.error = ArgumentError::Conflict;
+            parsed.offending = name;
+        } else if (options.period < engine::kMinRandomPeriod ||
+                   options.period > engine::kMaxRandomPeriod) {
+            parsed.error = ArgumentError::BuildPeriod;
+            parsed.offending = options.periodOption;
+        }
+    }
     return parsed;
 }
 
@@ -630,12 +670,13 @@ int RunBuild(const std::vector<std::string>& args, std::FILE* in, std::FILE* out
     if (options.reveal) return RunReveal(options, input, inputName, out, err);
 
     engine::SeededRandom random(options.seed.value_or(engine::TimeOfDaySeed()));
-    engine::LineBuilder builder(word.word, random);
+    engine::LineBuilder builder(word.word, random,
+                                options.period == 0 ? engine::kRandomPeriod : options.period);
     auto writer = std::make_unique<LineWriter>(out, options.crlf, options.html);
     const std::string_view lineEnd = options.crlf ? "\r\n" : "\n";
     if (options.html) writer->WriteRaw(HtmlPageHead(options.title, lineEnd));
     engine::RowReader reader([&](const std::array<char, engine::kRowCells>& row) {
-        char line[engine::kMaxLine];
+        char line[engine::kMaxBuiltLine];
         writer->Write(line, builder.BuildLine(row, line));
     });
     engine::DepthFileNormaliser normaliser;

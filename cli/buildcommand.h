@@ -35,7 +35,11 @@ struct BuildOptions {
     bool crlf = false;
     bool help = false;
     bool reveal = false;
-    int period = 0;  // for --reveal, from --period P or --width W (P + 1); 0 finds it
+    // The background period, from --period P or --width W (P + 1), the same measure in both
+    // directions. Building: random characters repeat every P columns (0: the usual 15). Reveal:
+    // the text is read with period P (0 finds it).
+    int period = 0;
+    std::string periodOption;  // the option that set it, as given ("--width 12"), for messages
     engine::CopySide side = engine::CopySide::Either;
     engine::Viewing viewing = engine::Viewing::Either;
     bool verbose = false;
@@ -44,10 +48,12 @@ struct BuildOptions {
     std::string path = "-";
 };
 
-// Conflict: an option that makes no sense with the others (--width and the other reveal options
-// without --reveal, --word, --seed or --html with it, --title without --html). Exclusive: the
-// second given of two options that exclude each other (--width and --period, --parallel and
-// --cross, --from-left and --from-right).
+// Conflict: an option that makes no sense with the others (the reading options such as --verbose
+// without --reveal, --word, --seed or --html with it, --title without --html, a period with a
+// word, which sets its own). Exclusive: the second given of two options that exclude each other
+// (--width and --period, --parallel and --cross, --from-left and --from-right). BuildPeriod: a
+// period building cannot make (outside 10 to 40); one outside reveal's 4 to 40 is a BadValue
+// with --reveal.
 enum class ArgumentError {
     None,
     UnknownOption,
@@ -55,7 +61,8 @@ enum class ArgumentError {
     BadValue,
     ExtraOperand,
     Conflict,
-    Exclusive
+    Exclusive,
+    BuildPeriod
 };
 
 using ParsedArguments = Parsed<BuildOptions, ArgumentError>;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -137,6 +138,107 @@ TEST(BuildCommand, SeedKeepsTheBytesItGaveBefore) {
         const RunResult r = RunCommand(c.args, map);
         EXPECT_EQ(r.exit, kExitOk) << r.err;
         EXPECT_EQ(r.out, c.out);
+    }
+}
+
+// The lines of a built text in Windows-1252, one byte a column.
+std::vector<std::string> BuiltLines(const std::string& utf8) {
+    std::vector<std::string> lines;
+    const std::optional<std::string> bytes = text::Utf8ToCp1252(utf8);
+    EXPECT_TRUE(bytes.has_value()) << "the output is UTF-8 of Windows-1252 characters";
+    if (!bytes) return lines;
+    for (std::size_t pos = 0, end; (end = bytes->find('\n', pos)) != std::string::npos;
+         pos = end + 1)
+        lines.push_back(bytes->substr(pos, end - pos));
+    return lines;
+}
+
+// --period P: the background of random characters repeats every P columns on every line, each
+// of the 64 depth columns still gets its place (lines of P + 65), the usual period gives the
+// bytes it always gave, and reveal reads the text back with the same --period P.
+TEST(BuildCommand, PeriodSetsTheRandomRepeat) {
+    std::string map;
+    for (int row = 0; row < 24; ++row) {
+        for (int column = 0; column < engine::kRowCells; ++column) {
+            // Two areas side by side, the nearer one reaching the last column.
+            const bool raised = row >= 4 && row < 20 && column >= 8 && column < 30;
+            const bool nearer = row >= 8 && row < 16 && column >= 40;
+            map += nearer ? '9' : raised ? '4' : '0';
+        }
+        map += '\n';
+    }
+    const std::string usual = RunCommand({"--seed", "8"}, map).out;
+    EXPECT_EQ(RunCommand({"--seed", "8", "--period", "15"}, map).out, usual);
+    EXPECT_EQ(RunCommand({"--seed", "8", "--width=16"}, map).out, usual);
+    EXPECT_EQ(RunCommand({"--seed", "8", "--word", "", "--period", "15"}, map).out, usual);
+
+    for (const int period : {10, 11, 15, 16, 24, 39, 40}) {
+        SCOPED_TRACE("period " + std::to_string(period));
+        const std::string p = std::to_string(period);
+        const RunResult built = RunCommand({"--seed", "8", "--period", p}, map);
+        ASSERT_EQ(built.exit, kExitOk) << built.err;
+        EXPECT_EQ(RunCommand({"--seed", "8", "--width", std::to_string(period + 1)}, map).out,
+                  built.out);
+        const std::vector<std::string> lines = BuiltLines(built.out);
+        ASSERT_EQ(lines.size(), 24u);
+        for (std::size_t r = 0; r < lines.size(); ++r) {
+            ASSERT_EQ(lines[r].size(), static_cast<std::size_t>(period + 65)) << "line " << r;
+            // Flat rows repeat whole; the rest repeat up to where the raised area starts.
+            const std::size_t flatUpTo =
+                r < 4 || r >= 20 ? lines[r].size() : static_cast<std::size_t>(period + 9);
+            for (std::size_t j = static_cast<std::size_t>(period); j < flatUpTo; ++j)
+                ASSERT_EQ(lines[r][j], lines[r][j - static_cast<std::size_t>(period)])
+                    << "line " << r << " column " << j;
+        }
+        const RunResult revealed = RunCommand({"--reveal", "--period", p}, built.out);
+        ASSERT_EQ(revealed.exit, kExitOk) << revealed.err;
+        EXPECT_EQ(revealed.out, map);
+    }
+}
+
+TEST(BuildCommand, RefusesPeriodsItCannotBuild) {
+    const std::string range =
+        "': random characters repeat every 10 to 40 columns (--width 11 to 41); 15 without it";
+    const struct {
+        std::vector<std::string> args;
+        ArgumentError error;
+        std::string message;
+    } cases[] = {
+        {{"--period", "9"}, ArgumentError::BuildPeriod, "option '--period 9" + range},
+        {{"--period", "41"}, ArgumentError::BuildPeriod, "option '--period 41" + range},
+        {{"--period", "0"}, ArgumentError::BuildPeriod, "option '--period 0" + range},
+        {{"--period=-15"}, ArgumentError::BuildPeriod, "option '--period -15" + range},
+        {{"--period", "4"}, ArgumentError::BuildPeriod, "option '--period 4" + range},
+        {{"--width", "10"}, ArgumentError::BuildPeriod, "option '--width 10" + range},
+        {{"--width", "42"}, ArgumentError::BuildPeriod, "option '--width 42" + range},
+        {{"--width", "-2147483648"}, ArgumentError::BuildPeriod,
+         "option '--width -2147483648" + range},
+        {{"--period", "15x"}, ArgumentError::BadValue, "bad value in '--period 15x'"},
+        {{"--period", "99999999999"}, ArgumentError::BadValue, "bad value in '--period 99999999999'"},
+        {{"--period"}, ArgumentError::MissingValue, "option '--period' needs a value"},
+        {{"--word", "TextStereogram", "--period", "15"},
+         ArgumentError::Conflict,
+         "option '--period' works only with random characters; a word repeats at its own length"},
+        {{"--period", "15", "--width", "16"},
+         ArgumentError::Exclusive,
+         "options '--width' and '--period' exclude each other"},
+        // Reveal reads periods building cannot make, and no others.
+        {{"--reveal", "--period", "40"}, ArgumentError::None, ""},
+        {{"--reveal", "--period", "4"}, ArgumentError::None, ""},
+        {{"--reveal", "--period", "0"}, ArgumentError::BadValue, "bad value in '--period 0'"},
+        {{"--reveal", "--width", "0"}, ArgumentError::BadValue, "bad value in '--width 0'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        EXPECT_EQ(ParseArguments(c.args).error, c.error);
+        const RunResult r = RunCommand(c.args, "0123\n");
+        if (c.error == ArgumentError::None) {
+            EXPECT_EQ(r.exit, kExitOk) << r.err;
+            continue;
+        }
+        EXPECT_EQ(r.exit, kExitUsage);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "tiefbild-build: " + c.message + "\nTry 'tiefbild-build --help'.\n");
     }
 }
 
