@@ -43,6 +43,11 @@ constexpr std::string_view kUsage =
     "                P + 65 characters long. Reveal's --period is the same measure:\n"
     "                a text built with --period P reads back with --period P\n"
     "  --width W     the same as --period W-1\n"
+    "  --cross       build for viewers who cross their eyes: the map's depth turned\n"
+    "                round within its levels (d becomes lowest + highest - d), so\n"
+    "                raised stays raised for them; --reveal --cross reads it back.\n"
+    "                The whole map is held (64 bytes a row) until its levels are known\n"
+    "  --parallel    build for parallel (wall-eyed) viewing, as without --cross\n"
     "  --crlf        end the output lines with CR LF instead of LF\n"
     "  --html        write a web page (HTML5, UTF-8) that shows the stereogram in\n"
     "                a monospace font, instead of plain lines\n"
@@ -175,9 +180,8 @@ const OptionSpec kOptions[] = {
 const OptionSpec* FindOption(std::string_view name) { return FindByName(kOptions, name); }
 
 // The options that shape how --reveal reads, and nothing else. The period (--period, --width)
-// shapes both directions.
-constexpr std::string_view kRevealOnly[] = {"--parallel", "--cross", "--from-left", "--from-right",
-                                            "--verbose"};
+// and the viewing (--parallel, --cross) shape both directions.
+constexpr std::string_view kRevealOnly[] = {"--from-left", "--from-right", "--verbose"};
 
 std::string ArgumentMessage(const ParsedArguments& parsed) {
     const std::string quoted = "'" + Shown(parsed.offending) + "'";
@@ -675,9 +679,21 @@ int RunBuild(const std::vector<std::string>& args, std::FILE* in, std::FILE* out
     auto writer = std::make_unique<LineWriter>(out, options.crlf, options.html);
     const std::string_view lineEnd = options.crlf ? "\r\n" : "\n";
     if (options.html) writer->WriteRaw(HtmlPageHead(options.title, lineEnd));
-    engine::RowReader reader([&](const std::array<char, engine::kRowCells>& row) {
+    const auto buildRow = [&](const std::array<char, engine::kRowCells>& row) {
         char line[engine::kMaxBuiltLine];
         writer->Write(line, builder.BuildLine(row, line));
+    };
+    // Crossed depth is turned round within the whole map's levels, known only at its end.
+    const bool crossed = options.viewing == engine::Viewing::Cross;
+    std::vector<std::array<char, engine::kRowCells>> heldRows;
+    engine::LevelRange range;
+    engine::RowReader reader([&](const std::array<char, engine::kRowCells>& row) {
+        if (!crossed) {
+            buildRow(row);
+            return;
+        }
+        heldRows.push_back(row);
+        range.Add(row);
     });
     engine::DepthFileNormaliser normaliser;
     std::string chunk(kChunkSize, '\0');
@@ -699,6 +715,10 @@ int RunBuild(const std::vector<std::string>& args, std::FILE* in, std::FILE* out
     }
     normaliser.Finish();
     reader.Finish();
+    for (const auto& row : heldRows) {
+        if (writer->Failed()) break;
+        buildRow(engine::CrossedRow(row, range));
+    }
     if (options.html) writer->WriteRaw(HtmlPageTail(lineEnd));
     if (!writer->Flush()) {
         PrintLine(err, OutputError(writer->Error()));

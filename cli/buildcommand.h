@@ -1,8 +1,11 @@
 // The command-line builder: tiefbild-build [--word WORD] [--seed N] [--crlf] [FILE|-]. It reads a
 // depth-map file (standard input for "-" or no FILE) the way the program opens one, builds the
 // stereogram with the engine and writes its lines as UTF-8, each ending in LF, or CR LF with
-// --crlf; with --html [--title TEXT] they go into a web page instead (see htmlpage.h). The map is
-// streamed through in fixed-size pieces, so memory does not grow with it.
+// --crlf; with --html [--title TEXT] they go into a web page instead (see htmlpage.h). --period P
+// sets the random characters' period (10 to 40, 15 without it). The map is streamed through in
+// fixed-size pieces, so memory does not grow with it, except with --cross, which builds for
+// crossed eyes the map turned round within its levels (engine::CrossedRow) and so holds the
+// map's rows, 64 bytes each, until its last row has told its levels.
 // With --reveal it goes the other way: it reads a text stereogram (ours or another generator's;
 // UTF-8, or Windows-1252 bytes where a line is not UTF-8; CR LF, LF or CR) and writes the depth
 // map that built it, one row of digits (and '?' where nothing decides) per line, an empty row for
@@ -41,6 +44,7 @@ struct BuildOptions {
     int period = 0;
     std::string periodOption;  // the option that set it, as given ("--width 12"), for messages
     engine::CopySide side = engine::CopySide::Either;
+    // Building: Cross turns the depth round for crossed eyes. Reveal: the sign of the depth.
     engine::Viewing viewing = engine::Viewing::Either;
     bool verbose = false;
     bool html = false;               // a web page instead of plain lines

@@ -129,4 +129,20 @@ void RowReader::Emit() {
     m_open = false;
 }
 
+void LevelRange::Add(const std::array<char, kRowCells>& row) {
+    for (const char cell : row) {
+        lowest = std::min(lowest, DepthOf(cell));
+        highest = std::max(highest, DepthOf(cell));
+    }
+}
+
+std::array<char, kRowCells> CrossedRow(const std::array<char, kRowCells>& row,
+                                       const LevelRange& range) {
+    std::array<char, kRowCells> crossed;
+    const int sum = range.lowest + range.highest;
+    for (std::size_t i = 0; i < row.size(); ++i)
+        crossed[i] = static_cast<char>('0' + std::clamp(sum - DepthOf(row[i]), 0, 9));
+    return crossed;
+}
+
 }  // namespace tiefbild::engine

@@ -196,6 +196,70 @@ TEST(BuildCommand, PeriodSetsTheRandomRepeat) {
     }
 }
 
+// --cross builds for crossed eyes: reveal reads the text back as the map when told --cross, and
+// as the map turned round (the nearest level where the background was) when not; with a word
+// and a chosen period as well. Maps whose background is level 0, as drawn maps have.
+TEST(BuildCommand, CrossedBuildRevealsCrossed) {
+    std::ifstream file(std::string(TIEFBILD_EXAMPLES_DIR) + "/pyramid.txt", std::ios::binary);
+    ASSERT_TRUE(file);
+    std::string pyramid;
+    for (std::string line; std::getline(file, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        pyramid += line + std::string(static_cast<std::size_t>(engine::kRowCells) - line.size(),
+                                      '0') + "\n";
+    }
+    std::string areas;
+    for (int row = 0; row < 24; ++row) {
+        for (int column = 0; column < engine::kRowCells; ++column) {
+            const bool raised = row >= 4 && row < 20 && column >= 8 && column < 30;
+            const bool nearer = row >= 8 && row < 16 && column >= 40;
+            areas += nearer ? '9' : raised ? '4' : '0';
+        }
+        areas += '\n';
+    }
+    const auto turnedRound = [](const std::string& map) {
+        const char highest = *std::max_element(map.begin(), map.end());
+        std::string turned = map;
+        for (char& c : turned) {
+            if (c != '\n') c = static_cast<char>('0' + (highest - c));
+        }
+        return turned;
+    };
+    // Reveal's own limits (an edge may move by a column where two levels give the same
+    // characters) leave the pyramid's many edges a little short of whole.
+    const auto share = [](const std::string& revealed, const std::string& map) {
+        std::size_t right = 0;
+        for (std::size_t i = 0; i < std::min(revealed.size(), map.size()); ++i)
+            right += revealed[i] == map[i];
+        return revealed.size() == map.size() ? 100.0 * static_cast<double>(right) /
+                                                   static_cast<double>(map.size())
+                                             : 0.0;
+    };
+    const struct {
+        std::string name;
+        const std::string& map;
+        std::vector<std::string> build;
+        double least;  // percent of the cells revealed right
+    } cases[] = {
+        {"pyramid", pyramid, {"--seed", "4", "--cross"}, 99.0},
+        {"areas", areas, {"--seed", "4", "--cross"}, 100.0},
+        {"areas, period 24", areas, {"--seed", "4", "--cross", "--period", "24"}, 100.0},
+        {"pyramid, word", pyramid, {"--cross", "--word", "TextStereogram"}, 98.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult built = RunCommand(c.build, c.map);
+        ASSERT_EQ(built.exit, kExitOk) << built.err;
+        EXPECT_NE(built.out, RunCommand({"--seed", "4"}, c.map).out);
+        EXPECT_GE(share(RunCommand({"--reveal", "--cross"}, built.out).out, c.map), c.least);
+        EXPECT_GE(share(RunCommand({"--reveal", "--parallel"}, built.out).out, turnedRound(c.map)),
+                  c.least);
+    }
+    // --parallel is the usual build.
+    EXPECT_EQ(RunCommand({"--seed", "4", "--parallel"}, areas).out,
+              RunCommand({"--seed", "4"}, areas).out);
+}
+
 TEST(BuildCommand, RefusesPeriodsItCannotBuild) {
     const std::string range =
         "': random characters repeat every 10 to 40 columns (--width 11 to 41); 15 without it";
@@ -402,6 +466,7 @@ TEST(BuildCommand, StopsWritingAtTheFirstFailedWrite) {
         {{"--seed", "1"}, map},
         {{"--seed", "1", "--crlf"}, map},
         {{"--seed", "1", "--html"}, map},
+        {{"--seed", "1", "--cross", "--period", "40"}, map},
         {{"--reveal"}, stereogram},
         {{"--help"}, ""},
     };

@@ -117,7 +117,10 @@ TEST(RevealCommand, WidthOptionAndArguments) {
         {{"--period", "16", "--word", "TextStereogram"},
          ArgumentError::Conflict,
          "option '--period' works only with random characters; a word repeats at its own length"},
-        {{"--cross"}, ArgumentError::Conflict, "option '--cross' works only with --reveal"},
+        // The viewing shapes building too (see BuildCommand.CrossedBuildRevealsCrossed).
+        {{"--cross", "--parallel"},
+         ArgumentError::Exclusive,
+         "options '--parallel' and '--cross' exclude each other"},
         {{"--from-right"},
          ArgumentError::Conflict,
          "option '--from-right' works only with --reveal"},
