@@ -12,6 +12,7 @@
 #include "cli/arguments.h"
 #include "cli/mapmaker.h"
 #include "document/files.h"
+#include "engine/depthmap.h"
 
 namespace tiefbild::cli {
 
@@ -21,9 +22,9 @@ constexpr std::string_view kProgram = "tiefbild-map";
 
 constexpr std::string_view kSynopsis =
     "Usage: tiefbild-map --text WORDS [--text WORDS]... [--level N] [--font FAMILY]\n"
-    "                    [--columns N] [-o FILE] [--crlf]\n"
+    "                    [--columns N] [-o FILE] [--crlf] [--cross]\n"
     "   or: tiefbild-map IMAGE|- [--columns N] [--rows N] [--invert] [--near L] [--far L]\n"
-    "                    [-o FILE] [--crlf]\n";
+    "                    [-o FILE] [--crlf] [--cross]\n";
 
 constexpr std::string_view kHelp =
     "Make a depth map for tiefbild-build and Tiefbild from words or from a picture,\n"
@@ -56,6 +57,10 @@ constexpr std::string_view kHelp =
     "                 with --rows alone, the columns that keep its shape)\n"
     "  -o FILE        write the map to FILE instead of standard output\n"
     "  --crlf         end the rows with CR LF instead of LF\n"
+    "  --cross        a map for viewers who cross their eyes: its levels turned\n"
+    "                 round (d becomes lowest + highest - d of the map's levels),\n"
+    "                 so what is raised stays raised for them; the same as\n"
+    "                 tiefbild-build --cross does with a 64-column map\n"
     "  --help         show this help and exit\n"
     "  --version      show the version and exit (as the first argument)\n"
     "\n"
@@ -108,6 +113,7 @@ const MapOptionSpec kMapOptions[] = {
     {"-o", true, Form::Both,
      [](MapOptions& o, std::string_view v) { return ReadNonEmpty(v, o.outputPath); }},
     {"--crlf", false, Form::Both, [](MapOptions& o, std::string_view) { return o.crlf = true; }},
+    {"--cross", false, Form::Both, [](MapOptions& o, std::string_view) { return o.cross = true; }},
     {"--help", false, Form::Both, [](MapOptions& o, std::string_view) { return o.help = true; }},
     {"-h", false, Form::Both, [](MapOptions& o, std::string_view) { return o.help = true; }},
 };
@@ -350,6 +356,15 @@ int RunMap(const std::vector<std::string>& args, std::FILE* in, std::FILE* out, 
         if (result.error != MapError::None) {
             PrintFailure(err, shownPath, PictureFailure(result));
             return kExitIo;
+        }
+    }
+
+    if (options.cross) {
+        engine::LevelRange range;
+        for (const std::string& row : result.rows) range.Add(row);
+        for (std::string& row : result.rows) {
+            for (char& cell : row)
+                cell = static_cast<char>('0' + engine::CrossedDepth(engine::DepthOf(cell), range));
         }
     }
 

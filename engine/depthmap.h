@@ -76,9 +76,12 @@ struct LevelRange {
     int highest = 0;
 
     void Add(const std::array<char, kRowCells>& row);
+    void Add(std::string_view cells);
 };
 
 std::array<char, kRowCells> CrossedRow(const std::array<char, kRowCells>& row,
                                        const LevelRange& range);
+// The same for one depth of the range.
+int CrossedDepth(int depth, const LevelRange& range);
 
 }  // namespace tiefbild::engine
