@@ -2,7 +2,8 @@
 // writes it as rows of digits, each ending in LF, or CR LF with --crlf, to standard output or to
 // the file named with -o.
 //
-//   tiefbild-map --text WORDS [--text WORDS]... [--level N] [--font FAMILY] [--columns N]
+//   tiefbild-map --text WORDS [--text WORDS]... [--level N] [--margin N] [--font FAMILY]
+//                [--columns N]
 //   tiefbild-map IMAGE|- [--columns N] [--rows N] [--invert] [--near L] [--far L]
 //
 // Both forms take [-o FILE] [--crlf] [--cross]. IMAGE "-" reads the picture from standard input.
@@ -27,6 +28,7 @@ namespace tiefbild::cli {
 struct MapOptions {
     std::vector<std::string> texts;  // UTF-8, one line of letters each
     int level = kDefaultTextLevel;
+    int margin = kDefaultTextMargin;
     std::string fontFamily;
     int columns = 0;  // 0: not given
     int rows = 0;     // 0: not given

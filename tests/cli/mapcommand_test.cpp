@@ -59,8 +59,13 @@ protected:
 TEST(MapArguments, ParsesBothForms) {
     ParsedMapArguments p =
         ParseMapArguments({"--text", "HALLO", "--text=WELT", "--level", "7", "--font",
-                           "Liberation Sans", "--columns=40", "-o", "map.txt", "--crlf"});
+                           "Liberation Sans", "--columns=40", "-o", "map.txt", "--crlf",
+                           "--margin", "0", "--cross"});
     ASSERT_EQ(p.error, MapArgumentError::None);
+    EXPECT_EQ(p.options.margin, 0);
+    EXPECT_TRUE(p.options.cross);
+    EXPECT_EQ(ParseMapArguments({"--text", "A"}).options.margin, kDefaultTextMargin);
+    EXPECT_FALSE(ParseMapArguments({"--text", "A"}).options.cross);
     EXPECT_EQ(p.options.texts, (std::vector<std::string>{"HALLO", "WELT"}));
     EXPECT_EQ(p.options.level, 7);
     EXPECT_EQ(p.options.fontFamily, "Liberation Sans");
@@ -130,6 +135,16 @@ TEST(MapArguments, BadArgumentsPrintUsage) {
         {{"p.png", "--font", "Sans"},
          MapArgumentError::Conflict,
          "option '--font' works only with --text"},
+        {{"p.png", "--margin", "3"},
+         MapArgumentError::Conflict,
+         "option '--margin' works only with --text"},
+        {{"--text", "A", "--margin", "33"},
+         MapArgumentError::BadValue,
+         "bad value in '--margin 33'"},
+        {{"--text", "A", "--margin", "-1"},
+         MapArgumentError::BadValue,
+         "bad value in '--margin -1'"},
+        {{"--text", "A", "--cross=1"}, MapArgumentError::BadValue, "bad value in '--cross=1'"},
         // What was typed stays on the message's one line, in the terminal's encoding.
         {{"--bogus\n\x1B[2J"},
          MapArgumentError::UnknownOption,
@@ -486,6 +501,8 @@ TEST(MapWords, ComeBackThroughRevealAlmostWhole) {
     } cases[] = {
         {"HI", {QStringLiteral("HI")}},
         {"two lines", {QStringLiteral("TIEF"), QStringLiteral("BILD")}},
+        // The README's example: its O used to end at the stereogram's edge.
+        {"HALLO", {QStringLiteral("HALLO")}},
     };
     for (const auto& c : cases) {
         const MapResult map = MapFromText(c.lines, {});
