@@ -46,7 +46,7 @@ constexpr std::string_view kUsage =
     "  --cross       build for viewers who cross their eyes: the map's depth turned\n"
     "                round within its levels (d becomes lowest + highest - d), so\n"
     "                raised stays raised for them; --reveal --cross reads it back.\n"
-    "                The whole map is held (64 bytes a row) until its levels are known\n"
+    "                The map is held (64 bytes a row) until its levels are known\n"
     "  --parallel    build for parallel (wall-eyed) viewing, as without --cross\n"
     "  --crlf        end the output lines with CR LF instead of LF\n"
     "  --html        write a web page (HTML5, UTF-8) that shows the stereogram in\n"
