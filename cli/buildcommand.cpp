@@ -203,7 +203,8 @@ std::string ArgumentMessage(const ParsedArguments& parsed) {
     if (parsed.error == ArgumentError::Conflict) {
         if (parsed.offending == "--title") return "option '--title' works only with --html";
         if (parsed.offending == "--period" || parsed.offending == "--width")
-            return "option " + quoted + " works only with random characters; a word repeats "
+            return "option " + quoted +
+                   " works only with random characters; a word repeats "
                    "at its own length";
         for (std::string_view name : kRevealOnly) {
             if (parsed.offending == name) return "option " + quoted + " works only with --reveal";

@@ -78,7 +78,7 @@ struct TextMapOptions {
     int level = kDefaultTextLevel;  // 1..9
     int columns = kMaxMapColumns;
     int margin = kDefaultTextMargin;  // at each side, at most columns / 4
-    QString fontFamily;  // empty for the default bold sans
+    QString fontFamily;               // empty for the default bold sans
 };
 
 // Needs a QGuiApplication, as fonts do.

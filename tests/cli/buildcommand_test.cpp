@@ -119,10 +119,13 @@ TEST(BuildCommand, SeedKeepsTheBytesItGaveBefore) {
         "i\u00B6\u2018\u00CC\\\u00BEc\u00EF\u00CD2\u201Esdk*i\u00B6\u00CC\u00BE\u00EF2ski\u00CC"
         "\u00EFski\u00CC\u00EFsi\u00EFk\u00CCsi\u00EFk\u00CCs\u00EF\u00CCiks\u00EF\u00CCiks\u00CCk"
         "\u00EFis\u00CCk\u00EFiski\u00CC\u00EFski\u00CC\u00EFsi\u00EFk\u00CC\u00EFsi\u00EF\n"
-        "\u00B7\u00D9s\u2018\u00A6Wt\u02DCM\u00B5\u201D\u00FD\u00EF\u00E8)\u00B7\u00D9s\u2018\u00A6W"
-        "\u00FD\u00EF\u00E8)\u00B7\u00D9s\u2018\u00A6W\u00D9s\u2018\u00A6W\u00FD\u00EF\u00E8)\u00B7W"
+        "\u00B7\u00D9s\u2018\u00A6Wt\u02DCM\u00B5\u201D\u00FD\u00EF\u00E8)"
+        "\u00B7\u00D9s\u2018\u00A6W"
+        "\u00FD\u00EF\u00E8)\u00B7\u00D9s\u2018\u00A6W\u00D9s\u2018\u00A6W\u00FD\u00EF\u00E8)"
+        "\u00B7W"
         "\u00FD\u00EF\u00E8)\u00B7W\u00FD\u00EF\u00E8\u00FD\u00EF\u00E8)\u00B7W\u00FD\u00EF\u00E8)"
-        "\u00B7W\u00FD\u00EF\u00E8\u00FD\u00EF\u00E8)\u00B7W\u00FD\u00EF\u00E8)\u00B7W\u00FD\u00EF\n";
+        "\u00B7W\u00FD\u00EF\u00E8\u00FD\u00EF\u00E8)\u00B7W\u00FD\u00EF\u00E8)"
+        "\u00B7W\u00FD\u00EF\n";
     const std::string word =
         "Tiefbild-WortTifidWrTfdrrTfdrfrTdffrTdfTfrdTTfrdTrTfdrrTfdrfrTdffrTdfTfrdTfrdT\n"
         "Tiefbild-WortTiefbirtTiefbirtfbirtTiefbiefbiefbieefbiefbiefbieefbiefbiefbieefb\n";
@@ -205,8 +208,9 @@ TEST(BuildCommand, CrossedBuildRevealsCrossed) {
     std::string pyramid;
     for (std::string line; std::getline(file, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        pyramid += line + std::string(static_cast<std::size_t>(engine::kRowCells) - line.size(),
-                                      '0') + "\n";
+        pyramid += line +
+                   std::string(static_cast<std::size_t>(engine::kRowCells) - line.size(), '0') +
+                   "\n";
     }
     std::string areas;
     for (int row = 0; row < 24; ++row) {
@@ -231,9 +235,9 @@ TEST(BuildCommand, CrossedBuildRevealsCrossed) {
         std::size_t right = 0;
         for (std::size_t i = 0; i < std::min(revealed.size(), map.size()); ++i)
             right += revealed[i] == map[i];
-        return revealed.size() == map.size() ? 100.0 * static_cast<double>(right) /
-                                                   static_cast<double>(map.size())
-                                             : 0.0;
+        return revealed.size() == map.size()
+                   ? 100.0 * static_cast<double>(right) / static_cast<double>(map.size())
+                   : 0.0;
     };
     const struct {
         std::string name;
@@ -275,10 +279,13 @@ TEST(BuildCommand, RefusesPeriodsItCannotBuild) {
         {{"--period", "4"}, ArgumentError::BuildPeriod, "option '--period 4" + range},
         {{"--width", "10"}, ArgumentError::BuildPeriod, "option '--width 10" + range},
         {{"--width", "42"}, ArgumentError::BuildPeriod, "option '--width 42" + range},
-        {{"--width", "-2147483648"}, ArgumentError::BuildPeriod,
+        {{"--width", "-2147483648"},
+         ArgumentError::BuildPeriod,
          "option '--width -2147483648" + range},
         {{"--period", "15x"}, ArgumentError::BadValue, "bad value in '--period 15x'"},
-        {{"--period", "99999999999"}, ArgumentError::BadValue, "bad value in '--period 99999999999'"},
+        {{"--period", "99999999999"},
+         ArgumentError::BadValue,
+         "bad value in '--period 99999999999'"},
         {{"--period"}, ArgumentError::MissingValue, "option '--period' needs a value"},
         {{"--word", "TextStereogram", "--period", "15"},
          ArgumentError::Conflict,
@@ -463,12 +470,9 @@ TEST(BuildCommand, StopsWritingAtTheFirstFailedWrite) {
         std::vector<std::string> args;
         std::string input;
     } modes[] = {
-        {{"--seed", "1"}, map},
-        {{"--seed", "1", "--crlf"}, map},
-        {{"--seed", "1", "--html"}, map},
-        {{"--seed", "1", "--cross", "--period", "40"}, map},
-        {{"--reveal"}, stereogram},
-        {{"--help"}, ""},
+        {{"--seed", "1"}, map},           {{"--seed", "1", "--crlf"}, map},
+        {{"--seed", "1", "--html"}, map}, {{"--seed", "1", "--cross", "--period", "40"}, map},
+        {{"--reveal"}, stereogram},       {{"--help"}, ""},
     };
     for (const auto& mode : modes) {
         const RunResult whole = RunCommand(mode.args, mode.input);

@@ -57,10 +57,9 @@ protected:
 };
 
 TEST(MapArguments, ParsesBothForms) {
-    ParsedMapArguments p =
-        ParseMapArguments({"--text", "HALLO", "--text=WELT", "--level", "7", "--font",
-                           "Liberation Sans", "--columns=40", "-o", "map.txt", "--crlf",
-                           "--margin", "0", "--cross"});
+    ParsedMapArguments p = ParseMapArguments({"--text", "HALLO", "--text=WELT", "--level", "7",
+                                              "--font", "Liberation Sans", "--columns=40", "-o",
+                                              "map.txt", "--crlf", "--margin", "0", "--cross"});
     ASSERT_EQ(p.error, MapArgumentError::None);
     EXPECT_EQ(p.options.margin, 0);
     EXPECT_TRUE(p.options.cross);
@@ -488,8 +487,7 @@ TEST(MapWords, CrossedComeBackThroughCrossedReveal) {
             rows.push_back(text.substr(at, end - at));
         return rows;
     };
-    const double share =
-        RevealedShare(rows(crossed.out), rows(plain.out), {"--reveal", "--cross"});
+    const double share = RevealedShare(rows(crossed.out), rows(plain.out), {"--reveal", "--cross"});
     std::printf("[ figure   ] HI crossed: %.1f%% revealed right\n", share * 100);
     EXPECT_GE(share, 0.95);
 }

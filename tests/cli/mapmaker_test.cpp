@@ -58,11 +58,16 @@ TEST(TextMap, LettersFillTheColumnsCentredBetweenBlankRows) {
         int margin;  // asked for
         int free;    // columns left at each side
     } cases[] = {
-        {"HI", 64, 5, 0, 0},        {"HALLO", 64, 7, 0, 0},
-        {"Tiefbild", 64, 9, 0, 0},  {"HI", 20, 1, 0, 0},
-        {"HI", 64, 5, kDefaultTextMargin, 15},  {"HALLO", 64, 4, kDefaultTextMargin, 15},
-        {"Tiefbild", 64, 9, kDefaultTextMargin, 15}, {"HI", 40, 4, kDefaultTextMargin, 10},
-        {"HI", 20, 1, 3, 3},        {"HALLO", 64, 4, 40, 16},
+        {"HI", 64, 5, 0, 0},
+        {"HALLO", 64, 7, 0, 0},
+        {"Tiefbild", 64, 9, 0, 0},
+        {"HI", 20, 1, 0, 0},
+        {"HI", 64, 5, kDefaultTextMargin, 15},
+        {"HALLO", 64, 4, kDefaultTextMargin, 15},
+        {"Tiefbild", 64, 9, kDefaultTextMargin, 15},
+        {"HI", 40, 4, kDefaultTextMargin, 10},
+        {"HI", 20, 1, 3, 3},
+        {"HALLO", 64, 4, 40, 16},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(c.columns) + ", margin " +

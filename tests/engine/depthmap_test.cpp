@@ -162,7 +162,8 @@ TEST(DepthMap, CrossedRowTurnsDepthRoundWithinTheMapsLevels) {
         // A flat row in a map with depth elsewhere is turned round too.
         {{"", "22"}, {std::string(kRowCells, '2'), "00" + std::string(62, '2')}},
         // Every cell raised: the lowest level is 3, and only the range is turned round.
-        {{full, "7777" + full.substr(4)}, {std::string(kRowCells, '7'), "3333" + std::string(60, '7')}},
+        {{full, "7777" + full.substr(4)},
+         {std::string(kRowCells, '7'), "3333" + std::string(60, '7')}},
         {{"x9"}, {"90" + std::string(62, '9')}},
     };
     for (const auto& c : cases) {

@@ -307,9 +307,8 @@ void CheckStereogram(const Run& run, const cli::BuildOptions& options, const std
         engine::LineBuilder builder(word, random, period);
         std::string expected;
         for (const auto& row : mapRows) {
-            expected += builder.BuildLine(options.viewing == engine::Viewing::Cross
-                                              ? engine::CrossedRow(row, range)
-                                              : row);
+            expected += builder.BuildLine(
+                options.viewing == engine::Viewing::Cross ? engine::CrossedRow(row, range) : row);
             expected += '\n';
         }
         FUZZ_CHECK(lf == text::Cp1252ToUtf8(expected), "not the engine's text: " + run.Where());
