@@ -10,6 +10,7 @@
 
 #include "cli/arguments.h"
 #include "cli/htmlpage.h"
+#include "cli/svgpicture.h"
 #include "engine/builder.h"
 #include "engine/depthfile.h"
 #include "engine/depthmap.h"
@@ -53,6 +54,9 @@ constexpr std::string_view kUsage =
     "                a monospace font, instead of plain lines\n"
     "  --title TEXT  with --html: the page's title (UTF-8 without control\n"
     "                characters); Tiefbild without it\n"
+    "  --svg         write an SVG picture of the stereogram instead of plain lines:\n"
+    "                dark bold monospace text on white, two guide dots one period\n"
+    "                apart above it; the map is held (64 bytes a row) for its size\n"
     "  --reveal      read a text stereogram, this program's or another's (UTF-8, or\n"
     "                Windows-1252 where a line is not UTF-8; lines of up to 4096\n"
     "                characters) and write the depth map that built it: one row of\n"
@@ -132,7 +136,10 @@ bool ApplyPeriod(BuildOptions& options, std::string_view value) {
 
 // Options that exclude each other: the second of a pair given is the one refused.
 constexpr std::pair<std::string_view, std::string_view> kExclusive[] = {
-    {"--width", "--period"}, {"--parallel", "--cross"}, {"--from-left", "--from-right"}};
+    {"--width", "--period"},
+    {"--parallel", "--cross"},
+    {"--from-left", "--from-right"},
+    {"--html", "--svg"}};
 
 const OptionSpec kOptions[] = {
     {"--word", true,
@@ -167,6 +174,7 @@ const OptionSpec kOptions[] = {
      }},
     {"--verbose", false, [](BuildOptions& o, std::string_view) { return o.verbose = true; }},
     {"--html", false, [](BuildOptions& o, std::string_view) { return o.html = true; }},
+    {"--svg", false, [](BuildOptions& o, std::string_view) { return o.svg = true; }},
     {"--title", true,
      [](BuildOptions& o, std::string_view v) {
          o.title = v;
@@ -589,7 +597,7 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
     // build makes, and a title needs a page.
     std::vector<std::string_view> misplaced =
         parsed.options.reveal
-            ? std::vector<std::string_view>{"--word", "--seed", "--html"}
+            ? std::vector<std::string_view>{"--word", "--seed", "--html", "--svg"}
             : std::vector<std::string_view>(std::begin(kRevealOnly), std::end(kRevealOnly));
     if (!parsed.options.html) misplaced.push_back("--title");
     for (std::string_view name : misplaced) {
@@ -685,11 +693,12 @@ int RunBuild(const std::vector<std::string>& args, std::FILE* in, std::FILE* out
         writer->Write(line, builder.BuildLine(row, line));
     };
     // Crossed depth is turned round within the whole map's levels, known only at its end.
+    // A picture's size, too, is known only at the map's end.
     const bool crossed = options.viewing == engine::Viewing::Cross;
     std::vector<std::array<char, engine::kRowCells>> heldRows;
     engine::LevelRange range;
     engine::RowReader reader([&](const std::array<char, engine::kRowCells>& row) {
-        if (!crossed) {
+        if (!crossed && !options.svg) {
             buildRow(row);
             return;
         }
@@ -716,10 +725,28 @@ int RunBuild(const std::vector<std::string>& args, std::FILE* in, std::FILE* out
     }
     normaliser.Finish();
     reader.Finish();
-    for (const auto& row : heldRows) {
-        if (writer->Failed()) break;
-        buildRow(engine::CrossedRow(row, range));
+    SvgLayout layout;
+    if (options.svg) {
+        layout.rows = static_cast<int>(heldRows.size());
+        layout.columns = builder.LineLength();
+        // The background repeats every Width() - 1 columns: the period, or a word's length.
+        layout.period = builder.Width() - 1;
+        writer->WriteRaw(SvgHead(layout));
     }
+    int row = 0;
+    for (const auto& held : heldRows) {
+        if (writer->Failed()) break;
+        const auto depths = crossed ? engine::CrossedRow(held, range) : held;
+        if (!options.svg) {
+            buildRow(depths);
+            continue;
+        }
+        char line[engine::kMaxBuiltLine];
+        const int length = builder.BuildLine(depths, line);
+        writer->WriteRaw(
+            SvgLine(layout, row++, std::string_view(line, static_cast<std::size_t>(length))));
+    }
+    if (options.svg) writer->WriteRaw(SvgTail());
     if (options.html) writer->WriteRaw(HtmlPageTail(lineEnd));
     if (!writer->Flush()) {
         PrintLine(err, OutputError(writer->Error()));

@@ -1,7 +1,9 @@
 // The command-line builder: tiefbild-build [--word WORD] [--seed N] [--crlf] [FILE|-]. It reads a
 // depth-map file (standard input for "-" or no FILE) the way the program opens one, builds the
 // stereogram with the engine and writes its lines as UTF-8, each ending in LF, or CR LF with
-// --crlf; with --html [--title TEXT] they go into a web page instead (see htmlpage.h). --period P
+// --crlf; with --html [--title TEXT] they go into a web page instead (see htmlpage.h), with --svg
+// into an SVG picture, whose size needs the rows first, so the map's rows are held, 64 bytes
+// each, as with --cross below (see svgpicture.h). --period P
 // sets the random characters' period (10 to 40, 15 without it). The map is streamed through in
 // fixed-size pieces, so memory does not grow with it, except with --cross, which builds for
 // crossed eyes the map turned round within its levels (engine::CrossedRow) and so holds the
@@ -48,6 +50,7 @@ struct BuildOptions {
     engine::Viewing viewing = engine::Viewing::Either;
     bool verbose = false;
     bool html = false;               // a web page instead of plain lines
+    bool svg = false;                // an SVG picture instead of plain lines (see svgpicture.h)
     std::string title = "Tiefbild";  // UTF-8, the web page's title
     std::string path = "-";
 };

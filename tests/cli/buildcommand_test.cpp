@@ -470,9 +470,13 @@ TEST(BuildCommand, StopsWritingAtTheFirstFailedWrite) {
         std::vector<std::string> args;
         std::string input;
     } modes[] = {
-        {{"--seed", "1"}, map},           {{"--seed", "1", "--crlf"}, map},
-        {{"--seed", "1", "--html"}, map}, {{"--seed", "1", "--cross", "--period", "40"}, map},
-        {{"--reveal"}, stereogram},       {{"--help"}, ""},
+        {{"--seed", "1"}, map},
+        {{"--seed", "1", "--crlf"}, map},
+        {{"--seed", "1", "--html"}, map},
+        {{"--seed", "1", "--cross", "--period", "40"}, map},
+        {{"--seed", "1", "--svg"}, map},
+        {{"--reveal"}, stereogram},
+        {{"--help"}, ""},
     };
     for (const auto& mode : modes) {
         const RunResult whole = RunCommand(mode.args, mode.input);

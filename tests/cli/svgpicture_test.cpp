@@ -150,6 +150,48 @@ TEST(SvgPicture, GuideDotsStandOnePeriodApartAboveTheCentre) {
         EXPECT_NE(e.name, QStringLiteral("circle"));
 }
 
+// tiefbild-build --svg: the picture holds exactly the plain output's lines, and its dots stand
+// one background period apart: the period asked for, or a word's length.
+TEST(SvgPicture, BuilderWritesThePlainLinesAsAPicture) {
+    std::string map;
+    for (int row = 0; row < 30; ++row)
+        map += row > 5 && row < 20 ? "0000000044444444444444440000009999999999\n" : "\n";
+    const struct {
+        std::vector<std::string> args;
+        int period;
+    } cases[] = {
+        {{"--seed", "3"}, 15},
+        {{"--seed", "3", "--period", "24"}, 24},
+        {{"--seed", "3", "--cross", "--period", "10"}, 10},
+        {{"--word", "TextStereogram"}, 14},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const RunResult plain = RunCommand(c.args, map);
+        std::vector<std::string> svgArgs = c.args;
+        svgArgs.push_back("--svg");
+        const RunResult svg = RunCommand(svgArgs, map);
+        ASSERT_EQ(svg.exit, kExitOk) << svg.err;
+        std::vector<std::string> lines;
+        for (std::size_t at = 0, end; (end = plain.out.find('\n', at)) != std::string::npos;
+             at = end + 1)
+            lines.push_back(plain.out.substr(at, end - at));
+        std::vector<std::string> texts;
+        std::vector<double> dots;
+        for (const Element& e : Elements(svg.out)) {
+            if (e.name == QStringLiteral("text")) texts.push_back(e.text.toStdString());
+            if (e.name == QStringLiteral("circle")) dots.push_back(e.Number("cx"));
+        }
+        EXPECT_EQ(texts, lines);
+        SvgLayout layout;
+        ASSERT_EQ(dots.size(), 2u);
+        EXPECT_NEAR(dots[1] - dots[0], c.period * SvgCellWidth(layout), 0.011);
+    }
+    EXPECT_EQ(ParseArguments({"--html", "--svg"}).error, ArgumentError::Exclusive);
+    EXPECT_EQ(ParseArguments({"--reveal", "--svg"}).error, ArgumentError::Conflict);
+    EXPECT_EQ(ParseArguments({"--svg", "--title", "x"}).error, ArgumentError::Conflict);
+}
+
 TEST(SvgPicture, DefaultSizeMakesEightyColumnsAbout1200PixelsWide) {
     const SvgLayout layout;
     EXPECT_NEAR(80 * SvgCellWidth(layout), 1200, 30);
