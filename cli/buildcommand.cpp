@@ -57,6 +57,10 @@ constexpr std::string_view kUsage =
     "  --svg         write an SVG picture of the stereogram instead of plain lines:\n"
     "                dark bold monospace text on white, two guide dots one period\n"
     "                apart above it; the map is held (64 bytes a row) for its size\n"
+    "  --dark        with --svg: light text on a dark ground\n"
+    "  --no-guides   with --svg: no guide dots\n"
+    "  --cell-height PX  with --svg: the height of a line in pixels, 8 to 200\n"
+    "                (29 without it: 80 columns are about 1200 pixels wide)\n"
     "  --reveal      read a text stereogram, this program's or another's (UTF-8, or\n"
     "                Windows-1252 where a line is not UTF-8; lines of up to 4096\n"
     "                characters) and write the depth map that built it: one row of\n"
@@ -134,6 +138,9 @@ bool ApplyPeriod(BuildOptions& options, std::string_view value) {
     return true;
 }
 
+// A cell of the picture in pixels: from a line that can still be read to one of a poster.
+constexpr int kMinCellHeight = 8, kMaxCellHeight = 200;
+
 // Options that exclude each other: the second of a pair given is the one refused.
 constexpr std::pair<std::string_view, std::string_view> kExclusive[] = {
     {"--width", "--period"},
@@ -175,6 +182,19 @@ const OptionSpec kOptions[] = {
     {"--verbose", false, [](BuildOptions& o, std::string_view) { return o.verbose = true; }},
     {"--html", false, [](BuildOptions& o, std::string_view) { return o.html = true; }},
     {"--svg", false, [](BuildOptions& o, std::string_view) { return o.svg = true; }},
+    {"--dark", false, [](BuildOptions& o, std::string_view) { return o.dark = true; }},
+    {"--no-guides", false,
+     [](BuildOptions& o, std::string_view) {
+         o.guides = false;
+         return true;
+     }},
+    {"--cell-height", true,
+     [](BuildOptions& o, std::string_view v) {
+         int pixels = 0;
+         if (!ReadWholeNumber(v, kMinCellHeight, kMaxCellHeight, pixels)) return false;
+         o.cellHeight = pixels;
+         return true;
+     }},
     {"--title", true,
      [](BuildOptions& o, std::string_view v) {
          o.title = v;
@@ -186,6 +206,9 @@ const OptionSpec kOptions[] = {
 };
 
 const OptionSpec* FindOption(std::string_view name) { return FindByName(kOptions, name); }
+
+// The options that shape the picture, and nothing else.
+constexpr std::string_view kPictureOnly[] = {"--dark", "--no-guides", "--cell-height"};
 
 // The options that shape how --reveal reads, and nothing else. The period (--period, --width)
 // and the viewing (--parallel, --cross) shape both directions.
@@ -210,6 +233,9 @@ std::string ArgumentMessage(const ParsedArguments& parsed) {
     }
     if (parsed.error == ArgumentError::Conflict) {
         if (parsed.offending == "--title") return "option '--title' works only with --html";
+        for (std::string_view name : kPictureOnly) {
+            if (parsed.offending == name) return "option " + quoted + " works only with --svg";
+        }
         if (parsed.offending == "--period" || parsed.offending == "--width")
             return "option " + quoted +
                    " works only with random characters; a word repeats "
@@ -600,6 +626,8 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
             ? std::vector<std::string_view>{"--word", "--seed", "--html", "--svg"}
             : std::vector<std::string_view>(std::begin(kRevealOnly), std::end(kRevealOnly));
     if (!parsed.options.html) misplaced.push_back("--title");
+    if (!parsed.options.svg)
+        misplaced.insert(misplaced.end(), std::begin(kPictureOnly), std::end(kPictureOnly));
     for (std::string_view name : misplaced) {
         if (wasGiven(name)) {
             parsed.error = ArgumentError::Conflict;
@@ -731,6 +759,9 @@ int RunBuild(const std::vector<std::string>& args, std::FILE* in, std::FILE* out
         layout.columns = builder.LineLength();
         // The background repeats every Width() - 1 columns: the period, or a word's length.
         layout.period = builder.Width() - 1;
+        layout.cellHeight = options.cellHeight;
+        layout.dark = options.dark;
+        layout.guides = options.guides;
         writer->WriteRaw(SvgHead(layout));
     }
     int row = 0;

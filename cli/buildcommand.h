@@ -49,14 +49,19 @@ struct BuildOptions {
     // Building: Cross turns the depth round for crossed eyes. Reveal: the sign of the depth.
     engine::Viewing viewing = engine::Viewing::Either;
     bool verbose = false;
-    bool html = false;               // a web page instead of plain lines
-    bool svg = false;                // an SVG picture instead of plain lines (see svgpicture.h)
+    bool html = false;  // a web page instead of plain lines
+    bool svg = false;   // an SVG picture instead of plain lines (see svgpicture.h)
+    // The picture's look: light text on dark, no guide dots, the height of a cell in pixels.
+    bool dark = false;
+    bool guides = true;
+    double cellHeight = 29;
     std::string title = "Tiefbild";  // UTF-8, the web page's title
     std::string path = "-";
 };
 
 // Conflict: an option that makes no sense with the others (the reading options such as --verbose
-// without --reveal, --word, --seed or --html with it, --title without --html, a period with a
+// without --reveal, --word, --seed, --html or --svg with it, --title without --html, --dark,
+// --no-guides and --cell-height without --svg, a period with a
 // word, which sets its own). Exclusive: the second given of two options that exclude each other
 // (--width and --period, --parallel and --cross, --from-left and --from-right). BuildPeriod: a
 // period building cannot make (outside 10 to 40); one outside reveal's 4 to 40 is a BadValue

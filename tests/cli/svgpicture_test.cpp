@@ -187,6 +187,49 @@ TEST(SvgPicture, BuilderWritesThePlainLinesAsAPicture) {
         ASSERT_EQ(dots.size(), 2u);
         EXPECT_NEAR(dots[1] - dots[0], c.period * SvgCellWidth(layout), 0.011);
     }
+    // The picture's look, asked for on the command line.
+    const std::vector<Element> look =
+        Elements(RunCommand({"--svg", "--dark", "--no-guides", "--cell-height", "12"}, map).out);
+    SvgLayout small;
+    small.cellHeight = 12;
+    small.dark = true;
+    small.guides = false;
+    small.rows = 30;
+    ASSERT_FALSE(look.empty());
+    EXPECT_NEAR(look.front().Number("width"), SvgWidth(small), 0.01);
+    EXPECT_NEAR(look.front().Number("height"), SvgHeight(small), 0.01);
+    // The ink of the dark look, not of the light one.
+    const auto ink = [](const std::vector<Element>& elements) {
+        for (const Element& e : elements) {
+            if (e.name == QStringLiteral("g"))
+                return e.attributes.value(QLatin1String("fill")).toString();
+        }
+        return QString();
+    };
+    SvgLayout light = small;
+    light.dark = false;
+    EXPECT_EQ(ink(look), ink(Elements(Picture(small, {"a"}))));
+    EXPECT_NE(ink(look), ink(Elements(Picture(light, {"a"}))));
+    for (const Element& e : look) EXPECT_NE(e.name, QStringLiteral("circle"));
+    const struct {
+        std::vector<std::string> args;
+        ArgumentError error;
+    } refused[] = {
+        {{"--html", "--svg"}, ArgumentError::Exclusive},
+        {{"--dark"}, ArgumentError::Conflict},
+        {{"--html", "--no-guides"}, ArgumentError::Conflict},
+        {{"--cell-height", "20"}, ArgumentError::Conflict},
+        {{"--svg", "--cell-height", "7"}, ArgumentError::BadValue},
+        {{"--svg", "--cell-height", "201"}, ArgumentError::BadValue},
+        {{"--svg", "--cell-height", "2.5"}, ArgumentError::BadValue},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        EXPECT_EQ(ParseArguments(c.args).error, c.error);
+    }
+    EXPECT_EQ(
+        RunCommand({"--dark"}, map).err,
+        "tiefbild-build: option '--dark' works only with --svg\nTry 'tiefbild-build --help'.\n");
     EXPECT_EQ(ParseArguments({"--html", "--svg"}).error, ArgumentError::Exclusive);
     EXPECT_EQ(ParseArguments({"--reveal", "--svg"}).error, ArgumentError::Conflict);
     EXPECT_EQ(ParseArguments({"--svg", "--title", "x"}).error, ArgumentError::Conflict);
