@@ -58,6 +58,10 @@ const char* const kWords[] = {
     "--from-right",
     "--verbose",
     "--html",
+    "--svg",
+    "--dark",
+    "--no-guides",
+    "--cell-height",
     "--title",
     "--help",
     "-h",
@@ -339,6 +343,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (options.help) {
         FUZZ_CHECK(run.output.starts_with("Usage: tiefbild-build"), run.Where());
+        return 0;
+    }
+    // The picture's lines are checked by the SVG tests; here only that it is one, whole.
+    if (options.svg) {
+        FUZZ_CHECK(run.output.starts_with("<?xml") && run.output.ends_with("</svg>\n"),
+                   run.Where());
         return 0;
     }
     std::string lf = WithLfLineEnds(run, options.crlf ? "\r\n" : "\n");
