@@ -10,6 +10,7 @@
 
 #include "cli/arguments.h"
 #include "cli/htmlpage.h"
+#include "cli/svgpicture.h"
 #include "engine/builder.h"
 #include "engine/depthfile.h"
 #include "engine/depthmap.h"
@@ -38,11 +39,28 @@ constexpr std::string_view kUsage =
     "                of random characters; an empty WORD means random characters\n"
     "  --seed N      seed the random characters with N (0 to 2^64-1), so that the\n"
     "                same map gives the same bytes; without it, the time of day\n"
+    "  --period P    random characters repeat every P columns, 10 to 40 (15 without\n"
+    "                it; wider suits large print and wide screens): lines are\n"
+    "                P + 65 characters long. Reveal's --period is the same measure:\n"
+    "                a text built with --period P reads back with --period P\n"
+    "  --width W     the same as --period W-1\n"
+    "  --cross       build for viewers who cross their eyes: the map's depth turned\n"
+    "                round within its levels (d becomes lowest + highest - d), so\n"
+    "                raised stays raised for them; --reveal --cross reads it back.\n"
+    "                The map is held (64 bytes a row) until its levels are known\n"
+    "  --parallel    build for parallel (wall-eyed) viewing, as without --cross\n"
     "  --crlf        end the output lines with CR LF instead of LF\n"
     "  --html        write a web page (HTML5, UTF-8) that shows the stereogram in\n"
     "                a monospace font, instead of plain lines\n"
     "  --title TEXT  with --html: the page's title (UTF-8 without control\n"
     "                characters); Tiefbild without it\n"
+    "  --svg         write an SVG picture of the stereogram instead of plain lines:\n"
+    "                dark bold monospace text on white, two guide dots one period\n"
+    "                apart above it; the map is held (64 bytes a row) for its size\n"
+    "  --dark        with --svg: light text on a dark ground\n"
+    "  --no-guides   with --svg: no guide dots\n"
+    "  --cell-height PX  with --svg: the height of a line in pixels, 8 to 200\n"
+    "                (29 without it: 80 columns are about 1200 pixels wide)\n"
     "  --reveal      read a text stereogram, this program's or another's (UTF-8, or\n"
     "                Windows-1252 where a line is not UTF-8; lines of up to 4096\n"
     "                characters) and write the depth map that built it: one row of\n"
@@ -53,7 +71,9 @@ constexpr std::string_view kUsage =
     "\n"
     "Reading options (with --reveal; without them, reveal works each out from the\n"
     "whole text, and --verbose tells what it found):\n"
-    "  --period P    the background's repeat distance, 4 to 40 (aa3d's step)\n"
+    "  --period P    the background's repeat distance, 4 to 40 (aa3d's step): 15\n"
+    "                for this program's random characters unless built with\n"
+    "                another --period, the word's length for a word\n"
     "  --width W     the same as --period W-1: 16 for this program's random\n"
     "                characters, the word's length + 1 for a word\n"
     "  --parallel    nearer areas repeat narrower (this program, aa3d)\n"
@@ -103,22 +123,30 @@ bool ApplySeed(BuildOptions& options, std::string_view value) {
     return true;
 }
 
+// The range of a period depends on the direction, so it is checked once all options are read.
 bool ApplyWidth(BuildOptions& options, std::string_view value) {
     int width = 0;
-    if (!ReadWholeNumber(value, engine::kMinRevealPeriod + 1, engine::kMaxRevealPeriod + 1, width))
-        return false;
-    options.period = width - 1;
+    if (!ReadWholeNumber(value, width)) return false;
+    options.period = width > 0 ? width - 1 : -1;  // no width below 1 is in any range
+    options.periodOption = "--width " + std::string(value);
     return true;
 }
 
 bool ApplyPeriod(BuildOptions& options, std::string_view value) {
-    return ReadWholeNumber(value, engine::kMinRevealPeriod, engine::kMaxRevealPeriod,
-                           options.period);
+    if (!ReadWholeNumber(value, options.period)) return false;
+    options.periodOption = "--period " + std::string(value);
+    return true;
 }
+
+// A cell of the picture in pixels: from a line that can still be read to one of a poster.
+constexpr int kMinCellHeight = 8, kMaxCellHeight = 200;
 
 // Options that exclude each other: the second of a pair given is the one refused.
 constexpr std::pair<std::string_view, std::string_view> kExclusive[] = {
-    {"--width", "--period"}, {"--parallel", "--cross"}, {"--from-left", "--from-right"}};
+    {"--width", "--period"},
+    {"--parallel", "--cross"},
+    {"--from-left", "--from-right"},
+    {"--html", "--svg"}};
 
 const OptionSpec kOptions[] = {
     {"--word", true,
@@ -153,6 +181,20 @@ const OptionSpec kOptions[] = {
      }},
     {"--verbose", false, [](BuildOptions& o, std::string_view) { return o.verbose = true; }},
     {"--html", false, [](BuildOptions& o, std::string_view) { return o.html = true; }},
+    {"--svg", false, [](BuildOptions& o, std::string_view) { return o.svg = true; }},
+    {"--dark", false, [](BuildOptions& o, std::string_view) { return o.dark = true; }},
+    {"--no-guides", false,
+     [](BuildOptions& o, std::string_view) {
+         o.guides = false;
+         return true;
+     }},
+    {"--cell-height", true,
+     [](BuildOptions& o, std::string_view v) {
+         int pixels = 0;
+         if (!ReadWholeNumber(v, kMinCellHeight, kMaxCellHeight, pixels)) return false;
+         o.cellHeight = pixels;
+         return true;
+     }},
     {"--title", true,
      [](BuildOptions& o, std::string_view v) {
          o.title = v;
@@ -165,9 +207,12 @@ const OptionSpec kOptions[] = {
 
 const OptionSpec* FindOption(std::string_view name) { return FindByName(kOptions, name); }
 
-// The options that shape how --reveal reads, and nothing else.
-constexpr std::string_view kRevealOnly[] = {"--width",     "--period",     "--parallel", "--cross",
-                                            "--from-left", "--from-right", "--verbose"};
+// The options that shape the picture, and nothing else.
+constexpr std::string_view kPictureOnly[] = {"--dark", "--no-guides", "--cell-height"};
+
+// The options that shape how --reveal reads, and nothing else. The period (--period, --width)
+// and the viewing (--parallel, --cross) shape both directions.
+constexpr std::string_view kRevealOnly[] = {"--from-left", "--from-right", "--verbose"};
 
 std::string ArgumentMessage(const ParsedArguments& parsed) {
     const std::string quoted = "'" + Shown(parsed.offending) + "'";
@@ -178,8 +223,23 @@ std::string ArgumentMessage(const ParsedArguments& parsed) {
                        "' exclude each other";
         }
     }
+    if (parsed.error == ArgumentError::BuildPeriod) {
+        return "option " + quoted + ": random characters repeat every " +
+               std::to_string(engine::kMinRandomPeriod) + " to " +
+               std::to_string(engine::kMaxRandomPeriod) + " columns (--width " +
+               std::to_string(engine::kMinRandomPeriod + 1) + " to " +
+               std::to_string(engine::kMaxRandomPeriod + 1) + "); " +
+               std::to_string(engine::kRandomPeriod) + " without it";
+    }
     if (parsed.error == ArgumentError::Conflict) {
         if (parsed.offending == "--title") return "option '--title' works only with --html";
+        for (std::string_view name : kPictureOnly) {
+            if (parsed.offending == name) return "option " + quoted + " works only with --svg";
+        }
+        if (parsed.offending == "--period" || parsed.offending == "--width")
+            return "option " + quoted +
+                   " works only with random characters; a word repeats "
+                   "at its own length";
         for (std::string_view name : kRevealOnly) {
             if (parsed.offending == name) return "option " + quoted + " works only with --reveal";
         }
@@ -253,7 +313,7 @@ private:
     using Code = std::array<char, 8>;
     static constexpr std::size_t kCodeLength = 7;
     // Five bytes per character at most, a line end, and room for the spare bytes of the copy.
-    static constexpr std::size_t kMaxLineBytes = engine::kMaxLine * 5 + 2 + sizeof(Code);
+    static constexpr std::size_t kMaxLineBytes = engine::kMaxBuiltLine * 5 + 2 + sizeof(Code);
 
     std::FILE* m_out;
     bool m_crlf;
@@ -563,9 +623,11 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
     // build makes, and a title needs a page.
     std::vector<std::string_view> misplaced =
         parsed.options.reveal
-            ? std::vector<std::string_view>{"--word", "--seed", "--html"}
+            ? std::vector<std::string_view>{"--word", "--seed", "--html", "--svg"}
             : std::vector<std::string_view>(std::begin(kRevealOnly), std::end(kRevealOnly));
     if (!parsed.options.html) misplaced.push_back("--title");
+    if (!parsed.options.svg)
+        misplaced.insert(misplaced.end(), std::begin(kPictureOnly), std::end(kPictureOnly));
     for (std::string_view name : misplaced) {
         if (wasGiven(name)) {
             parsed.error = ArgumentError::Conflict;
@@ -578,6 +640,25 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
             parsed.error = ArgumentError::Exclusive;
             parsed.offending = second;
             return parsed;
+        }
+    }
+    BuildOptions& options = parsed.options;
+    if (!options.periodOption.empty()) {
+        const std::string_view name =
+            std::string_view(options.periodOption).substr(0, options.periodOption.find(' '));
+        if (options.reveal) {
+            if (options.period < engine::kMinRevealPeriod ||
+                options.period > engine::kMaxRevealPeriod) {
+                parsed.error = ArgumentError::BadValue;
+                parsed.offending = options.periodOption;
+            }
+        } else if (!options.word.empty()) {
+            parsed.error = ArgumentError::Conflict;
+            parsed.offending = name;
+        } else if (options.period < engine::kMinRandomPeriod ||
+                   options.period > engine::kMaxRandomPeriod) {
+            parsed.error = ArgumentError::BuildPeriod;
+            parsed.offending = options.periodOption;
         }
     }
     return parsed;
@@ -630,13 +711,27 @@ int RunBuild(const std::vector<std::string>& args, std::FILE* in, std::FILE* out
     if (options.reveal) return RunReveal(options, input, inputName, out, err);
 
     engine::SeededRandom random(options.seed.value_or(engine::TimeOfDaySeed()));
-    engine::LineBuilder builder(word.word, random);
+    engine::LineBuilder builder(word.word, random,
+                                options.period == 0 ? engine::kRandomPeriod : options.period);
     auto writer = std::make_unique<LineWriter>(out, options.crlf, options.html);
     const std::string_view lineEnd = options.crlf ? "\r\n" : "\n";
     if (options.html) writer->WriteRaw(HtmlPageHead(options.title, lineEnd));
-    engine::RowReader reader([&](const std::array<char, engine::kRowCells>& row) {
-        char line[engine::kMaxLine];
+    const auto buildRow = [&](const std::array<char, engine::kRowCells>& row) {
+        char line[engine::kMaxBuiltLine];
         writer->Write(line, builder.BuildLine(row, line));
+    };
+    // Crossed depth is turned round within the whole map's levels, known only at its end.
+    // A picture's size, too, is known only at the map's end.
+    const bool crossed = options.viewing == engine::Viewing::Cross;
+    std::vector<std::array<char, engine::kRowCells>> heldRows;
+    engine::LevelRange range;
+    engine::RowReader reader([&](const std::array<char, engine::kRowCells>& row) {
+        if (!crossed && !options.svg) {
+            buildRow(row);
+            return;
+        }
+        heldRows.push_back(row);
+        range.Add(row);
     });
     engine::DepthFileNormaliser normaliser;
     std::string chunk(kChunkSize, '\0');
@@ -658,6 +753,31 @@ int RunBuild(const std::vector<std::string>& args, std::FILE* in, std::FILE* out
     }
     normaliser.Finish();
     reader.Finish();
+    SvgLayout layout;
+    if (options.svg) {
+        layout.rows = static_cast<int>(heldRows.size());
+        layout.columns = builder.LineLength();
+        // The background repeats every Width() - 1 columns: the period, or a word's length.
+        layout.period = builder.Width() - 1;
+        layout.cellHeight = options.cellHeight;
+        layout.dark = options.dark;
+        layout.guides = options.guides;
+        writer->WriteRaw(SvgHead(layout));
+    }
+    int row = 0;
+    for (const auto& held : heldRows) {
+        if (writer->Failed()) break;
+        const auto depths = crossed ? engine::CrossedRow(held, range) : held;
+        if (!options.svg) {
+            buildRow(depths);
+            continue;
+        }
+        char line[engine::kMaxBuiltLine];
+        const int length = builder.BuildLine(depths, line);
+        writer->WriteRaw(
+            SvgLine(layout, row++, std::string_view(line, static_cast<std::size_t>(length))));
+    }
+    if (options.svg) writer->WriteRaw(SvgTail());
     if (options.html) writer->WriteRaw(HtmlPageTail(lineEnd));
     if (!writer->Flush()) {
         PrintLine(err, OutputError(writer->Error()));

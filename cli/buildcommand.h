@@ -1,8 +1,13 @@
 // The command-line builder: tiefbild-build [--word WORD] [--seed N] [--crlf] [FILE|-]. It reads a
 // depth-map file (standard input for "-" or no FILE) the way the program opens one, builds the
 // stereogram with the engine and writes its lines as UTF-8, each ending in LF, or CR LF with
-// --crlf; with --html [--title TEXT] they go into a web page instead (see htmlpage.h). The map is
-// streamed through in fixed-size pieces, so memory does not grow with it.
+// --crlf; with --html [--title TEXT] they go into a web page instead (see htmlpage.h), with --svg
+// into an SVG picture, whose size needs the rows first, so the map's rows are held, 64 bytes
+// each, as with --cross below (see svgpicture.h). --period P
+// sets the random characters' period (10 to 40, 15 without it). The map is streamed through in
+// fixed-size pieces, so memory does not grow with it, except with --cross, which builds for
+// crossed eyes the map turned round within its levels (engine::CrossedRow) and so holds the
+// map's rows, 64 bytes each, until its last row has told its levels.
 // With --reveal it goes the other way: it reads a text stereogram (ours or another generator's;
 // UTF-8, or Windows-1252 bytes where a line is not UTF-8; CR LF, LF or CR) and writes the depth
 // map that built it, one row of digits (and '?' where nothing decides) per line, an empty row for
@@ -35,19 +40,32 @@ struct BuildOptions {
     bool crlf = false;
     bool help = false;
     bool reveal = false;
-    int period = 0;  // for --reveal, from --period P or --width W (P + 1); 0 finds it
+    // The background period, from --period P or --width W (P + 1), the same measure in both
+    // directions. Building: random characters repeat every P columns (0: the usual 15). Reveal:
+    // the text is read with period P (0 finds it).
+    int period = 0;
+    std::string periodOption;  // the option that set it, as given ("--width 12"), for messages
     engine::CopySide side = engine::CopySide::Either;
+    // Building: Cross turns the depth round for crossed eyes. Reveal: the sign of the depth.
     engine::Viewing viewing = engine::Viewing::Either;
     bool verbose = false;
-    bool html = false;               // a web page instead of plain lines
+    bool html = false;  // a web page instead of plain lines
+    bool svg = false;   // an SVG picture instead of plain lines (see svgpicture.h)
+    // The picture's look: light text on dark, no guide dots, the height of a cell in pixels.
+    bool dark = false;
+    bool guides = true;
+    double cellHeight = 29;
     std::string title = "Tiefbild";  // UTF-8, the web page's title
     std::string path = "-";
 };
 
-// Conflict: an option that makes no sense with the others (--width and the other reveal options
-// without --reveal, --word, --seed or --html with it, --title without --html). Exclusive: the
-// second given of two options that exclude each other (--width and --period, --parallel and
-// --cross, --from-left and --from-right).
+// Conflict: an option that makes no sense with the others (the reading options such as --verbose
+// without --reveal, --word, --seed, --html or --svg with it, --title without --html, --dark,
+// --no-guides and --cell-height without --svg, a period with a
+// word, which sets its own). Exclusive: the second given of two options that exclude each other
+// (--width and --period, --parallel and --cross, --from-left and --from-right). BuildPeriod: a
+// period building cannot make (outside 10 to 40); one outside reveal's 4 to 40 is a BadValue
+// with --reveal.
 enum class ArgumentError {
     None,
     UnknownOption,
@@ -55,7 +73,8 @@ enum class ArgumentError {
     BadValue,
     ExtraOperand,
     Conflict,
-    Exclusive
+    Exclusive,
+    BuildPeriod
 };
 
 using ParsedArguments = Parsed<BuildOptions, ArgumentError>;

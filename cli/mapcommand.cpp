@@ -12,6 +12,7 @@
 #include "cli/arguments.h"
 #include "cli/mapmaker.h"
 #include "document/files.h"
+#include "engine/depthmap.h"
 
 namespace tiefbild::cli {
 
@@ -20,23 +21,28 @@ namespace {
 constexpr std::string_view kProgram = "tiefbild-map";
 
 constexpr std::string_view kSynopsis =
-    "Usage: tiefbild-map --text WORDS [--text WORDS]... [--level N] [--font FAMILY]\n"
-    "                    [--columns N] [-o FILE] [--crlf]\n"
+    "Usage: tiefbild-map --text WORDS [--text WORDS]... [--level N] [--margin N]\n"
+    "                    [--font FAMILY] [--columns N] [-o FILE] [--crlf] [--cross]\n"
     "   or: tiefbild-map IMAGE|- [--columns N] [--rows N] [--invert] [--near L] [--far L]\n"
-    "                    [-o FILE] [--crlf]\n";
+    "                    [-o FILE] [--crlf] [--cross]\n";
 
 constexpr std::string_view kHelp =
     "Make a depth map for tiefbild-build and Tiefbild from words or from a picture,\n"
     "and write it to standard output: rows of digits 0-9, one per column.\n"
     "\n"
     "Words: each --text is drawn as one line of letters in a bold sans font, the\n"
-    "letters at one level over level 0, as large as the columns allow (never\n"
-    "taller than the map is wide, and at least 8 rows where the columns allow),\n"
-    "centred, with a blank row above, below and between the lines.\n"
+    "letters at one level over level 0, as large as the columns between the\n"
+    "margins allow (never taller than the map is wide, and at least 8 rows where\n"
+    "the columns allow), centred, with a blank row above, below and between the\n"
+    "lines.\n"
     "  --text WORDS   a line of letters (UTF-8); give it again for more lines\n"
     "  --level N      the level of the letters, 1 to 9 (default 4: with random\n"
     "                 characters, levels 1, 2, 4, 7 and 8 keep the letters' edges\n"
     "                 sharp, while 3, 5, 6 and 9 blur them by several columns)\n"
+    "  --margin N     the columns of level 0 left at each side (default 15, the\n"
+    "                 period of random characters, so that the eye has background\n"
+    "                 beside the outer letters to see them against); at most a\n"
+    "                 quarter of the columns, 0 to let the letters reach the edges\n"
     "  --font FAMILY  the font family (default Liberation Sans, else DejaVu\n"
     "                 Sans), drawn bold\n"
     "\n"
@@ -56,6 +62,10 @@ constexpr std::string_view kHelp =
     "                 with --rows alone, the columns that keep its shape)\n"
     "  -o FILE        write the map to FILE instead of standard output\n"
     "  --crlf         end the rows with CR LF instead of LF\n"
+    "  --cross        a map for viewers who cross their eyes: its levels turned\n"
+    "                 round (d becomes lowest + highest - d of the map's levels),\n"
+    "                 so what is raised stays raised for them; the same as\n"
+    "                 tiefbild-build --cross does with a 64-column map\n"
     "  --help         show this help and exit\n"
     "  --version      show the version and exit (as the first argument)\n"
     "\n"
@@ -91,6 +101,10 @@ const MapOptionSpec kMapOptions[] = {
      }},
     {"--level", true, Form::Words,
      [](MapOptions& o, std::string_view v) { return ReadWholeNumber(v, 1, 9, o.level); }},
+    {"--margin", true, Form::Words,
+     [](MapOptions& o, std::string_view v) {
+         return ReadWholeNumber(v, 0, kMaxMapColumns / 2, o.margin);
+     }},
     {"--font", true, Form::Words,
      [](MapOptions& o, std::string_view v) { return ReadNonEmpty(v, o.fontFamily); }},
     {"--columns", true, Form::Both,
@@ -108,6 +122,7 @@ const MapOptionSpec kMapOptions[] = {
     {"-o", true, Form::Both,
      [](MapOptions& o, std::string_view v) { return ReadNonEmpty(v, o.outputPath); }},
     {"--crlf", false, Form::Both, [](MapOptions& o, std::string_view) { return o.crlf = true; }},
+    {"--cross", false, Form::Both, [](MapOptions& o, std::string_view) { return o.cross = true; }},
     {"--help", false, Form::Both, [](MapOptions& o, std::string_view) { return o.help = true; }},
     {"-h", false, Form::Both, [](MapOptions& o, std::string_view) { return o.help = true; }},
 };
@@ -314,6 +329,7 @@ int RunMap(const std::vector<std::string>& args, std::FILE* in, std::FILE* out, 
     if (!options.texts.empty()) {
         TextMapOptions textOptions;
         textOptions.level = options.level;
+        textOptions.margin = options.margin;
         if (options.columns > 0) textOptions.columns = options.columns;
         textOptions.fontFamily = QString::fromStdString(options.fontFamily);
         QStringList lines;
@@ -350,6 +366,15 @@ int RunMap(const std::vector<std::string>& args, std::FILE* in, std::FILE* out, 
         if (result.error != MapError::None) {
             PrintFailure(err, shownPath, PictureFailure(result));
             return kExitIo;
+        }
+    }
+
+    if (options.cross) {
+        engine::LevelRange range;
+        for (const std::string& row : result.rows) range.Add(row);
+        for (std::string& row : result.rows) {
+            for (char& cell : row)
+                cell = static_cast<char>('0' + engine::CrossedDepth(engine::DepthOf(cell), range));
         }
     }
 

@@ -2,10 +2,14 @@
 // writes it as rows of digits, each ending in LF, or CR LF with --crlf, to standard output or to
 // the file named with -o.
 //
-//   tiefbild-map --text WORDS [--text WORDS]... [--level N] [--font FAMILY] [--columns N]
+//   tiefbild-map --text WORDS [--text WORDS]... [--level N] [--margin N] [--font FAMILY]
+//                [--columns N]
 //   tiefbild-map IMAGE|- [--columns N] [--rows N] [--invert] [--near L] [--far L]
 //
-// Both forms take [-o FILE] [--crlf]. IMAGE "-" reads the picture from standard input.
+// Both forms take [-o FILE] [--crlf] [--cross]. IMAGE "-" reads the picture from standard input.
+// --cross writes the map for a stereogram seen with crossed eyes: each level d becomes
+// lowest + highest - d of the map's own levels (engine::CrossedDepth), as tiefbild-build --cross
+// does to a 64-column map with a level 0.
 // Exit codes: 0 done (also for --help), 1 the picture could not be read (missing, unreadable,
 // not a picture, too large) or the output not written, 2 bad arguments, among them a text with
 // nothing to draw. Every failure is one line on standard error; bad arguments add the usage.
@@ -24,6 +28,7 @@ namespace tiefbild::cli {
 struct MapOptions {
     std::vector<std::string> texts;  // UTF-8, one line of letters each
     int level = kDefaultTextLevel;
+    int margin = kDefaultTextMargin;
     std::string fontFamily;
     int columns = 0;  // 0: not given
     int rows = 0;     // 0: not given
@@ -33,6 +38,7 @@ struct MapOptions {
     std::string picture;     // the IMAGE operand, "-" for standard input; empty when not given
     std::string outputPath;  // empty for standard output
     bool crlf = false;
+    bool cross = false;  // the map for crossed eyes: its depth turned round within its levels
     bool help = false;
 };
 

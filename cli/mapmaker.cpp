@@ -94,9 +94,10 @@ MapResult MapFromText(const QStringList& lines, const TextMapOptions& options) {
     }
 
     // One scale for all lines, so that their letters are of one size: the widest line fills the
-    // columns, unless that would make a line taller than the map is wide.
+    // columns between the margins, unless that would make a line taller than the map is wide.
+    const int margin = std::clamp(options.margin, 0, columns / 4);
     const double maxRows = columns / kCellAspect;
-    double unitsPerColumn = widest / columns;
+    double unitsPerColumn = widest / (columns - 2 * margin);
     unitsPerColumn = std::max(unitsPerColumn, tallest / (maxRows * kCellAspect));
     const double scale = kSamplesPerColumn / unitsPerColumn;
     // Letters of a long line come out few rows tall; up to kMaxTextStretch taller than their

@@ -7,12 +7,13 @@
 // tall. A map cell stands for the average of what it covers.
 //
 // Words: each text is one line of letters in a bold sans font at the chosen level over level 0,
-// one blank row above, below and between lines. The widest line fills the columns, and all lines
+// one blank row above, below and between lines, and a margin of level 0 at each side. The widest
+// line fills the columns between the margins, and all lines
 // share its letter size; a line is never taller than the map is wide (columns / kCellAspect
 // rows), and letters that would be fewer than kMinRowsPerTextLine rows tall are drawn up to
 // kMaxTextStretch times taller than their shape, as they are hard to read in fewer rows:
-//   MapFromText({"I"}, {.level = 5, .columns = 8}) gives rows like "00000000" "00055000" ...
-//   "00055000" "00000000".
+//   MapFromText({"I"}, {.level = 5, .columns = 8, .margin = 0}) gives rows like "00000000"
+//   "00055000" ... "00055000" "00000000".
 // Pictures: light is near. A pixel's gray (0 black to 255 white) falls into one of the equal
 // bands between the far and the near level, so a ramp from black to white spans every level; a
 // pixel's transparency pulls it towards level 0, and a fully transparent one is 0.
@@ -45,7 +46,12 @@ inline constexpr double kMinRowsPerTextLine = 8;
 // and --reveal lose up to 5 columns of each such edge. Level 4 (period 11) shares none and is
 // the deepest such level below the middle.
 inline constexpr int kDefaultTextLevel = 4;
-inline constexpr double kMaxTextStretch = 1.5;
+// Letters squeezed between the margins need it: HALLO in 34 columns is 4 rows tall in its shape.
+inline constexpr double kMaxTextStretch = 2.0;
+// Columns left free of letters at each side: a letter's edge needs background beside it to be
+// seen against, one background period (15 columns of random characters) at the least. A margin
+// takes at most a quarter of the columns at each side, so narrow maps keep half for the letters.
+inline constexpr int kDefaultTextMargin = 15;
 inline constexpr int kAllocationLimitMiB = 256;
 
 using DepthRows = std::vector<std::string>;
@@ -71,7 +77,8 @@ struct MapResult {
 struct TextMapOptions {
     int level = kDefaultTextLevel;  // 1..9
     int columns = kMaxMapColumns;
-    QString fontFamily;  // empty for the default bold sans
+    int margin = kDefaultTextMargin;  // at each side, at most columns / 4
+    QString fontFamily;               // empty for the default bold sans
 };
 
 // Needs a QGuiApplication, as fonts do.

@@ -104,10 +104,21 @@ WordCheck CheckWord(std::string_view word) {
     return {};
 }
 
-LineBuilder::LineBuilder(std::string_view word, RandomSource& random)
+LineBuilder::LineBuilder(std::string_view word, RandomSource& random, int randomPeriod)
     : m_word(word.substr(0, kMaxLine - 1)), m_random(random) {
-    m_width = m_word.empty() ? 16 : static_cast<int>(m_word.size()) + 1;
-    m_lineLength = std::min(m_width + kRowCells, kMaxLine);
+    if (m_word.empty()) {
+        // Every depth column gets its place: a wider period makes the line longer, never the
+        // picture narrower.
+        m_width = std::clamp(randomPeriod, kMinRandomPeriod, kMaxRandomPeriod) + 1;
+        m_lineLength = m_width + kRowCells;
+    } else {
+        // Words keep the 80-column lines they always had, even where that drops the last columns.
+        m_width = static_cast<int>(m_word.size()) + 1;
+        m_lineLength = std::min(m_width + kRowCells, kMaxLine);
+    }
+    // A short word reads cells past its line that the row before left there, so they are kept
+    // up to date as they always were.
+    m_patternEnd = std::max(m_lineLength, kMaxLine);
     m_pattern.fill(' ');
 }
 
@@ -121,7 +132,7 @@ int LineBuilder::BuildLine(const std::array<char, kRowCells>& row, char* out) {
     const int w = m_width;
     char* const cells = m_pattern.data();
     if (m_word.empty()) {
-        std::array<double, kMaxLine> draws;
+        std::array<double, kMaxBuiltLine> draws;
         m_random.Fill(draws.data(), w);
         for (int i = 1; i <= w; ++i) {
             constexpr int kLastCode = static_cast<int>(kRandomCodeCount) - 1;
@@ -137,13 +148,13 @@ int LineBuilder::BuildLine(const std::array<char, kRowCells>& row, char* out) {
     // Cell w copies cell 1 (depth cell 0 is always flat), so what was seeded there is lost;
     // then depth cell k drives cell k + w, and the cells past depth cell 64 are flat again.
     cells[w] = cells[1];
-    const int lastDeep = std::min(kMaxLine - w, kRowCells);
+    const int lastDeep = std::min(m_lineLength - w, kRowCells);
     const auto* const depthCells = reinterpret_cast<const unsigned char*>(row.data());
     char* const target = cells + w + 1;    // cell k + w for depth cell k = 1
     const char* const source = cells + 2;  // cell k + 1, before the depth is added
 #pragma GCC unroll 8
     for (int k = 0; k < lastDeep; ++k) target[k] = source[k + kDepths[depthCells[k]]];
-    for (int i = lastDeep + w + 1; i <= kMaxLine; ++i) cells[i] = cells[i - w + 1];
+    for (int i = lastDeep + w + 1; i <= m_patternEnd; ++i) cells[i] = cells[i - w + 1];
     std::copy(cells + 1, cells + 1 + m_lineLength, out);
     return m_lineLength;
 }

@@ -1,7 +1,9 @@
 // The stereogram builder: turns each depth row into one line that repeats a short pattern, either
 // random characters or a code word, with the repeat distance shortened by the depth under it.
-// The pattern width W is 16 in random mode and the word's length plus one in word mode; a line is
-// min(W + 64, 80) characters long, and for every line index j >= W - 1 (0-based) the character
+// The pattern width W is the random period plus one in random mode (16 for the usual period of
+// 15; periods of 10 to 40 can be chosen) and the word's length plus one in word mode; a line is
+// W + 64 characters long in random mode (80 for the usual period) and min(W + 64, 80) with a
+// word, and for every line index j >= W - 1 (0-based) the character
 // at j equals the one at j - W + 1 + d, where d is the depth of depth cell j - W + 1 (cell 0 and
 // cells past 64 having depth 0). With all depths 0 a line is the seed repeated with period W - 1:
 // a 12-letter word "ABCDEFGHIJKL" gives "ABCDEFGHIJKLABCDEFGHIJKL...ABCDE" (77 characters).
@@ -24,7 +26,12 @@ namespace tiefbild::engine {
 
 inline constexpr std::size_t kMinWord = 12, kMaxWord = 18;
 inline constexpr std::size_t kRandomCodeCount = 209;
-inline constexpr int kMaxLine = 80;
+inline constexpr int kMaxLine = 80;  // the longest line of a word, or of the usual period
+// The background period of random characters: the usual one, and the range that still leaves
+// every level 0 to 9 a copy distance of at least one column.
+inline constexpr int kRandomPeriod = 15, kMinRandomPeriod = 10, kMaxRandomPeriod = 40;
+// The longest line any period gives.
+inline constexpr int kMaxBuiltLine = kMaxRandomPeriod + 1 + kRowCells;
 
 // The Windows-1252 codes that print as exactly one visible cell: 32 to 255 less DEL (127), the
 // five the code page leaves undefined (129, 141, 143, 144, 157) and the soft hyphen (173).
@@ -96,8 +103,10 @@ const std::array<unsigned char, kRandomCodeCount>& RandomCodes();
 // characters is cut to 79.
 class LineBuilder {
 public:
-    // An empty word means random mode.
-    LineBuilder(std::string_view word, RandomSource& random);
+    // An empty word means random mode, whose background repeats every randomPeriod columns
+    // (kMinRandomPeriod..kMaxRandomPeriod; a value outside is taken to the nearer end). A word
+    // sets its own period, its length, and randomPeriod is not used.
+    LineBuilder(std::string_view word, RandomSource& random, int randomPeriod = kRandomPeriod);
 
     int Width() const { return m_width; }
     int LineLength() const { return m_lineLength; }
@@ -111,7 +120,8 @@ private:
     RandomSource& m_random;
     int m_width;
     int m_lineLength;
-    std::array<char, kMaxLine + 1> m_pattern;  // index 0 unused
+    int m_patternEnd;  // the last pattern cell kept up to date: the line's, and at least 80
+    std::array<char, kMaxBuiltLine + 1> m_pattern;  // index 0 unused
 };
 
 // All lines of the depth map, each followed by CR LF; the empty map gives the empty text.

@@ -129,4 +129,27 @@ void RowReader::Emit() {
     m_open = false;
 }
 
+void LevelRange::Add(const std::array<char, kRowCells>& row) {
+    Add(std::string_view(row.data(), row.size()));
+}
+
+void LevelRange::Add(std::string_view cells) {
+    for (const char cell : cells) {
+        lowest = std::min(lowest, DepthOf(cell));
+        highest = std::max(highest, DepthOf(cell));
+    }
+}
+
+int CrossedDepth(int depth, const LevelRange& range) {
+    return std::clamp(range.lowest + range.highest - depth, 0, 9);
+}
+
+std::array<char, kRowCells> CrossedRow(const std::array<char, kRowCells>& row,
+                                       const LevelRange& range) {
+    std::array<char, kRowCells> crossed;
+    for (std::size_t i = 0; i < row.size(); ++i)
+        crossed[i] = static_cast<char>('0' + CrossedDepth(DepthOf(row[i]), range));
+    return crossed;
+}
+
 }  // namespace tiefbild::engine

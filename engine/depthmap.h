@@ -65,4 +65,23 @@ private:
     std::size_t m_rows = 0;
 };
 
+// Cross-eyed viewers see depth the other way round. CrossedRow turns a row into the one that
+// shows them the picture the row shows parallel viewers: each depth d becomes
+// lowest + highest - d, so the map keeps its range of levels and what was raised stays raised
+// for them. The range must be the whole map's, blank cells counting as 0; a row's own range
+// would tilt the rows against each other. With the range 0..5:
+//   "0135" (and 60 blank cells) -> "5420" followed by 60 cells of '5'
+struct LevelRange {
+    int lowest = 9;
+    int highest = 0;
+
+    void Add(const std::array<char, kRowCells>& row);
+    void Add(std::string_view cells);
+};
+
+std::array<char, kRowCells> CrossedRow(const std::array<char, kRowCells>& row,
+                                       const LevelRange& range);
+// The same for one depth of the range.
+int CrossedDepth(int depth, const LevelRange& range);
+
 }  // namespace tiefbild::engine

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/svgpicture.h"
 #include "tests/cli/runcommand.h"
 
 namespace tiefbild::cli {
@@ -27,7 +28,8 @@ namespace {
 constexpr int kRows = 24;
 
 // Renders the page and returns the screenshot, or a null image with the reason.
-QImage Screenshot(const QString& page, const QTemporaryDir& dir, QString& reason) {
+QImage Screenshot(const QString& page, const QTemporaryDir& dir, QString& reason,
+                  const QString& windowSize = QStringLiteral("1000,700")) {
     const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
     if (chromium.isEmpty()) {
         reason = QStringLiteral("chromium is not installed (Debian package chromium)");
@@ -46,8 +48,8 @@ QImage Screenshot(const QString& page, const QTemporaryDir& dir, QString& reason
                    QStringLiteral("--disable-quic"), QStringLiteral("--no-first-run"),
                    QStringLiteral("--force-device-scale-factor=1"),
                    QStringLiteral("--user-data-dir=") + dir.filePath(QStringLiteral("profile")),
-                   QStringLiteral("--window-size=1000,700"), QStringLiteral("--screenshot=") + shot,
-                   QStringLiteral("file://") + page});
+                   QStringLiteral("--window-size=") + windowSize,
+                   QStringLiteral("--screenshot=") + shot, QStringLiteral("file://") + page});
     if (!process.waitForStarted(10'000)) {
         reason = QStringLiteral("chromium did not start: ") + process.errorString();
         return {};
@@ -175,6 +177,64 @@ TEST(HtmlInBrowser, EveryLineRepeatsWithOnePixelPeriod) {
         }
         EXPECT_GT(rowsChecked, kRows * 4) << "too few pixel rows through the letters";
     }
+}
+
+// tiefbild-build --svg in the browser: every line of a flat map repeats with the pixel period of
+// 15 cells of the picture, and the centres of the two guide dots above the text stand that far
+// apart.
+TEST(SvgInBrowser, LinesAndGuideDotsRepeatWithOnePeriod) {
+    std::string map;
+    for (int r = 0; r < kRows; ++r) map += std::string(64, '0') + "\n";
+    const RunResult built = RunCommand({"--seed", "3", "--svg"}, map);
+    ASSERT_EQ(built.exit, kExitOk) << built.err;
+    SvgLayout layout;
+    layout.rows = kRows;
+    const double expected = 15 * SvgCellWidth(layout);
+    // The text's first line starts three cells of margin and guide band below the top.
+    const int textTop = int(4 * layout.cellHeight);
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString picture = dir.filePath(QStringLiteral("picture.svg"));
+    QFile file(picture);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(built.out.data(), qint64(built.out.size()));
+    file.close();
+    QString reason;
+    const QImage shot = Screenshot(picture, dir, reason,
+                                   QString::number(int(SvgWidth(layout)) + 20) + QLatin1Char(',') +
+                                       QString::number(int(SvgHeight(layout)) + 20));
+    if (shot.isNull()) GTEST_SKIP() << "browser test skipped: " << reason.toStdString();
+
+    // The dots: the dark pixels above the text, left and right of the picture's centre.
+    double sum[2] = {0, 0};
+    int count[2] = {0, 0};
+    const int centre = int(SvgWidth(layout) / 2);
+    for (int y = 0; y < textTop - int(layout.cellHeight); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            if (!Dark(shot, x, y)) continue;
+            sum[x < centre ? 0 : 1] += x;
+            ++count[x < centre ? 0 : 1];
+        }
+    }
+    ASSERT_GT(count[0], 20);
+    ASSERT_GT(count[1], 20);
+    EXPECT_NEAR(sum[1] / count[1] - sum[0] / count[0], expected, 1.5);
+
+    QImage text = shot.copy(0, textTop - int(layout.cellHeight), shot.width(),
+                            shot.height() - textTop + int(layout.cellHeight));
+    const Ink ink = InkBounds(text);
+    ASSERT_GT(ink.right, ink.left) << "the picture shows no text";
+    EXPECT_NEAR(ink.bottom - ink.top, kRows * layout.cellHeight, 2 * layout.cellHeight);
+    int rowsChecked = 0;
+    for (int y = ink.top; y <= ink.bottom; ++y) {
+        int dark = 0;
+        for (int x = ink.left; x <= ink.right; ++x) dark += Dark(text, x, y);
+        if (dark < (ink.right - ink.left) / 10) continue;
+        ++rowsChecked;
+        EXPECT_NEAR(PixelPeriod(text, y, ink), expected, 1) << "pixel row " << y;
+    }
+    EXPECT_GT(rowsChecked, kRows * 4) << "too few pixel rows through the letters";
 }
 
 }  // namespace

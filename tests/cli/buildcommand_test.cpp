@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -105,6 +106,211 @@ TEST(BuildCommand, SameSeedSameBytesAndAnyLineEnd) {
         EXPECT_EQ(RunCommand({"--seed", "5"}, input).out, first.out);
     }
     EXPECT_NE(RunCommand({"--seed", "6"}, "0123\r\n4567\r\n").out, first.out);
+}
+
+// Bytes built before the pattern width became a choice, held so that no later change of the
+// builder moves the characters a seed gives: every level in every column, and a band of 9 that
+// reaches the last column.
+TEST(BuildCommand, SeedKeepsTheBytesItGaveBefore) {
+    const std::string map =
+        "0123456789012345678901234567890123456789012345678901234567899999\n"
+        "0000055555555550000000000999999999900000000000000000000000000000\n";
+    const std::string random =
+        "i\u00B6\u2018\u00CC\\\u00BEc\u00EF\u00CD2\u201Esdk*i\u00B6\u00CC\u00BE\u00EF2ski\u00CC"
+        "\u00EFski\u00CC\u00EFsi\u00EFk\u00CCsi\u00EFk\u00CCs\u00EF\u00CCiks\u00EF\u00CCiks\u00CCk"
+        "\u00EFis\u00CCk\u00EFiski\u00CC\u00EFski\u00CC\u00EFsi\u00EFk\u00CC\u00EFsi\u00EF\n"
+        "\u00B7\u00D9s\u2018\u00A6Wt\u02DCM\u00B5\u201D\u00FD\u00EF\u00E8)"
+        "\u00B7\u00D9s\u2018\u00A6W"
+        "\u00FD\u00EF\u00E8)\u00B7\u00D9s\u2018\u00A6W\u00D9s\u2018\u00A6W\u00FD\u00EF\u00E8)"
+        "\u00B7W"
+        "\u00FD\u00EF\u00E8)\u00B7W\u00FD\u00EF\u00E8\u00FD\u00EF\u00E8)\u00B7W\u00FD\u00EF\u00E8)"
+        "\u00B7W\u00FD\u00EF\u00E8\u00FD\u00EF\u00E8)\u00B7W\u00FD\u00EF\u00E8)"
+        "\u00B7W\u00FD\u00EF\n";
+    const std::string word =
+        "Tiefbild-WortTifidWrTfdrrTfdrfrTdffrTdfTfrdTTfrdTrTfdrrTfdrfrTdffrTdfTfrdTfrdT\n"
+        "Tiefbild-WortTiefbirtTiefbirtfbirtTiefbiefbiefbieefbiefbiefbieefbiefbiefbieefb\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string out;
+    } cases[] = {
+        {{"--seed", "2026"}, random},
+        {{"--seed", "2026", "--word", "Tiefbild-Wort"}, word},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const RunResult r = RunCommand(c.args, map);
+        EXPECT_EQ(r.exit, kExitOk) << r.err;
+        EXPECT_EQ(r.out, c.out);
+    }
+}
+
+// The lines of a built text in Windows-1252, one byte a column.
+std::vector<std::string> BuiltLines(const std::string& utf8) {
+    std::vector<std::string> lines;
+    const std::optional<std::string> bytes = text::Utf8ToCp1252(utf8);
+    EXPECT_TRUE(bytes.has_value()) << "the output is UTF-8 of Windows-1252 characters";
+    if (!bytes) return lines;
+    for (std::size_t pos = 0, end; (end = bytes->find('\n', pos)) != std::string::npos;
+         pos = end + 1)
+        lines.push_back(bytes->substr(pos, end - pos));
+    return lines;
+}
+
+// --period P: the background of random characters repeats every P columns on every line, each
+// of the 64 depth columns still gets its place (lines of P + 65), the usual period gives the
+// bytes it always gave, and reveal reads the text back with the same --period P.
+TEST(BuildCommand, PeriodSetsTheRandomRepeat) {
+    std::string map;
+    for (int row = 0; row < 24; ++row) {
+        for (int column = 0; column < engine::kRowCells; ++column) {
+            // Two areas side by side, the nearer one reaching the last column.
+            const bool raised = row >= 4 && row < 20 && column >= 8 && column < 30;
+            const bool nearer = row >= 8 && row < 16 && column >= 40;
+            map += nearer ? '9' : raised ? '4' : '0';
+        }
+        map += '\n';
+    }
+    const std::string usual = RunCommand({"--seed", "8"}, map).out;
+    EXPECT_EQ(RunCommand({"--seed", "8", "--period", "15"}, map).out, usual);
+    EXPECT_EQ(RunCommand({"--seed", "8", "--width=16"}, map).out, usual);
+    EXPECT_EQ(RunCommand({"--seed", "8", "--word", "", "--period", "15"}, map).out, usual);
+
+    for (const int period : {10, 11, 15, 16, 24, 39, 40}) {
+        SCOPED_TRACE("period " + std::to_string(period));
+        const std::string p = std::to_string(period);
+        const RunResult built = RunCommand({"--seed", "8", "--period", p}, map);
+        ASSERT_EQ(built.exit, kExitOk) << built.err;
+        EXPECT_EQ(RunCommand({"--seed", "8", "--width", std::to_string(period + 1)}, map).out,
+                  built.out);
+        const std::vector<std::string> lines = BuiltLines(built.out);
+        ASSERT_EQ(lines.size(), 24u);
+        for (std::size_t r = 0; r < lines.size(); ++r) {
+            ASSERT_EQ(lines[r].size(), static_cast<std::size_t>(period + 65)) << "line " << r;
+            // Flat rows repeat whole; the rest repeat up to where the raised area starts.
+            const std::size_t flatUpTo =
+                r < 4 || r >= 20 ? lines[r].size() : static_cast<std::size_t>(period + 9);
+            for (std::size_t j = static_cast<std::size_t>(period); j < flatUpTo; ++j)
+                ASSERT_EQ(lines[r][j], lines[r][j - static_cast<std::size_t>(period)])
+                    << "line " << r << " column " << j;
+        }
+        const RunResult revealed = RunCommand({"--reveal", "--period", p}, built.out);
+        ASSERT_EQ(revealed.exit, kExitOk) << revealed.err;
+        EXPECT_EQ(revealed.out, map);
+    }
+}
+
+// --cross builds for crossed eyes: reveal reads the text back as the map when told --cross, and
+// as the map turned round (the nearest level where the background was) when not; with a word
+// and a chosen period as well. Maps whose background is level 0, as drawn maps have.
+TEST(BuildCommand, CrossedBuildRevealsCrossed) {
+    std::ifstream file(std::string(TIEFBILD_EXAMPLES_DIR) + "/pyramid.txt", std::ios::binary);
+    ASSERT_TRUE(file);
+    std::string pyramid;
+    for (std::string line; std::getline(file, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        pyramid += line +
+                   std::string(static_cast<std::size_t>(engine::kRowCells) - line.size(), '0') +
+                   "\n";
+    }
+    std::string areas;
+    for (int row = 0; row < 24; ++row) {
+        for (int column = 0; column < engine::kRowCells; ++column) {
+            const bool raised = row >= 4 && row < 20 && column >= 8 && column < 30;
+            const bool nearer = row >= 8 && row < 16 && column >= 40;
+            areas += nearer ? '9' : raised ? '4' : '0';
+        }
+        areas += '\n';
+    }
+    const auto turnedRound = [](const std::string& map) {
+        const char highest = *std::max_element(map.begin(), map.end());
+        std::string turned = map;
+        for (char& c : turned) {
+            if (c != '\n') c = static_cast<char>('0' + (highest - c));
+        }
+        return turned;
+    };
+    // Reveal's own limits (an edge may move by a column where two levels give the same
+    // characters) leave the pyramid's many edges a little short of whole.
+    const auto share = [](const std::string& revealed, const std::string& map) {
+        std::size_t right = 0;
+        for (std::size_t i = 0; i < std::min(revealed.size(), map.size()); ++i)
+            right += revealed[i] == map[i];
+        return revealed.size() == map.size()
+                   ? 100.0 * static_cast<double>(right) / static_cast<double>(map.size())
+                   : 0.0;
+    };
+    const struct {
+        std::string name;
+        const std::string& map;
+        std::vector<std::string> build;
+        double least;  // percent of the cells revealed right
+    } cases[] = {
+        {"pyramid", pyramid, {"--seed", "4", "--cross"}, 99.0},
+        {"areas", areas, {"--seed", "4", "--cross"}, 100.0},
+        {"areas, period 24", areas, {"--seed", "4", "--cross", "--period", "24"}, 100.0},
+        {"pyramid, word", pyramid, {"--cross", "--word", "TextStereogram"}, 98.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult built = RunCommand(c.build, c.map);
+        ASSERT_EQ(built.exit, kExitOk) << built.err;
+        EXPECT_NE(built.out, RunCommand({"--seed", "4"}, c.map).out);
+        EXPECT_GE(share(RunCommand({"--reveal", "--cross"}, built.out).out, c.map), c.least);
+        EXPECT_GE(share(RunCommand({"--reveal", "--parallel"}, built.out).out, turnedRound(c.map)),
+                  c.least);
+    }
+    // --parallel is the usual build.
+    EXPECT_EQ(RunCommand({"--seed", "4", "--parallel"}, areas).out,
+              RunCommand({"--seed", "4"}, areas).out);
+}
+
+TEST(BuildCommand, RefusesPeriodsItCannotBuild) {
+    const std::string range =
+        "': random characters repeat every 10 to 40 columns (--width 11 to 41); 15 without it";
+    const struct {
+        std::vector<std::string> args;
+        ArgumentError error;
+        std::string message;
+    } cases[] = {
+        {{"--period", "9"}, ArgumentError::BuildPeriod, "option '--period 9" + range},
+        {{"--period", "41"}, ArgumentError::BuildPeriod, "option '--period 41" + range},
+        {{"--period", "0"}, ArgumentError::BuildPeriod, "option '--period 0" + range},
+        {{"--period=-15"}, ArgumentError::BuildPeriod, "option '--period -15" + range},
+        {{"--period", "4"}, ArgumentError::BuildPeriod, "option '--period 4" + range},
+        {{"--width", "10"}, ArgumentError::BuildPeriod, "option '--width 10" + range},
+        {{"--width", "42"}, ArgumentError::BuildPeriod, "option '--width 42" + range},
+        {{"--width", "-2147483648"},
+         ArgumentError::BuildPeriod,
+         "option '--width -2147483648" + range},
+        {{"--period", "15x"}, ArgumentError::BadValue, "bad value in '--period 15x'"},
+        {{"--period", "99999999999"},
+         ArgumentError::BadValue,
+         "bad value in '--period 99999999999'"},
+        {{"--period"}, ArgumentError::MissingValue, "option '--period' needs a value"},
+        {{"--word", "TextStereogram", "--period", "15"},
+         ArgumentError::Conflict,
+         "option '--period' works only with random characters; a word repeats at its own length"},
+        {{"--period", "15", "--width", "16"},
+         ArgumentError::Exclusive,
+         "options '--width' and '--period' exclude each other"},
+        // Reveal reads periods building cannot make, and no others.
+        {{"--reveal", "--period", "40"}, ArgumentError::None, ""},
+        {{"--reveal", "--period", "4"}, ArgumentError::None, ""},
+        {{"--reveal", "--period", "0"}, ArgumentError::BadValue, "bad value in '--period 0'"},
+        {{"--reveal", "--width", "0"}, ArgumentError::BadValue, "bad value in '--width 0'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        EXPECT_EQ(ParseArguments(c.args).error, c.error);
+        const RunResult r = RunCommand(c.args, "0123\n");
+        if (c.error == ArgumentError::None) {
+            EXPECT_EQ(r.exit, kExitOk) << r.err;
+            continue;
+        }
+        EXPECT_EQ(r.exit, kExitUsage);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "tiefbild-build: " + c.message + "\nTry 'tiefbild-build --help'.\n");
+    }
 }
 
 TEST(BuildCommand, BinaryInputBuildsLikeTheProgram) {
@@ -267,6 +473,8 @@ TEST(BuildCommand, StopsWritingAtTheFirstFailedWrite) {
         {{"--seed", "1"}, map},
         {{"--seed", "1", "--crlf"}, map},
         {{"--seed", "1", "--html"}, map},
+        {{"--seed", "1", "--cross", "--period", "40"}, map},
+        {{"--seed", "1", "--svg"}, map},
         {{"--reveal"}, stereogram},
         {{"--help"}, ""},
     };

@@ -57,10 +57,14 @@ protected:
 };
 
 TEST(MapArguments, ParsesBothForms) {
-    ParsedMapArguments p =
-        ParseMapArguments({"--text", "HALLO", "--text=WELT", "--level", "7", "--font",
-                           "Liberation Sans", "--columns=40", "-o", "map.txt", "--crlf"});
+    ParsedMapArguments p = ParseMapArguments({"--text", "HALLO", "--text=WELT", "--level", "7",
+                                              "--font", "Liberation Sans", "--columns=40", "-o",
+                                              "map.txt", "--crlf", "--margin", "0", "--cross"});
     ASSERT_EQ(p.error, MapArgumentError::None);
+    EXPECT_EQ(p.options.margin, 0);
+    EXPECT_TRUE(p.options.cross);
+    EXPECT_EQ(ParseMapArguments({"--text", "A"}).options.margin, kDefaultTextMargin);
+    EXPECT_FALSE(ParseMapArguments({"--text", "A"}).options.cross);
     EXPECT_EQ(p.options.texts, (std::vector<std::string>{"HALLO", "WELT"}));
     EXPECT_EQ(p.options.level, 7);
     EXPECT_EQ(p.options.fontFamily, "Liberation Sans");
@@ -130,6 +134,16 @@ TEST(MapArguments, BadArgumentsPrintUsage) {
         {{"p.png", "--font", "Sans"},
          MapArgumentError::Conflict,
          "option '--font' works only with --text"},
+        {{"p.png", "--margin", "3"},
+         MapArgumentError::Conflict,
+         "option '--margin' works only with --text"},
+        {{"--text", "A", "--margin", "33"},
+         MapArgumentError::BadValue,
+         "bad value in '--margin 33'"},
+        {{"--text", "A", "--margin", "-1"},
+         MapArgumentError::BadValue,
+         "bad value in '--margin -1'"},
+        {{"--text", "A", "--cross=1"}, MapArgumentError::BadValue, "bad value in '--cross=1'"},
         // What was typed stays on the message's one line, in the terminal's encoding.
         {{"--bogus\n\x1B[2J"},
          MapArgumentError::UnknownOption,
@@ -393,11 +407,14 @@ TEST_F(MapCommand, ExecutableRunsWithoutADisplay) {
 
 // The share of cells in the columns the stereogram reaches whose raised or flat state --reveal
 // gets right: a '?' counts as wrong.
-double RevealedShare(const DepthRows& made) {
+// `made` is built as it is and read with `reveal`; the rows that come out are held against
+// `shown`.
+double RevealedShare(const DepthRows& made, const DepthRows& shown,
+                     const std::vector<std::string>& reveal) {
     std::string map;
     for (const std::string& row : made) map += row + "\n";
     const RunResult built = RunCommand({"--seed", "1"}, map);
-    const RunResult revealed = RunCommand({"--reveal"}, built.out);
+    const RunResult revealed = RunCommand(reveal, built.out);
     EXPECT_EQ(built.exit, kExitOk);
     EXPECT_EQ(revealed.exit, kExitOk);
     std::vector<std::string> rows;
@@ -405,17 +422,74 @@ double RevealedShare(const DepthRows& made) {
          at = end + 1) {
         rows.push_back(revealed.out.substr(at, end - at));
     }
-    EXPECT_EQ(rows.size(), made.size());
+    EXPECT_EQ(rows.size(), shown.size());
     std::size_t right = 0, cells = 0;
-    for (std::size_t r = 0; r < std::min(rows.size(), made.size()); ++r) {
-        for (std::size_t c = 0; c < std::min(rows[r].size(), made[r].size()); ++c) {
+    for (std::size_t r = 0; r < std::min(rows.size(), shown.size()); ++r) {
+        for (std::size_t c = 0; c < std::min(rows[r].size(), shown[r].size()); ++c) {
             const char seen = rows[r][c];
             const bool raised = seen != '0' && seen != '?';
-            right += seen != '?' && raised == (made[r][c] != '0');
+            right += seen != '?' && raised == (shown[r][c] != '0');
             ++cells;
         }
     }
     return cells == 0 ? 0 : double(right) / double(cells);
+}
+
+double RevealedShare(const DepthRows& made) { return RevealedShare(made, made, {"--reveal"}); }
+
+// A map made with --cross is the map turned round within its own levels (letters at 0 on a
+// background at their level; a picture's far and near levels swapped), the map tiefbild-build
+// --cross builds from, so that its plain build reads back as the map with --reveal --cross.
+TEST_F(MapCommand, CrossedMapsAreTurnedRoundWithinTheirLevels) {
+    QImage ramp(64, 8, QImage::Format_Grayscale8);
+    for (int x = 0; x < 64; ++x) {
+        for (int y = 0; y < 8; ++y) ramp.setPixel(x, y, qRgb(x * 4, x * 4, x * 4));
+    }
+    const std::string picture = WritePicture("ramp.png", ramp, "PNG");
+    const struct {
+        std::vector<std::string> args;
+        char lowest, highest;
+    } cases[] = {
+        {{"--text", "HI"}, '0', '4'},
+        {{"--text", "HI", "--level", "7", "--columns", "40"}, '0', '7'},
+        {{picture, "--rows", "4", "--far", "2", "--near", "6"}, '2', '6'},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const RunResult plain = RunMapCommand(c.args);
+        std::vector<std::string> crossedArgs = c.args;
+        crossedArgs.push_back("--cross");
+        const RunResult crossed = RunMapCommand(crossedArgs);
+        ASSERT_EQ(plain.exit, kExitOk) << plain.err;
+        ASSERT_EQ(crossed.exit, kExitOk) << crossed.err;
+        ASSERT_EQ(crossed.out.size(), plain.out.size());
+        std::string digits = plain.out;
+        std::erase(digits, '\n');
+        EXPECT_EQ(*std::min_element(digits.begin(), digits.end()), c.lowest);
+        EXPECT_EQ(*std::max_element(digits.begin(), digits.end()), c.highest);
+        for (std::size_t i = 0; i < plain.out.size(); ++i) {
+            const char expected = plain.out[i] == '\n'
+                                      ? '\n'
+                                      : static_cast<char>(c.lowest + c.highest - plain.out[i]);
+            ASSERT_EQ(crossed.out[i], expected) << "cell " << i;
+        }
+    }
+}
+
+// A map made with --cross, built as it is, reads back as the plain map with --reveal --cross.
+TEST(MapWords, CrossedComeBackThroughCrossedReveal) {
+    const RunResult plain = RunMapCommand({"--text", "HI"});
+    const RunResult crossed = RunMapCommand({"--text", "HI", "--cross"});
+    const auto rows = [](const std::string& text) {
+        DepthRows rows;
+        for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos;
+             at = end + 1)
+            rows.push_back(text.substr(at, end - at));
+        return rows;
+    };
+    const double share = RevealedShare(rows(crossed.out), rows(plain.out), {"--reveal", "--cross"});
+    std::printf("[ figure   ] HI crossed: %.1f%% revealed right\n", share * 100);
+    EXPECT_GE(share, 0.95);
 }
 
 TEST(MapWords, ComeBackThroughRevealAlmostWhole) {
@@ -425,6 +499,8 @@ TEST(MapWords, ComeBackThroughRevealAlmostWhole) {
     } cases[] = {
         {"HI", {QStringLiteral("HI")}},
         {"two lines", {QStringLiteral("TIEF"), QStringLiteral("BILD")}},
+        // The README's example: its O used to end at the stereogram's edge.
+        {"HALLO", {QStringLiteral("HALLO")}},
     };
     for (const auto& c : cases) {
         const MapResult map = MapFromText(c.lines, {});

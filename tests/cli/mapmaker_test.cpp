@@ -49,16 +49,33 @@ void ExpectRectangular(const DepthRows& rows, std::size_t columns) {
 // ---------------------------------------------------------------------------------------- words
 
 TEST(TextMap, LettersFillTheColumnsCentredBetweenBlankRows) {
+    // Without a margin the letters reach the map's edges; the default margin is one background
+    // period of random characters at each side, at most a quarter of the columns.
     const struct {
         const char* text;
         int columns;
         int level;
-    } cases[] = {{"HI", 64, 5}, {"HALLO", 64, 7}, {"Tiefbild", 64, 9}, {"HI", 20, 1}};
+        int margin;  // asked for
+        int free;    // columns left at each side
+    } cases[] = {
+        {"HI", 64, 5, 0, 0},
+        {"HALLO", 64, 7, 0, 0},
+        {"Tiefbild", 64, 9, 0, 0},
+        {"HI", 20, 1, 0, 0},
+        {"HI", 64, 5, kDefaultTextMargin, 15},
+        {"HALLO", 64, 4, kDefaultTextMargin, 15},
+        {"Tiefbild", 64, 9, kDefaultTextMargin, 15},
+        {"HI", 40, 4, kDefaultTextMargin, 10},
+        {"HI", 20, 1, 3, 3},
+        {"HALLO", 64, 4, 40, 16},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(c.columns));
+        SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(c.columns) + ", margin " +
+                     std::to_string(c.margin));
         TextMapOptions options;
         options.columns = c.columns;
         options.level = c.level;
+        options.margin = c.margin;
         const MapResult map = MapFromText({QString::fromUtf8(c.text)}, options);
         ASSERT_EQ(map.error, MapError::None);
         ExpectRectangular(map.rows, std::size_t(c.columns));
@@ -71,8 +88,10 @@ TEST(TextMap, LettersFillTheColumnsCentredBetweenBlankRows) {
         // The widest text spans the columns, with at most a cell lost to rounding at each side,
         // and as much room left as right.
         const Box box = RaisedBox(map.rows);
-        EXPECT_LE(box.left, 1);
-        EXPECT_GE(box.right, c.columns - 2);
+        EXPECT_LE(box.left, c.free + 1);
+        EXPECT_GE(box.right, c.columns - 2 - c.free);
+        EXPECT_GE(box.left, c.free);
+        EXPECT_LE(box.right, c.columns - 1 - c.free);
         EXPECT_LE(std::abs(box.left - (c.columns - 1 - box.right)), 1);
         // Rows 1 and size-2 hold letters: no blank rows but the one above and the one below.
         EXPECT_EQ(box.top, 1);

@@ -109,9 +109,18 @@ TEST(RevealCommand, WidthOptionAndArguments) {
         {{"--reveal", "--width"}, ArgumentError::MissingValue, "option '--width' needs a value"},
         {{"--reveal=1"}, ArgumentError::BadValue, "bad value in '--reveal=1'"},
         {{"--cross=1", "--reveal"}, ArgumentError::BadValue, "bad value in '--cross=1'"},
-        {{"--width", "16"}, ArgumentError::Conflict, "option '--width' works only with --reveal"},
-        {{"--period", "16"}, ArgumentError::Conflict, "option '--period' works only with --reveal"},
-        {{"--cross"}, ArgumentError::Conflict, "option '--cross' works only with --reveal"},
+        // A period shapes building too (see BuildCommand.PeriodSetsTheRandomRepeat), but not a
+        // word's stereogram.
+        {{"--width", "16", "--word", "TextStereogram"},
+         ArgumentError::Conflict,
+         "option '--width' works only with random characters; a word repeats at its own length"},
+        {{"--period", "16", "--word", "TextStereogram"},
+         ArgumentError::Conflict,
+         "option '--period' works only with random characters; a word repeats at its own length"},
+        // The viewing shapes building too (see BuildCommand.CrossedBuildRevealsCrossed).
+        {{"--cross", "--parallel"},
+         ArgumentError::Exclusive,
+         "options '--parallel' and '--cross' exclude each other"},
         {{"--from-right"},
          ArgumentError::Conflict,
          "option '--from-right' works only with --reveal"},

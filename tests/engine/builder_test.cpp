@@ -80,18 +80,45 @@ TEST(SeededRandom, DrawsTheSequenceOfStdMt19937_64) {
 
 TEST(Builder, EveryColumnCopiesFromItsDepthShortenedDistance) {
     std::mt19937 gen(11);
-    for (const std::string word : {"", "ABCDEFGHIJKL", "abcdefghijklmno", "ABCDEFGHIJKLMNOPQR"}) {
-        SCOPED_TRACE("word: " + word);
+    const struct {
+        std::string word;
+        int period;  // of random characters
+    } cases[] = {
+        {"", kRandomPeriod},
+        {"ABCDEFGHIJKL", kRandomPeriod},
+        {"abcdefghijklmno", kRandomPeriod},
+        {"ABCDEFGHIJKLMNOPQR", kRandomPeriod},
+        // Every column keeps its place whatever the random period: lines grow with it.
+        {"", kMinRandomPeriod},
+        {"", 23},
+        {"", kMaxRandomPeriod},
+        // A word sets its own period.
+        {"ABCDEFGHIJKL", kMaxRandomPeriod},
+    };
+    for (const auto& c : cases) {
+        const std::string& word = c.word;
+        SCOPED_TRACE("word: " + word + ", period " + std::to_string(c.period));
         const std::string map = RandomMap(gen, 200);
         SeededRandom random(5);
-        const std::vector<std::string> lines = SplitLines(BuildStereogram(map, word, random));
-        const int w = word.empty() ? 16 : static_cast<int>(word.size()) + 1;
+        std::vector<std::string> lines;
+        if (c.period == kRandomPeriod) {
+            lines = SplitLines(BuildStereogram(map, word, random));
+        } else {
+            LineBuilder builder(word, random, c.period);
+            for (std::size_t start = 1; start <= map.size();) {
+                const DepthRow row = ReadDepthRow(map, start);
+                start = row.next;
+                lines.push_back(builder.BuildLine(row.cells));
+            }
+        }
+        const int w = word.empty() ? c.period + 1 : static_cast<int>(word.size()) + 1;
+        const int length = word.empty() ? w + 64 : std::min(w + 64, 80);
         std::size_t start = 1;
         for (const std::string& line : lines) {
             ASSERT_LE(start, map.size());
             const DepthRow row = ReadDepthRow(map, start);
             start = row.next;
-            ASSERT_EQ(line.size(), static_cast<std::size_t>(std::min(w + 64, 80)));
+            ASSERT_EQ(line.size(), static_cast<std::size_t>(length));
             for (int j = w - 1; j < static_cast<int>(line.size()); ++j) {
                 const int cell = j - w + 1;  // 1-based depth column driving this output column
                 const int d = cell >= 1 && cell <= kRowCells ? DepthOf(row.cells[cell - 1]) : 0;

@@ -149,6 +149,39 @@ std::string RandomText(std::mt19937& gen, std::size_t length) {
     return text;
 }
 
+// The range is the whole map's, so rows keep their depth against each other; blank cells are
+// the background, level 0.
+TEST(DepthMap, CrossedRowTurnsDepthRoundWithinTheMapsLevels) {
+    const std::string full(kRowCells, '3');
+    const struct {
+        std::vector<std::string> map;
+        std::vector<std::string> crossed;
+    } cases[] = {
+        {{"0135"}, {"5420" + std::string(60, '5')}},
+        {{"0000", "0990"}, {std::string(kRowCells, '9'), "9009" + std::string(60, '9')}},
+        // A flat row in a map with depth elsewhere is turned round too.
+        {{"", "22"}, {std::string(kRowCells, '2'), "00" + std::string(62, '2')}},
+        // Every cell raised: the lowest level is 3, and only the range is turned round.
+        {{full, "7777" + full.substr(4)},
+         {std::string(kRowCells, '7'), "3333" + std::string(60, '7')}},
+        {{"x9"}, {"90" + std::string(62, '9')}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.map));
+        LevelRange range;
+        for (const std::string& row : c.map) range.Add(MakeRow(row));
+        for (std::size_t r = 0; r < c.map.size(); ++r) {
+            const Row crossed = CrossedRow(MakeRow(c.map[r]), range);
+            EXPECT_EQ(std::string(crossed.begin(), crossed.end()), c.crossed[r]) << "row " << r;
+            // Turned round twice, the depth is back.
+            const Row twice = CrossedRow(crossed, range);
+            for (int i = 0; i < kRowCells; ++i)
+                EXPECT_EQ(DepthOf(twice[static_cast<std::size_t>(i)]),
+                          DepthOf(MakeRow(c.map[r])[static_cast<std::size_t>(i)]));
+        }
+    }
+}
+
 TEST(RowReader, GivesTheRowsOfReadDepthRowForAnyChunking) {
     std::vector<Row> sink;
     RowReader reader([&sink](const Row& row) { sink.push_back(row); });

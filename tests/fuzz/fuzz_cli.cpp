@@ -58,6 +58,10 @@ const char* const kWords[] = {
     "--from-right",
     "--verbose",
     "--html",
+    "--svg",
+    "--dark",
+    "--no-guides",
+    "--cell-height",
     "--title",
     "--help",
     "-h",
@@ -70,6 +74,8 @@ const char* const kWords[] = {
     "--seed=",
     "--seed=1",
     "--width=16",
+    "--period=40",
+    "--period=10",
     "--title=",
     "--title=A & <B>",
     "--html=1",
@@ -284,15 +290,30 @@ void CheckStereogram(const Run& run, const cli::BuildOptions& options, const std
     counter.Finish();
     FUZZ_CHECK(lines.size() == rows, std::to_string(lines.size()) + " lines for " +
                                          std::to_string(rows) + " rows: " + run.Where());
-    const int width = word.empty() ? 16 : static_cast<int>(word.size()) + 1;
-    const std::size_t length = static_cast<std::size_t>(std::min(width + engine::kRowCells, 80));
+    // Random characters repeat with the period asked for, and their lines grow with it; a word's
+    // lines stay within 80 characters.
+    const int period = options.period == 0 ? engine::kRandomPeriod : options.period;
+    const int width = word.empty() ? period + 1 : static_cast<int>(word.size()) + 1;
+    const std::size_t length = static_cast<std::size_t>(
+        word.empty() ? width + engine::kRowCells : std::min(width + engine::kRowCells, 80));
     for (const std::string& line : lines)
         FUZZ_CHECK(Utf8Length(line) == length, "line length: " + run.Where());
     if (options.seed) {
+        std::vector<std::array<char, engine::kRowCells>> mapRows;
+        engine::LevelRange range;
+        engine::RowReader reader([&](const std::array<char, engine::kRowCells>& row) {
+            mapRows.push_back(row);
+            range.Add(row);
+        });
+        reader.Feed(map);
+        reader.Finish();
         engine::SeededRandom random(*options.seed);
+        engine::LineBuilder builder(word, random, period);
         std::string expected;
-        for (char c : engine::BuildStereogram(map, word, random)) {
-            if (c != '\r') expected += c;
+        for (const auto& row : mapRows) {
+            expected += builder.BuildLine(
+                options.viewing == engine::Viewing::Cross ? engine::CrossedRow(row, range) : row);
+            expected += '\n';
         }
         FUZZ_CHECK(lf == text::Cp1252ToUtf8(expected), "not the engine's text: " + run.Where());
     }
@@ -322,6 +343,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (options.help) {
         FUZZ_CHECK(run.output.starts_with("Usage: tiefbild-build"), run.Where());
+        return 0;
+    }
+    // The picture's lines are checked by the SVG tests; here only that it is one, whole.
+    if (options.svg) {
+        FUZZ_CHECK(run.output.starts_with("<?xml") && run.output.ends_with("</svg>\n"),
+                   run.Where());
         return 0;
     }
     std::string lf = WithLfLineEnds(run, options.crlf ? "\r\n" : "\n");
