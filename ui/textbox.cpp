@@ -342,6 +342,21 @@ void TextBox::ToolkitKeyInFilteredBox(QKeyEvent* e) {
         e->accept();
         return;
     }
+    // Moving the caret edits nothing: no copy of a long text for every arrow key.
+    switch (e->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            QPlainTextEdit::keyPressEvent(e);
+            return;
+        default:
+            break;
+    }
     const bool deletes = e->key() == Qt::Key_Delete &&
                          (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     // What the key does is the widget's own business, so an edit that is not allowed (by the
