@@ -12,7 +12,7 @@
 #include "document/settings.h"
 #include "platform/programfiles.h"
 #include "platform/qtplatform.h"
-#include "ui/mainwindow.h"
+#include "ui/window.h"
 
 int main(int argc, char* argv[]) {
     const std::vector<std::string> given(argv + 1, argv + argc);
@@ -39,7 +39,8 @@ int main(int argc, char* argv[]) {
     tiefbild::document::Settings settings(tiefbild::document::SettingsFileFor(
         programDir.toStdString(), tiefbild::document::UserConfigDir(), canKeep));
     tiefbild::platform::QtPlatform platform;
-    tiefbild::ui::MainWindow window(platform, settings, programDir);
+    const auto created = tiefbild::ui::MainWindow::Create(platform, settings, programDir);
+    tiefbild::ui::MainWindow& window = *created;
 
     // Taken from argv as bytes, after QApplication took its own options out: a file name that
     // is not valid UTF-8 must still name its file.

@@ -70,7 +70,8 @@ void BuildButtonBench(int runs) {
     tiefbild::document::Settings settings(
         dir.filePath(QStringLiteral("tiefbild.ini")).toStdString());
     tiefbild::test::FakePlatform platform;
-    tiefbild::ui::MainWindow window(platform, settings, dir.path());
+    const auto created = tiefbild::ui::MainWindow::Create(platform, settings, dir.path());
+    tiefbild::ui::MainWindow& window = *created;
     if (!window.StartUp({})) return;
     window.resize(1000, 750);
     QPlainTextEdit& outBox = Box(window, "OutBox");
@@ -145,7 +146,8 @@ int FileCase(const std::string& kind, std::size_t count) {
     tiefbild::document::Settings settings(
         dir.filePath(QStringLiteral("tiefbild.ini")).toStdString());
     tiefbild::test::FakePlatform platform;
-    tiefbild::ui::MainWindow window(platform, settings, dir.path());
+    const auto created = tiefbild::ui::MainWindow::Create(platform, settings, dir.path());
+    tiefbild::ui::MainWindow& window = *created;
     if (!window.StartUp({})) return 1;
     QApplication::processEvents();
 
@@ -228,7 +230,8 @@ void LargeSettingsBench() {
     CountingDisk disk;
     tiefbild::document::Settings settings(ini.toStdString(), disk);
     tiefbild::test::FakePlatform platform;
-    tiefbild::ui::MainWindow window(platform, settings, dir.path());
+    const auto created = tiefbild::ui::MainWindow::Create(platform, settings, dir.path());
+    tiefbild::ui::MainWindow& window = *created;
     if (!window.StartUp({})) return;
     QApplication::processEvents();
     const int reads = disk.reads;

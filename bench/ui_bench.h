@@ -19,7 +19,7 @@
 
 #include "platform/qtplatform.h"
 #include "tests/ui/fakeplatform.h"
-#include "ui/mainwindow.h"
+#include "ui/window.h"
 
 namespace tiefbild::bench {
 

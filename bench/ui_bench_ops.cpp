@@ -15,6 +15,8 @@
 #include <string>
 
 #include "bench/ui_bench.h"
+#include "document/depthfile.h"
+#include "document/settings.h"
 
 namespace tiefbild::bench {
 namespace {
@@ -162,7 +164,8 @@ void MapRows(const char* map, std::size_t rows, int runs) {
     }
     document::Settings settings(dir.filePath(QStringLiteral("tiefbild.ini")).toStdString());
     DesktopClipboardPlatform platform;
-    ui::MainWindow window(platform, settings, dir.path());
+    const auto created = ui::MainWindow::Create(platform, settings, dir.path());
+    ui::MainWindow& window = *created;
     if (!window.StartUp(QStringList{})) return;
     window.resize(1000, 750);
     window.show();

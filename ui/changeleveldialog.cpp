@@ -361,12 +361,6 @@ void ChangeLevelDialog::RelayoutSingleRow() {
     m_level2->move(m_label1->x() + m_label1->width(), m_level2->y());
 }
 
-bool ChangeLevelDialog::SingleMode() const { return m_single->isChecked(); }
-bool ChangeLevelDialog::MultipleMode() const { return m_multiple->isChecked(); }
-QString ChangeLevelDialog::Level1Text() const { return m_level1->text(); }
-QString ChangeLevelDialog::Level2Text() const { return m_level2->text(); }
-QString ChangeLevelDialog::Level3Text() const { return m_level3->text(); }
-
 engine::Direction ChangeLevelDialog::DirectionChoice() const {
     if (m_raise->isChecked()) return Direction::Raise;
     if (m_deepen->isChecked()) return Direction::Deepen;
@@ -394,13 +388,11 @@ void ChangeLevelDialog::OnOk() {
     const auto from = m_level1->Level();
     const auto to = m_level2->Level();
     if (m_single->isChecked() && from && to) {
-        m_outcome = Outcome::Single;
         m_result = engine::LevelChange{.kind = Kind::Single, .from = *from, .to = *to};
         accept();
         return;
     }
     if (const auto level = m_level3->Level(); m_multiple->isChecked() && level) {
-        m_outcome = Outcome::Multiple;
         m_result = engine::LevelChange{.kind = Kind::Multiple,
                                        .direction = DirectionChoice(),
                                        .place = PlaceChoice(),
@@ -414,7 +406,6 @@ void ChangeLevelDialog::OnOk() {
 
 void ChangeLevelDialog::OnCancel() {
     m_level1->setFocus();
-    m_outcome = Outcome::Cancelled;
     m_result.reset();
     reject();
     m_single->setChecked(true);
@@ -434,7 +425,6 @@ void ChangeLevelDialog::ResetToDesign() {
 }
 
 void ChangeLevelDialog::showEvent(QShowEvent* event) {
-    m_outcome = Outcome::Cancelled;
     m_result.reset();
     // Centred on the screen when first shown; later openings keep where the user put it.
     if (!m_centred) {
@@ -459,7 +449,6 @@ void ChangeLevelDialog::closeEvent(QCloseEvent* event) {
     // Only the close box gets here (OK and Cancel hide the dialog without closing it): the
     // depth map stays as it was and the dialog starts over.
     ResetToDesign();
-    m_outcome = Outcome::Cancelled;
     m_result.reset();
     QDialog::closeEvent(event);
 }

@@ -1,7 +1,7 @@
 // The change-level dialog: one level turned into another (single mode), or every level above or
 // below a given level raised or deepened by one (multiple mode). The dialog only collects the
-// choice: OK and Cancel hide it, and the main window reads the outcome and the fields and changes
-// the depth map itself. It is created once and only ever hidden, so its fields keep their values
+// choice: OK and Cancel hide it, OK handing back the change as an engine::LevelChange, which the
+// main window applies to the depth map itself. It is created once and only ever hidden, so its fields keep their values
 // from one opening to the next; only the window's close box puts it back to its design values
 // (single mode, raise, above, empty level boxes).
 //
@@ -74,7 +74,6 @@ class ChangeLevelDialog : public QDialog {
 public:
     using Direction = engine::Direction;
     using Place = engine::Place;
-    enum class Outcome { Cancelled, Single, Multiple };
 
     ChangeLevelDialog(QWidget* parent, platform::Platform& platform);
 
@@ -83,17 +82,8 @@ public:
     // Lines up the single-mode row behind its auto-sized labels, whose width follows the language.
     void RelayoutSingleRow();
 
-    // How the dialog was last closed: OK in single or multiple mode, or anything else.
-    Outcome LastOutcome() const { return m_outcome; }
     // The change chosen at OK; nullopt when the dialog was last closed any other way.
     const std::optional<engine::LevelChange>& Result() const { return m_result; }
-    bool SingleMode() const;
-    bool MultipleMode() const;
-    QString Level1Text() const;
-    QString Level2Text() const;
-    QString Level3Text() const;
-    Direction DirectionChoice() const;
-    Place PlaceChoice() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -119,6 +109,8 @@ private:
     void OnRaiseOrAbove();
     void OnDeepenOrBelow();
     void ResetToDesign();
+    Direction DirectionChoice() const;
+    Place PlaceChoice() const;
     void WidenOptionsToText();
     std::array<QRadioButton*, 6> Options() const;
     // The access key pressed when several controls share it: the next control after the focus,
@@ -129,7 +121,6 @@ private:
     void PlaceAutoSized(QLabel* label, int left, int top) const;
 
     platform::Platform& m_platform;
-    Outcome m_outcome = Outcome::Cancelled;
     std::optional<engine::LevelChange> m_result;
     bool m_centred = false;
 

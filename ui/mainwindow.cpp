@@ -60,9 +60,9 @@ private:
 }  // namespace
 
 // What the two boxes ask of the window: the depth-map box's keys and the limits of both boxes.
-class MainWindow::BoxRules : public TextBoxRules {
+class MainWindowImpl::BoxRules : public TextBoxRules {
 public:
-    explicit BoxRules(MainWindow& window) : m_window(window) {}
+    explicit BoxRules(MainWindowImpl& window) : m_window(window) {}
     int FilterKey(TextBox&, int code) override { return m_window.OnInputKey(code); }
     bool PermitsEdit(const TextBox& box, std::size_t start, std::size_t length,
                      std::string_view with) override {
@@ -73,13 +73,17 @@ public:
     bool OwnsShortcut(const QKeyEvent& key) override { return m_window.OwnsShortcut(key); }
 
 private:
-    MainWindow& m_window;
+    MainWindowImpl& m_window;
 };
 
-MainWindow::MainWindow(platform::Platform& platform, document::Settings& settings,
-                       QString programDir, QWidget* parent)
-    : QMainWindow(parent),
-      m_platform(platform),
+std::unique_ptr<MainWindow> MainWindow::Create(platform::Platform& platform,
+                                               document::Settings& settings, QString programDir) {
+    return std::make_unique<MainWindowImpl>(platform, settings, std::move(programDir));
+}
+
+MainWindowImpl::MainWindowImpl(platform::Platform& platform, document::Settings& settings,
+                               QString programDir)
+    : m_platform(platform),
       m_settings(settings),
       m_programDir(std::move(programDir)),
       m_boxRules(std::make_unique<BoxRules>(*this)),
@@ -107,9 +111,9 @@ MainWindow::MainWindow(platform::Platform& platform, document::Settings& setting
     RefreshCommands();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindowImpl::~MainWindowImpl() = default;
 
-void MainWindow::CreateWindowControls() {
+void MainWindowImpl::CreateWindowControls() {
     auto* client = new ClientArea(this, m_geometry, [this](bool rightButton, double yTwips) {
         ToggleZoom(rightButton, yTwips);
     });
@@ -156,29 +160,29 @@ void MainWindow::CreateWindowControls() {
     m_inBox->setFocus();
 }
 
-TextBox* MainWindow::CreateBox(const QString& tag, document::Part part) {
+TextBox* MainWindowImpl::CreateBox(const QString& tag, document::Part part) {
     auto* box = new TextBox(tag, m_document.Model(part), m_client);
     box->setObjectName(tag);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     return box;
 }
 
-document::Part MainWindow::PartOf(const TextBox& box) const {
+document::Part MainWindowImpl::PartOf(const TextBox& box) const {
     return &box == m_inBox ? document::Part::DepthMap : document::Part::Stereogram;
 }
 
-TextBox& MainWindow::BoxOf(document::Part part) const {
+TextBox& MainWindowImpl::BoxOf(document::Part part) const {
     return part == document::Part::DepthMap ? *m_inBox : *m_outBox;
 }
 
 // ---- Layout and zoom ------------------------------------------------------------------------
 
-void MainWindow::resizeEvent(QResizeEvent* event) {
+void MainWindowImpl::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     LayOut();
 }
 
-void MainWindow::LayOut() {
+void MainWindowImpl::LayOut() {
     if (!m_client) return;
     const double dpi = m_client->logicalDpiY();
     m_geometry.SetWindowSize(PixelsToTwips(m_client->width(), dpi) + kNonClientWidth,
@@ -195,12 +199,12 @@ void MainWindow::LayOut() {
     ApplyGeometry();
 }
 
-void MainWindow::ToggleZoom(bool rightButton, double yTwips) {
+void MainWindowImpl::ToggleZoom(bool rightButton, double yTwips) {
     m_geometry.ToggleZoom(rightButton, yTwips);
     ApplyGeometry();
 }
 
-void MainWindow::ApplyGeometry() {
+void MainWindowImpl::ApplyGeometry() {
     const double dpi = m_client ? m_client->logicalDpiY() : 96;
     auto place = [dpi](QWidget* w, const Rect& r) {
         w->setGeometry(TwipsToPixels(r.left, dpi), TwipsToPixels(r.top, dpi),
@@ -220,7 +224,7 @@ void MainWindow::ApplyGeometry() {
 
 // ---- Building -------------------------------------------------------------------------------
 
-void MainWindow::BuildStereogram() {
+void MainWindowImpl::BuildStereogram() {
     const std::string word = platform::ToCp1252(m_codeWord);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const std::size_t caret = m_inBox->SelStart();
@@ -235,7 +239,7 @@ void MainWindow::BuildStereogram() {
 
 // ---- Typing, overwrite and undo -------------------------------------------------------------
 
-int MainWindow::OnInputKey(int keyAscii) {
+int MainWindowImpl::OnInputKey(int keyAscii) {
     const document::Selection now{m_inBox->SelStart(), m_inBox->SelLength()};
     const document::TypedKey typed = m_document.Typed(keyAscii, now, m_toggles.overwrite);
     if (typed.selection != now) {
@@ -245,11 +249,11 @@ int MainWindow::OnInputKey(int keyAscii) {
     return typed.code;
 }
 
-TextBox* MainWindow::ActiveBox() const { return qobject_cast<TextBox*>(focusWidget()); }
+TextBox* MainWindowImpl::ActiveBox() const { return qobject_cast<TextBox*>(focusWidget()); }
 
 // ---- Keys and close -------------------------------------------------------------------------
 
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindowImpl::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
@@ -287,7 +291,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void MainWindow::closeEvent(QCloseEvent* event) {
+void MainWindowImpl::closeEvent(QCloseEvent* event) {
     ShowHelp(platform::HelpCommand::Quit);
     Exit();
     if (m_ended) {
@@ -297,7 +301,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
 }
 
-void MainWindow::RunGuarded(const std::function<void()>& command) {
+void MainWindowImpl::RunGuarded(const std::function<void()>& command) {
     // Menu commands have no guard of their own; a failure (in practice, running out of memory
     // on a huge text) is reported instead of ending the program.
     try {
@@ -307,28 +311,28 @@ void MainWindow::RunGuarded(const std::function<void()>& command) {
     }
 }
 
-void MainWindow::Report(const Failure& failure) {
+void MainWindowImpl::Report(const Failure& failure) {
     m_platform.MessageBox(this, failure.text, failure.title, platform::MessageIcon::Critical,
                           platform::MessageButtons::Ok);
 }
 
-bool MainWindow::InputFits(std::size_t start, std::size_t length, std::string_view with) {
+bool MainWindowImpl::InputFits(std::size_t start, std::size_t length, std::string_view with) {
     return Fits(m_document.DepthMapSizeAfter(start, length, with), document::kWindowLimits);
 }
 
-bool MainWindow::StereogramFits(std::size_t start, std::size_t length, std::string_view with) {
+bool MainWindowImpl::StereogramFits(std::size_t start, std::size_t length, std::string_view with) {
     return Fits(document::MeasureLinesAfter(m_document.Stereogram(), start, length, with),
                 document::kStereogramLimits);
 }
 
-bool MainWindow::Fits(const document::DepthMapSize& size, const document::DepthMapSize& limits) {
+bool MainWindowImpl::Fits(const document::DepthMapSize& size, const document::DepthMapSize& limits) {
     const auto limit = document::ExceededLimit(size, limits);
     if (!limit) return true;
     Report(failure::Limit(*limit, limits));
     return false;
 }
 
-bool MainWindow::ReportSettingsWrite(const document::SettingsWrite& write, bool always) {
+bool MainWindowImpl::ReportSettingsWrite(const document::SettingsWrite& write, bool always) {
     using Outcome = document::SettingsWrite::Outcome;
     if (write.outcome == Outcome::Stored) {
         m_settingsFailureReported = false;

@@ -1,19 +1,17 @@
-// The main window: the depth-map box `InBox`, the build button `Bild`, the stereogram box
-// `OutBox`, the menus and the toolbar. It shows a document::Document, which keeps the two texts,
-// their undo snapshots, the modified flag and the path and owns the rules about them; the window
-// translates keys, edits and commands into the document's verbs and follows its changes. It
-// runs commands from one table, in which each Command has its menu item, caption, shortcut and
-// toolbar button. The state of every item and button (enabled, checked, pressed) and the caption
-// are derived in one place from the document and the few toggles the commands keep.
-//
-// Everything modal or system-bound goes through the `platform::Platform` handed in, so a test
-// drives the real window with a scripted fake. The window's own dialogs (change level, About)
-// run through a replaceable modal runner for the same reason.
+// How the main window works: the depth-map box `InBox`, the build button `Bild`, the stereogram
+// box `OutBox`, the menus and the toolbar (ui/window.h is what the rest of the program sees).
+// The window shows a document::Document, which keeps the two texts, their undo snapshots, the
+// modified flag and the path and owns the rules about them; the window translates keys, edits
+// and commands into the document's verbs and follows its changes. It runs commands from one
+// table, in which each Command has its menu item, caption, shortcut and toolbar button. The
+// state of every item and button (enabled, checked, pressed) and the caption are derived in one
+// place from the document and the few toggles the commands keep.
 //
 // The window's code is split by subject: mainwindow.cpp (window, layout, build, keys, failures),
 // mainwindow_commands.cpp (the command table, menus, toolbar, captions, command state),
 // mainwindow_file.cpp, mainwindow_edit.cpp, mainwindow_options.cpp, mainwindow_startup.cpp
-// (start-up, help, About and shut-down) and mainwindow_print.cpp.
+// (start-up, help, About and shut-down) and mainwindow_print.cpp. Only these files include
+// this header.
 #pragma once
 
 #include <QMainWindow>
@@ -33,6 +31,7 @@
 #include "platform/platform.h"
 #include "ui/commands.h"
 #include "ui/layout.h"
+#include "ui/window.h"
 
 class QAction;
 class QMenu;
@@ -48,36 +47,25 @@ class ChangeLevelDialog;
 struct Failure;
 class AboutBox;
 
-class MainWindow : public QMainWindow {
+class MainWindowImpl final : public MainWindow {
     Q_OBJECT
 public:
-    MainWindow(platform::Platform& platform, document::Settings& settings, QString programDir,
-               QWidget* parent = nullptr);
-    ~MainWindow() override;
+    MainWindowImpl(platform::Platform& platform, document::Settings& settings, QString programDir);
+    ~MainWindowImpl() override;
 
-    // The load sequence: language, font check, layout, captions, recent files, and the file
-    // named by `arguments` (the words after the program's name). False when the program must
-    // end (the font check failed).
-    bool StartUp(const QStringList& arguments);
-
-    // A command's menu item, its toolbar button (nullptr when it has none), and the menus.
-    QAction& Action(Command command) const;
-    QToolButton* Button(Command command) const;
-    QMenu& Menu(MenuId menu) const;
-
-    const document::Document& Document() const { return m_document; }
-    const QString& CurrentCodeWord() const { return m_codeWord; }
-    // The help pages' contents in the current language.
-    QString HelpFile() const;
-    const WindowGeometry& Geometry() const { return m_geometry; }
-    // Applies the window's resize rule to the current size.
-    void LayOut();
-
-    // Tests replace how the window's own dialogs run modally and where builds take their seed.
-    void SetModalRunner(std::function<void(QDialog&)> runner) { m_runModal = std::move(runner); }
-    void SetSeedSource(std::function<std::uint64_t()> seed) { m_seed = std::move(seed); }
-    // And the file system depth-map files are read from and written to.
-    void SetFileSystem(document::FileSystem& files) { m_files = &files; }
+    bool StartUp(const QStringList& arguments) override;
+    QAction& Action(Command command) const override;
+    QToolButton* Button(Command command) const override;
+    QMenu& Menu(MenuId menu) const override;
+    const document::Document& Document() const override { return m_document; }
+    QString HelpFile() const override;
+    const WindowGeometry& Geometry() const override { return m_geometry; }
+    void LayOut() override;
+    void SetModalRunner(std::function<void(QDialog&)> runner) override {
+        m_runModal = std::move(runner);
+    }
+    void SetSeedSource(std::function<std::uint64_t()> seed) override { m_seed = std::move(seed); }
+    void SetFileSystem(document::FileSystem& files) override { m_files = &files; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -40,7 +40,7 @@ struct CommandRow {
     // The button is enabled exactly when its item is; otherwise it is always enabled.
     bool buttonFollowsItem;
     platform::HelpTopic helpTopic;  // shown by F1 while the item is highlighted in its menu
-    void (*run)(MainWindow&);
+    void (*run)(MainWindowImpl&);
 };
 
 namespace {
@@ -81,6 +81,7 @@ struct CommandTable {
     using C = Command;
     using M = MenuId;
     using H = platform::HelpTopic;
+    using W = MainWindowImpl;
     static constexpr std::nullopt_t none = std::nullopt;
     static constexpr auto kAltF4 = "\tAlt+F4";
     static constexpr auto kIns = "\tIns";
@@ -96,36 +97,36 @@ struct CommandTable {
     // clang-format off
     static constexpr CommandRow kRows[] = {
     // command         menu        item name           caption                    suffix  shortcut        separator    button      tooltip                  check follow help            run
-    {C::New,             M::File,     "SUB_Neu",         Text::NewItem,           "",     Qt::Key_F5,     nullptr,     "new",      Text::NewTip,            n, n, H::FileMenu,    [](MainWindow& w) { w.New(); }},
-    {C::Open,            M::File,     "SUB_öffnen",      Text::OpenItem,          "",     Qt::Key_F6,     nullptr,     "open",     Text::OpenTip,           n, n, H::FileMenu,    [](MainWindow& w) { w.Open(); }},
-    {C::Save,            M::File,     "SUB_Save",        Text::SaveItem,          "",     Qt::Key_F7,     nullptr,     "save",     Text::SaveTip,           n, n, H::FileMenu,    [](MainWindow& w) { w.Save(); }},
-    {C::SaveAs,          M::File,     "SUB_Save_as",     Text::SaveAsItem,        "",     0,              nullptr,     nullptr,    none,                    n, n, H::FileMenu,    [](MainWindow& w) { w.SaveAs(); }},
-    {C::PageSetup,       M::File,     "SUB_PageProp",    Text::PrintSetupItem,    "",     0,              "SUB_bar",   "prop",     Text::PrintSetupTip,     n, n, H::FileMenu,    [](MainWindow& w) { w.PageSetup(); }},
-    {C::PrintSteps,      M::File,     "SUB_Pr_Step",     Text::PrintStepsItem,    "",     0,              "SUB_bar8",  "steps",    Text::PrintStepsTip,     y, y, H::FileMenu,    [](MainWindow& w) { w.PrintSteps(); }},
-    {C::PrintStereogram, M::File,     "SUB_Pr_3d",       Text::PrintTiefbildItem, "",     0,              nullptr,     "tiefbild", Text::PrintTiefbildTip,  y, y, H::FileMenu,    [](MainWindow& w) { w.PrintStereogram(); }},
-    {C::Print,           M::File,     "SUB_Druck",       Text::PrintItem,         "",     Qt::Key_F8,     nullptr,     "print",    Text::PrintTip,          n, y, H::FileMenu,    [](MainWindow& w) { w.Print(); }},
-    {C::Recent1,         M::File,     "SUB_Recent(1)",   none,                    "",     0,              "SUB_bar10", nullptr,    none,                    n, n, H::Contents,    [](MainWindow& w) { w.OpenRecent(1); }},
-    {C::Recent2,         M::File,     "SUB_Recent(2)",   none,                    "",     0,              nullptr,     nullptr,    none,                    n, n, H::Contents,    [](MainWindow& w) { w.OpenRecent(2); }},
-    {C::Recent3,         M::File,     "SUB_Recent(3)",   none,                    "",     0,              nullptr,     nullptr,    none,                    n, n, H::Contents,    [](MainWindow& w) { w.OpenRecent(3); }},
-    {C::Recent4,         M::File,     "SUB_Recent(4)",   none,                    "",     0,              nullptr,     nullptr,    none,                    n, n, H::Contents,    [](MainWindow& w) { w.OpenRecent(4); }},
-    {C::Exit,            M::File,     "SUB_Ende",        Text::ExitItem,          kAltF4, 0,              "SUB_bar1",  nullptr,    none,                    n, n, H::FileMenu,    [](MainWindow& w) { w.Exit(); }},
-    {C::Undo,            M::Edit,     "SUB_Undo",        Text::UndoItem,          "",     kAltBackspace,  nullptr,     "undo",     Text::UndoTip,           n, n, H::EditMenu,    [](MainWindow& w) { w.Undo(); }},
-    {C::Cut,             M::Edit,     "SUB_cut",         Text::CutItem,           "",     kShiftDel,      "SUB_bar2",  "cut",      Text::CutTip,            n, n, H::EditMenu,    [](MainWindow& w) { w.Cut(); }},
-    {C::Copy,            M::Edit,     "SUB_Copy",        Text::CopyItem,          "",     kCtrlIns,       nullptr,     "copy",     Text::CopyTip,           n, n, H::EditMenu,    [](MainWindow& w) { w.Copy(); }},
-    {C::Paste,           M::Edit,     "SUB_Paste",       Text::PasteItem,         "",     kShiftIns,      nullptr,     "paste",    Text::PasteTip,          n, n, H::EditMenu,    [](MainWindow& w) { w.Paste(); }},
-    {C::Delete,          M::Edit,     "SUB_Del",         Text::DeleteItem,        "",     Qt::Key_Delete, nullptr,     nullptr,    none,                    n, n, H::EditMenu,    [](MainWindow& w) { w.Delete(); }},
-    {C::SelectAll,       M::Edit,     "SUB_Mark",        Text::SelectAllItem,     "",     0,              "SUB_bar3",  nullptr,    none,                    n, n, H::EditMenu,    [](MainWindow& w) { w.SelectAll(); }},
-    {C::Lift,            M::Options,  "SUB_Higher",      Text::LiftItem,          "",     Qt::Key_F11,    nullptr,     "up",       Text::LiftTip,           n, y, H::OptionsMenu, [](MainWindow& w) { w.Lift(); }},
-    {C::Deepen,          M::Options,  "SUB_Deeper",      Text::DeepenItem,        "",     Qt::Key_F12,    nullptr,     "down",     Text::DeepenTip,         n, y, H::OptionsMenu, [](MainWindow& w) { w.Deepen(); }},
-    {C::ChangeLevel,     M::Options,  "SUB_Ändern",      Text::ChangeLevelItem,   "",     0,              "SUB_bar5",  "ebene",    Text::ChangeLevelTip,    n, y, H::OptionsMenu, [](MainWindow& w) { w.ChangeLevel(); }},
-    {C::Repeat,          M::Options,  "SUB_Wiederholen", Text::RepeatItem,        "",     Qt::Key_F9,     nullptr,     "redo",     Text::RepeatTip,         n, y, H::OptionsMenu, [](MainWindow& w) { w.Repeat(); }},
-    {C::CodeWord,        M::Options,  "SUB_Wort",        Text::CodeWithWordItem,  "",     0,              "SUB_bar6",  "code",     Text::CodeWithWordTip,   y, n, H::OptionsMenu, [](MainWindow& w) { w.CodeWord(); }},
-    {C::Overwrite,       M::Options,  "SUB_Insert",      Text::SuperscribeItem,   kIns,   0,              "SUB_bar4",  "ins",      Text::SuperscribeTip,    y, n, H::OptionsMenu, [](MainWindow& w) { w.Overwrite(); }},
-    {C::German,          M::Language, "SUB_Deu",         none,                    "",     0,              "SUB_bar9",  nullptr,    none,                    y, n, H::Contents,    [](MainWindow& w) { w.ChooseLanguage(true); }},
-    {C::English,         M::Language, "SUB_Eng",         none,                    "",     0,              nullptr,     nullptr,    none,                    y, n, H::Contents,    [](MainWindow& w) { w.ChooseLanguage(false); }},
-    {C::HelpContents,    M::Help,     "SUB_Hilfe",       Text::HelpItem,          "",     Qt::Key_F1,     nullptr,     "help",     Text::HelpTip,           n, n, H::HelpItems,   [](MainWindow& w) { w.ShowHelp(platform::HelpCommand::Contents); }},
-    {C::HelpOnHelp,      M::Help,     "SUB_UseHelp",     Text::UseHelpItem,       "",     0,              nullptr,     nullptr,    none,                    n, n, H::Contents,    [](MainWindow& w) { w.ShowHelp(platform::HelpCommand::HelpOnHelp); }},
-    {C::About,           M::Help,     "SUB_Info",        Text::InfoItem,          "",     0,              "SUB_bar7",  "info",     Text::InfoTip,           n, n, H::HelpItems,   [](MainWindow& w) { w.About(); }},
+    {C::New,             M::File,     "SUB_Neu",         Text::NewItem,           "",     Qt::Key_F5,     nullptr,     "new",      Text::NewTip,            n, n, H::FileMenu,    [](W& w) { w.New(); }},
+    {C::Open,            M::File,     "SUB_öffnen",      Text::OpenItem,          "",     Qt::Key_F6,     nullptr,     "open",     Text::OpenTip,           n, n, H::FileMenu,    [](W& w) { w.Open(); }},
+    {C::Save,            M::File,     "SUB_Save",        Text::SaveItem,          "",     Qt::Key_F7,     nullptr,     "save",     Text::SaveTip,           n, n, H::FileMenu,    [](W& w) { w.Save(); }},
+    {C::SaveAs,          M::File,     "SUB_Save_as",     Text::SaveAsItem,        "",     0,              nullptr,     nullptr,    none,                    n, n, H::FileMenu,    [](W& w) { w.SaveAs(); }},
+    {C::PageSetup,       M::File,     "SUB_PageProp",    Text::PrintSetupItem,    "",     0,              "SUB_bar",   "prop",     Text::PrintSetupTip,     n, n, H::FileMenu,    [](W& w) { w.PageSetup(); }},
+    {C::PrintSteps,      M::File,     "SUB_Pr_Step",     Text::PrintStepsItem,    "",     0,              "SUB_bar8",  "steps",    Text::PrintStepsTip,     y, y, H::FileMenu,    [](W& w) { w.PrintSteps(); }},
+    {C::PrintStereogram, M::File,     "SUB_Pr_3d",       Text::PrintTiefbildItem, "",     0,              nullptr,     "tiefbild", Text::PrintTiefbildTip,  y, y, H::FileMenu,    [](W& w) { w.PrintStereogram(); }},
+    {C::Print,           M::File,     "SUB_Druck",       Text::PrintItem,         "",     Qt::Key_F8,     nullptr,     "print",    Text::PrintTip,          n, y, H::FileMenu,    [](W& w) { w.Print(); }},
+    {C::Recent1,         M::File,     "SUB_Recent(1)",   none,                    "",     0,              "SUB_bar10", nullptr,    none,                    n, n, H::Contents,    [](W& w) { w.OpenRecent(1); }},
+    {C::Recent2,         M::File,     "SUB_Recent(2)",   none,                    "",     0,              nullptr,     nullptr,    none,                    n, n, H::Contents,    [](W& w) { w.OpenRecent(2); }},
+    {C::Recent3,         M::File,     "SUB_Recent(3)",   none,                    "",     0,              nullptr,     nullptr,    none,                    n, n, H::Contents,    [](W& w) { w.OpenRecent(3); }},
+    {C::Recent4,         M::File,     "SUB_Recent(4)",   none,                    "",     0,              nullptr,     nullptr,    none,                    n, n, H::Contents,    [](W& w) { w.OpenRecent(4); }},
+    {C::Exit,            M::File,     "SUB_Ende",        Text::ExitItem,          kAltF4, 0,              "SUB_bar1",  nullptr,    none,                    n, n, H::FileMenu,    [](W& w) { w.Exit(); }},
+    {C::Undo,            M::Edit,     "SUB_Undo",        Text::UndoItem,          "",     kAltBackspace,  nullptr,     "undo",     Text::UndoTip,           n, n, H::EditMenu,    [](W& w) { w.Undo(); }},
+    {C::Cut,             M::Edit,     "SUB_cut",         Text::CutItem,           "",     kShiftDel,      "SUB_bar2",  "cut",      Text::CutTip,            n, n, H::EditMenu,    [](W& w) { w.Cut(); }},
+    {C::Copy,            M::Edit,     "SUB_Copy",        Text::CopyItem,          "",     kCtrlIns,       nullptr,     "copy",     Text::CopyTip,           n, n, H::EditMenu,    [](W& w) { w.Copy(); }},
+    {C::Paste,           M::Edit,     "SUB_Paste",       Text::PasteItem,         "",     kShiftIns,      nullptr,     "paste",    Text::PasteTip,          n, n, H::EditMenu,    [](W& w) { w.Paste(); }},
+    {C::Delete,          M::Edit,     "SUB_Del",         Text::DeleteItem,        "",     Qt::Key_Delete, nullptr,     nullptr,    none,                    n, n, H::EditMenu,    [](W& w) { w.Delete(); }},
+    {C::SelectAll,       M::Edit,     "SUB_Mark",        Text::SelectAllItem,     "",     0,              "SUB_bar3",  nullptr,    none,                    n, n, H::EditMenu,    [](W& w) { w.SelectAll(); }},
+    {C::Lift,            M::Options,  "SUB_Higher",      Text::LiftItem,          "",     Qt::Key_F11,    nullptr,     "up",       Text::LiftTip,           n, y, H::OptionsMenu, [](W& w) { w.Lift(); }},
+    {C::Deepen,          M::Options,  "SUB_Deeper",      Text::DeepenItem,        "",     Qt::Key_F12,    nullptr,     "down",     Text::DeepenTip,         n, y, H::OptionsMenu, [](W& w) { w.Deepen(); }},
+    {C::ChangeLevel,     M::Options,  "SUB_Ändern",      Text::ChangeLevelItem,   "",     0,              "SUB_bar5",  "ebene",    Text::ChangeLevelTip,    n, y, H::OptionsMenu, [](W& w) { w.ChangeLevel(); }},
+    {C::Repeat,          M::Options,  "SUB_Wiederholen", Text::RepeatItem,        "",     Qt::Key_F9,     nullptr,     "redo",     Text::RepeatTip,         n, y, H::OptionsMenu, [](W& w) { w.Repeat(); }},
+    {C::CodeWord,        M::Options,  "SUB_Wort",        Text::CodeWithWordItem,  "",     0,              "SUB_bar6",  "code",     Text::CodeWithWordTip,   y, n, H::OptionsMenu, [](W& w) { w.CodeWord(); }},
+    {C::Overwrite,       M::Options,  "SUB_Insert",      Text::SuperscribeItem,   kIns,   0,              "SUB_bar4",  "ins",      Text::SuperscribeTip,    y, n, H::OptionsMenu, [](W& w) { w.Overwrite(); }},
+    {C::German,          M::Language, "SUB_Deu",         none,                    "",     0,              "SUB_bar9",  nullptr,    none,                    y, n, H::Contents,    [](W& w) { w.ChooseLanguage(true); }},
+    {C::English,         M::Language, "SUB_Eng",         none,                    "",     0,              nullptr,     nullptr,    none,                    y, n, H::Contents,    [](W& w) { w.ChooseLanguage(false); }},
+    {C::HelpContents,    M::Help,     "SUB_Hilfe",       Text::HelpItem,          "",     Qt::Key_F1,     nullptr,     "help",     Text::HelpTip,           n, n, H::HelpItems,   [](W& w) { w.ShowHelp(platform::HelpCommand::Contents); }},
+    {C::HelpOnHelp,      M::Help,     "SUB_UseHelp",     Text::UseHelpItem,       "",     0,              nullptr,     nullptr,    none,                    n, n, H::Contents,    [](W& w) { w.ShowHelp(platform::HelpCommand::HelpOnHelp); }},
+    {C::About,           M::Help,     "SUB_Info",        Text::InfoItem,          "",     0,              "SUB_bar7",  "info",     Text::InfoTip,           n, n, H::HelpItems,   [](W& w) { w.About(); }},
     };
     // clang-format on
 
@@ -150,17 +151,17 @@ const CommandRow& RowOf(Command command) { return CommandTable::Of(command); }
 
 }  // namespace
 
-QAction& MainWindow::Action(Command command) const {
+QAction& MainWindowImpl::Action(Command command) const {
     return *m_actions[static_cast<std::size_t>(command)];
 }
 
-QToolButton* MainWindow::Button(Command command) const {
+QToolButton* MainWindowImpl::Button(Command command) const {
     return m_buttons[static_cast<std::size_t>(command)];
 }
 
-QMenu& MainWindow::Menu(MenuId menu) const { return *m_menus[static_cast<std::size_t>(menu)]; }
+QMenu& MainWindowImpl::Menu(MenuId menu) const { return *m_menus[static_cast<std::size_t>(menu)]; }
 
-void MainWindow::CreateMenus() {
+void MainWindowImpl::CreateMenus() {
     for (const MenuRow& row : kMenus) {
         QMenu* menu = nullptr;
         if (row.menu == MenuId::Language) {
@@ -202,7 +203,7 @@ void MainWindow::CreateMenus() {
     for (int i = 1; i <= document::kRecentCount; ++i) Action(RecentCommand(i)).setVisible(false);
 }
 
-void MainWindow::CreateToolbar() {
+void MainWindowImpl::CreateToolbar() {
     m_toolbar = new QToolBar(m_client);
     m_toolbar->setObjectName(QStringLiteral("Toolbar"));
     m_toolbar->setIconSize(QSize(16, 16));
@@ -229,7 +230,7 @@ void MainWindow::CreateToolbar() {
     ShowToolbarPictures(*m_toolbar);
 }
 
-void MainWindow::RunCommand(Command command, Reporting reporting) {
+void MainWindowImpl::RunCommand(Command command, Reporting reporting) {
     // A checkable item flips its own mark before we hear of it, and a button its own look; the
     // commands decide the mark themselves, so put it back before one opens a dialog.
     RefreshCommands();
@@ -244,7 +245,7 @@ void MainWindow::RunCommand(Command command, Reporting reporting) {
     RefreshCommands();
 }
 
-void MainWindow::ApplyCaptions() {
+void MainWindowImpl::ApplyCaptions() {
     for (const MenuRow& row : kMenus) Menu(row.menu).setTitle(T(row.caption));
     for (const CommandRow& row : kCommandTable) {
         if (row.caption) {
@@ -280,7 +281,7 @@ bool IsBlank(const std::string& text) { return text.find_first_not_of(' ') == st
 
 }  // namespace
 
-void MainWindow::OnDocumentChanged(document::Part part) {
+void MainWindowImpl::OnDocumentChanged(document::Part part) {
     if (part == document::Part::DepthMap) {
         // A depth map that is gone takes its print toggle with it, and Repeat needs levels to
         // move.
@@ -294,7 +295,7 @@ void MainWindow::OnDocumentChanged(document::Part part) {
     RefreshCommands();
 }
 
-void MainWindow::RefreshCommands() {
+void MainWindowImpl::RefreshCommands() {
     if (!m_build) return;  // still being built
     const bool depthMap = !IsBlank(m_document.DepthMap());
     const bool stereogram = !IsBlank(m_document.Stereogram());
@@ -339,7 +340,7 @@ void MainWindow::RefreshCommands() {
     }
 }
 
-bool MainWindow::OwnsShortcut(const QKeyEvent& key) {
+bool MainWindowImpl::OwnsShortcut(const QKeyEvent& key) {
     const QKeySequence pressed(key.keyCombination());
     for (const CommandRow& row : kCommandTable) {
         if (row.menu != MenuId::Edit || row.shortcut == 0) continue;
@@ -353,7 +354,7 @@ bool MainWindow::OwnsShortcut(const QKeyEvent& key) {
     return false;
 }
 
-platform::HelpTopic MainWindow::HelpTopicOf(QAction* item) const {
+platform::HelpTopic MainWindowImpl::HelpTopicOf(QAction* item) const {
     if (!item || item->isSeparator()) return platform::HelpTopic::Contents;
     if (item == Menu(MenuId::Help).menuAction()) return platform::HelpTopic::HelpMenu;
     for (const CommandRow& row : kCommandTable) {

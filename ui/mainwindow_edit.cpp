@@ -10,7 +10,7 @@ namespace tiefbild::ui {
 
 using document::Part;
 
-void MainWindow::EvaluateEditMenu() {
+void MainWindowImpl::EvaluateEditMenu() {
     TextBox* box = ActiveBox();
     if (!box) {
         // The input box is hidden while the output box is zoomed; then evaluate for the box
@@ -25,7 +25,7 @@ void MainWindow::EvaluateEditMenu() {
     RefreshCommands();
 }
 
-void MainWindow::Undo() {
+void MainWindowImpl::Undo() {
     TextBox* active = ActiveBox();
     if (!active) return;  // the build button has no text to compare
     // Undo is offered only while the box differs from its snapshot, also from the toolbar.
@@ -40,7 +40,7 @@ void MainWindow::Undo() {
     box.SetSelStart(caret);
 }
 
-void MainWindow::Cut() {
+void MainWindowImpl::Cut() {
     TextBox* active = ActiveBox();
     if (!active) return;
     // Taking a line break out joins two lines, which may make one too long.
@@ -50,14 +50,14 @@ void MainWindow::Cut() {
     active->SetSelText({});
 }
 
-void MainWindow::Copy() {
+void MainWindowImpl::Copy() {
     TextBox* active = ActiveBox();
     if (!active) return;
     m_platform.AddClipboardLink(QStringLiteral("Tiefbild|Tiefbild!") + active->Tag());
     m_platform.AddClipboardText(platform::FromCp1252(active->SelText()));
 }
 
-void MainWindow::Paste() {
+void MainWindowImpl::Paste() {
     TextBox* active = ActiveBox();
     if (!active) return;
     const std::string text = platform::ToCp1252(m_platform.ClipboardText());
@@ -81,7 +81,7 @@ void MainWindow::Paste() {
     active->ReplaceRange(active->SelStart(), active->SelLength(), text);
 }
 
-void MainWindow::Delete() {
+void MainWindowImpl::Delete() {
     TextBox* active = ActiveBox();
     if (!active) return;
     if (!active->Permits(active->SelStart(), active->SelLength(), {})) return;
@@ -89,7 +89,7 @@ void MainWindow::Delete() {
     active->SetSelText({});
 }
 
-void MainWindow::SelectAll() {
+void MainWindowImpl::SelectAll() {
     TextBox* active = ActiveBox();
     if (!active) return;
     m_document.BeforeEdit(document::EditCommand::SelectAll, active->Text());

@@ -13,7 +13,7 @@
 
 namespace tiefbild::ui {
 
-bool MainWindow::AskSaveChanges(const QString& title) {
+bool MainWindowImpl::AskSaveChanges(const QString& title) {
     const auto answer = m_platform.MessageBox(this, T(Text::SaveChangesQuestion), title,
                                               platform::MessageIcon::Question,
                                               platform::MessageButtons::YesNoCancel);
@@ -31,12 +31,12 @@ bool MainWindow::AskSaveChanges(const QString& title) {
     }
 }
 
-void MainWindow::New() {
+void MainWindowImpl::New() {
     if (m_document.IsModified() && AskSaveChanges(T(Text::NewTitle))) return;
     m_document.Renewed();
 }
 
-void MainWindow::Open() {
+void MainWindowImpl::Open() {
     if (m_document.IsModified() && AskSaveChanges(T(Text::OpenTitle))) return;
     platform::FileDialogOptions options;
     options.title = T(Text::OpenTitle);
@@ -50,7 +50,7 @@ void MainWindow::Open() {
     m_document.Opened();
 }
 
-void MainWindow::Save() {
+void MainWindowImpl::Save() {
     const QString path = m_document.Path();
     if (path.isEmpty()) {
         SaveAs();
@@ -59,7 +59,7 @@ void MainWindow::Save() {
     WriteDepthFile(path);
 }
 
-bool MainWindow::SaveAs() {
+bool MainWindowImpl::SaveAs() {
     platform::FileDialogOptions options;
     options.title = T(Text::SaveAsTitle);
     options.filter = T(Text::FileFilter);
@@ -72,7 +72,7 @@ bool MainWindow::SaveAs() {
     return WriteDepthFile(*path);
 }
 
-bool MainWindow::WriteDepthFile(const QString& path) {
+bool MainWindowImpl::WriteDepthFile(const QString& path) {
     if (const auto error = document::WriteDepthFile(path, m_document.DepthMap(),
                                                     document::kWindowLimits, *m_files)) {
         Report(failure::SaveFailed(path, *error));
@@ -82,7 +82,7 @@ bool MainWindow::WriteDepthFile(const QString& path) {
     return true;
 }
 
-bool MainWindow::LoadDepthFile(const QString& path) {
+bool MainWindowImpl::LoadDepthFile(const QString& path) {
     const document::LoadResult result =
         document::ReadDepthFile(path, document::kWindowLimits, *m_files);
     if (result.error) {
@@ -97,7 +97,7 @@ bool MainWindow::LoadDepthFile(const QString& path) {
     return true;
 }
 
-void MainWindow::RefreshRecentMenu() {
+void MainWindowImpl::RefreshRecentMenu() {
     const auto entries = document::ReadRecent(m_settings);
     for (int i = 0; i < document::kRecentCount; ++i) {
         QAction& item = Action(RecentCommand(i + 1));
@@ -110,7 +110,7 @@ void MainWindow::RefreshRecentMenu() {
     }
 }
 
-void MainWindow::OpenRecent(int index) {
+void MainWindowImpl::OpenRecent(int index) {
     if (index < 1 || index > document::kRecentCount) return;
     // Unsaved changes are asked about first, as Open does.
     if (m_document.IsModified() && AskSaveChanges(T(Text::OpenTitle))) return;

@@ -16,11 +16,11 @@
 
 namespace tiefbild::ui {
 
-void MainWindow::Lift() { m_document.ReplaceDepthMap(engine::Lift(m_document.DepthMap())); }
+void MainWindowImpl::Lift() { m_document.ReplaceDepthMap(engine::Lift(m_document.DepthMap())); }
 
-void MainWindow::Deepen() { m_document.ReplaceDepthMap(engine::Deepen(m_document.DepthMap())); }
+void MainWindowImpl::Deepen() { m_document.ReplaceDepthMap(engine::Deepen(m_document.DepthMap())); }
 
-void MainWindow::ChangeLevel() {
+void MainWindowImpl::ChangeLevel() {
     m_runModal(*m_change);
     const std::optional<engine::LevelChange>& change = m_change->Result();
     // The snapshot is taken also when the dialog was cancelled: Undo then changes nothing.
@@ -32,7 +32,7 @@ void MainWindow::ChangeLevel() {
     if (change && change->kind == engine::LevelChange::Kind::Multiple) m_repeat = change;
 }
 
-void MainWindow::Repeat() {
+void MainWindowImpl::Repeat() {
     if (!m_repeat) return;
     m_document.ReplaceDepthMap(engine::ApplyLevelChange(m_document.DepthMap(), *m_repeat));
 }
@@ -59,7 +59,7 @@ WordBytes ToWordBytes(const QString& word) {
 
 }  // namespace
 
-void MainWindow::CodeWord() {
+void MainWindowImpl::CodeWord() {
     QString offered = m_codeWord;
     for (;;) {
         m_codeWord = m_platform.InputBox(this, T(Text::WordPrompt), T(Text::WordTitle), offered)
@@ -81,9 +81,9 @@ void MainWindow::CodeWord() {
     }
 }
 
-void MainWindow::Overwrite() { m_toggles.overwrite = !m_toggles.overwrite; }
+void MainWindowImpl::Overwrite() { m_toggles.overwrite = !m_toggles.overwrite; }
 
-void MainWindow::ChooseLanguage(bool german) {
+void MainWindowImpl::ChooseLanguage(bool german) {
     // Only the setting changes; the running program keeps its language until the next start.
     // A choice that was not stored is reported as such, and the marks stay as they were.
     const auto language = german ? document::Language::German : document::Language::English;
@@ -97,7 +97,7 @@ void MainWindow::ChooseLanguage(bool german) {
                           platform::MessageIcon::Information, platform::MessageButtons::Ok);
 }
 
-bool MainWindow::ReadLanguage() {
+bool MainWindowImpl::ReadLanguage() {
     const std::optional<document::Language> language = document::ReadLanguage(m_settings);
     if (language) {
         text::SetLanguageBase(*language == document::Language::English ? text::kEnglishBase

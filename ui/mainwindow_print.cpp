@@ -12,7 +12,7 @@
 
 namespace tiefbild::ui {
 
-void MainWindow::Print() {
+void MainWindowImpl::Print() {
     auto job = m_platform.PrintDialog(this);
     if (!job || !job->printer) return;
     platform::Printer& printer = *job->printer;
@@ -45,10 +45,10 @@ void MainWindow::Print() {
     m_document.Printed();
 }
 
-void MainWindow::PageSetup() { m_platform.PrintSetupDialog(this); }
+void MainWindowImpl::PageSetup() { m_platform.PrintSetupDialog(this); }
 
-void MainWindow::PrintSteps() { m_toggles.printSteps = !m_toggles.printSteps; }
+void MainWindowImpl::PrintSteps() { m_toggles.printSteps = !m_toggles.printSteps; }
 
-void MainWindow::PrintStereogram() { m_toggles.printStereogram = !m_toggles.printStereogram; }
+void MainWindowImpl::PrintStereogram() { m_toggles.printStereogram = !m_toggles.printStereogram; }
 
 }  // namespace tiefbild::ui

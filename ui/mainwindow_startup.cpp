@@ -30,7 +30,7 @@ struct StartUpFailure {
 
 }  // namespace
 
-bool MainWindow::StartUp(const QStringList& arguments) {
+bool MainWindowImpl::StartUp(const QStringList& arguments) {
     auto guarded = [this](const std::function<void()>& statement) {
         try {
             statement();
@@ -103,23 +103,23 @@ bool MainWindow::StartUp(const QStringList& arguments) {
     return true;
 }
 
-QString MainWindow::HelpFile() const {
+QString MainWindowImpl::HelpFile() const {
     const QString language =
         text::LanguageBase() == text::kGermanBase ? QStringLiteral("de") : QStringLiteral("en");
     return m_helpRoot + QLatin1Char('/') + language + QStringLiteral("/index.html");
 }
 
-void MainWindow::ShowHelp(platform::HelpCommand command, platform::HelpTopic topic) {
+void MainWindowImpl::ShowHelp(platform::HelpCommand command, platform::HelpTopic topic) {
     m_platform.Help(this, HelpFile(), command, topic);
 }
 
-void MainWindow::About() { m_runModal(*m_about); }
+void MainWindowImpl::About() { m_runModal(*m_about); }
 
-void MainWindow::Exit() {
+void MainWindowImpl::Exit() {
     if (!m_document.IsModified() || !AskSaveChanges(T(Text::ExitTitle))) EndProgram();
 }
 
-void MainWindow::EndProgram() {
+void MainWindowImpl::EndProgram() {
     m_ended = true;
     m_platform.EndProgram();
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "tests/ui/dialog_fixture.h"
 #include "tests/ui/fakeplatform.h"
 #include "tests/ui/testnames.h"
 #include "text/strings.h"
@@ -23,38 +24,13 @@
 namespace tiefbild::ui {
 namespace {
 
-class AboutBoxTest : public ::testing::Test {
+class AboutBoxTest : public test::DialogTest<AboutBox> {
 protected:
     void SetUp() override {
-        m_savedBase = text::LanguageBase();
         platform.shellResult = false;  // a failing shell must not disturb the box
-        box = std::make_unique<AboutBox>(nullptr, platform);
-    }
-    void TearDown() override {
-        box.reset();
-        text::SetLanguageBase(m_savedBase);
-    }
-
-    void Open() {
-        box->show();
-        box->activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == box.get(); }));
-    }
-
-    template <class W>
-    W* Child(const char* name) const {
-        auto* widget = box->findChild<W*>(QString::fromUtf8(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
+        DialogTest::SetUp();
     }
     QString LabelText(const char* name) const { return Child<QLabel>(name)->text(); }
-    int Px(int twips) const { return TwipsToPixels(twips, box->logicalDpiX()); }
-
-    test::FakePlatform platform;
-    std::unique_ptr<AboutBox> box;
-
-private:
-    int m_savedBase = text::kEnglishBase;
 };
 
 TEST(AboutBox, VersionLineJoinsMinorAndRevision) {
@@ -72,7 +48,7 @@ TEST(AboutBox, VersionLineJoinsMinorAndRevision) {
 }
 
 TEST_F(AboutBoxTest, ShowsNameVersionAddressAndLinks) {
-    EXPECT_EQ(box->objectName(), QStringLiteral("InfoForm"));
+    EXPECT_EQ(dialog->objectName(), QStringLiteral("InfoForm"));
     EXPECT_EQ(LabelText("Titel"), QStringLiteral("Tiefbild"));
     EXPECT_TRUE(LabelText("Version").startsWith(QStringLiteral("Version ")));
     EXPECT_EQ(LabelText("Copyright"), QString::fromUtf8(kCopyrightLine));
@@ -87,8 +63,8 @@ TEST_F(AboutBoxTest, ShowsNameVersionAddressAndLinks) {
 TEST_F(AboutBoxTest, CaptionsFollowTheLanguageAndFixedOnesDoNot) {
     for (int base : {text::kGermanBase, text::kEnglishBase}) {
         text::SetLanguageBase(base);
-        box->ApplyCaptions();
-        EXPECT_EQ(box->windowTitle(), T(Text::AboutTitle));
+        dialog->ApplyCaptions();
+        EXPECT_EQ(dialog->windowTitle(), T(Text::AboutTitle));
         EXPECT_EQ(LabelText("Beschreibung"), T(Text::AboutDescription));
         EXPECT_EQ(LabelText("Info"), T(Text::FreeSoftware));
         EXPECT_FALSE(T(Text::FreeSoftware).isEmpty());
@@ -100,9 +76,9 @@ TEST_F(AboutBoxTest, CaptionsFollowTheLanguageAndFixedOnesDoNot) {
 }
 
 TEST_F(AboutBoxTest, ControlsSitWhereTheTableSays) {
-    EXPECT_EQ(box->size(), QSize(Px(5115), Px(6285)));
-    EXPECT_EQ(box->minimumSize(), box->maximumSize());
-    EXPECT_EQ(box->windowFlags() & Qt::WindowType_Mask, Qt::Tool);
+    EXPECT_EQ(dialog->size(), QSize(Px(5115), Px(6285)));
+    EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
+    EXPECT_EQ(dialog->windowFlags() & Qt::WindowType_Mask, Qt::Tool);
     struct Placed {
         const char* name;
         int left, top, width, height;
@@ -149,7 +125,7 @@ TEST_F(AboutBoxTest, ControlsSitWhereTheTableSays) {
 TEST_F(AboutBoxTest, PicturesAreThirtyTwoPixelsHighIcons) {
     QPixmap square(64, 64);
     square.fill(Qt::darkGreen);
-    box->SetIcon(QIcon(square));
+    dialog->SetIcon(QIcon(square));
     const QPixmap shown = Child<QLabel>("IconBild")->pixmap();
     ASSERT_FALSE(shown.isNull());
     EXPECT_EQ(shown.deviceIndependentSize().toSize(), QSize(32, 32));
@@ -185,9 +161,9 @@ TEST_P(AboutBoxLinks, OpenOnReleaseOfAnyButton) {
     QTest::mouseRelease(link, c.button, Qt::NoModifier, QPoint(-40, link->height() + 40));
     EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
     ASSERT_EQ(platform.shellTargets.size(), 1u);
-    EXPECT_EQ(platform.shellOwners.front(), box.get());
+    EXPECT_EQ(platform.shellOwners.front(), dialog.get());
     EXPECT_EQ(platform.shellTargets.front(), QString::fromUtf8(c.target));
-    EXPECT_TRUE(box->isVisible());
+    EXPECT_TRUE(dialog->isVisible());
     EXPECT_TRUE(platform.messages.empty());
 }
 
@@ -206,24 +182,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(AboutBoxTest, EnterAndOkAndCloseBoxHideEscDoesNothing) {
     text::SetLanguageBase(text::kEnglishBase);
-    box->ApplyCaptions();
+    dialog->ApplyCaptions();
     Open();
-    QTest::keyClick(box.get(), Qt::Key_Escape);
-    EXPECT_TRUE(box->isVisible());
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    EXPECT_TRUE(dialog->isVisible());
 
-    QTest::keyClick(box.get(), Qt::Key_Return);
-    EXPECT_FALSE(box->isVisible());
-    EXPECT_EQ(box->result(), QDialog::Accepted);
+    QTest::keyClick(dialog.get(), Qt::Key_Return);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
 
     Open();
     QTest::mouseClick(Child<QPushButton>("OK"), Qt::LeftButton);
-    EXPECT_FALSE(box->isVisible());
+    EXPECT_FALSE(dialog->isVisible());
 
     Open();
-    box->close();
-    EXPECT_FALSE(box->isVisible());
+    dialog->close();
+    EXPECT_FALSE(dialog->isVisible());
     // Hidden, not rebuilt: the texts set at start-up are still there.
-    EXPECT_EQ(box->windowTitle(), T(Text::AboutTitle));
+    EXPECT_EQ(dialog->windowTitle(), T(Text::AboutTitle));
     EXPECT_EQ(LabelText("Info"), T(Text::FreeSoftware));
 }
 

@@ -17,6 +17,7 @@
 
 #include "engine/levels.h"
 #include "platform/platform.h"
+#include "tests/ui/dialog_fixture.h"
 #include "tests/ui/fakeplatform.h"
 #include "tests/ui/testnames.h"
 #include "text/strings.h"
@@ -26,50 +27,33 @@
 namespace tiefbild::ui {
 namespace {
 
-using engine::Direction;
-using engine::Place;
 using platform::MessageAnswer;
 using platform::MessageButtons;
 using platform::MessageIcon;
 using test::JoinedName;
 using test::NamePart;
 
-class ChangeLevelDialogTest : public ::testing::Test {
+class ChangeLevelDialogTest : public test::DialogTest<ChangeLevelDialog> {
 protected:
     void SetUp() override {
-        m_savedBase = text::LanguageBase();
         text::SetLanguageBase(text::kGermanBase);
-        dialog = std::make_unique<ChangeLevelDialog>(nullptr, platform);
+        DialogTest::SetUp();
         dialog->ApplyCaptions();
     }
-    void TearDown() override {
-        dialog.reset();
-        text::SetLanguageBase(m_savedBase);
-    }
 
-    void Open() {
-        dialog->show();
-        dialog->activateWindow();
-        ASSERT_TRUE(
-            QTest::qWaitFor([this] { return QApplication::activeWindow() == dialog.get(); }));
-    }
-
-    template <class W>
-    W* Child(const char* name) const {
-        auto* widget = dialog->findChild<W*>(QString::fromUtf8(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
     LevelBox* Box(const char* name) const { return Child<LevelBox>(name); }
     QRadioButton* Option(const char* name) const { return Child<QRadioButton>(name); }
-    int Px(int twips) const { return TwipsToPixels(twips, dialog->logicalDpiX()); }
-
-    test::FakePlatform platform;
-    std::unique_ptr<ChangeLevelDialog> dialog;
-
-private:
-    int m_savedBase = text::kEnglishBase;
+    bool Checked(const char* option) const { return Option(option)->isChecked(); }
+    QString Level(const char* box) const { return Box(box)->text(); }
 };
+
+// How the dialog was last closed, as the window reads it.
+enum class Outcome { Cancelled, Single, Multiple };
+Outcome OutcomeOf(const ChangeLevelDialog& dialog) {
+    if (!dialog.Result()) return Outcome::Cancelled;
+    return dialog.Result()->kind == engine::LevelChange::Kind::Single ? Outcome::Single
+                                                                      : Outcome::Multiple;
+}
 
 TEST_F(ChangeLevelDialogTest, ControlsSitWhereTheTableSaysAndStartInDesignState) {
     EXPECT_EQ(dialog->size(), QSize(Px(5280), Px(1485)));
@@ -112,11 +96,11 @@ TEST_F(ChangeLevelDialogTest, ControlsSitWhereTheTableSaysAndStartInDesignState)
     EXPECT_EQ(Child<QLabel>("und")->pos(), QPoint(Px(3000), Px(780)));
     EXPECT_EQ(Child<QLabel>("Beschriftung0")->pos(), QPoint(Px(420), Px(120)));
 
-    EXPECT_TRUE(dialog->SingleMode());
-    EXPECT_EQ(dialog->DirectionChoice(), Direction::Raise);
-    EXPECT_EQ(dialog->PlaceChoice(), Place::Above);
-    EXPECT_TRUE(dialog->Level1Text().isEmpty());
-    EXPECT_TRUE(dialog->Level3Text().isEmpty());
+    EXPECT_TRUE(Checked("Einzeln"));
+    EXPECT_TRUE(Checked("Höher"));
+    EXPECT_TRUE(Checked("über"));
+    EXPECT_TRUE(Level("Ebene1").isEmpty());
+    EXPECT_TRUE(Level("Ebene3").isEmpty());
     EXPECT_FALSE(Child<QLabel>("und")->isHidden());
     EXPECT_TRUE(Child<QPushButton>("OK")->isDefault());
 }
@@ -187,8 +171,8 @@ TEST_P(LevelBoxKeys, LeaveAtMostOneDigitAndChooseTheMode) {
     box->setFocus();
     for (Qt::Key key : c.keys) QTest::keyClick(box, key);
     EXPECT_EQ(box->text(), QString::fromUtf8(c.after));
-    EXPECT_EQ(dialog->SingleMode(), c.endSingle);
-    EXPECT_EQ(dialog->MultipleMode(), !c.endSingle);
+    EXPECT_EQ(Checked("Einzeln"), c.endSingle);
+    EXPECT_EQ(Checked("Mehrere"), !c.endSingle);
     EXPECT_TRUE(dialog->isVisible());
 }
 
@@ -299,7 +283,7 @@ TEST_F(ChangeLevelDialogTest, PastingByKeyChoosesTheBoxMode) {
     box->setFocus();
     QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(box->text(), QStringLiteral("6"));
-    EXPECT_TRUE(dialog->MultipleMode());
+    EXPECT_TRUE(Checked("Mehrere"));
 }
 
 // Whatever path content takes into a box, the box never ends up with two characters.
@@ -326,7 +310,7 @@ TEST_P(UndLabel, ShowsExactlyForRaiseAboveAndDeepenBelow) {
     for (const char* name : c.clicks) {
         Option("Einzeln")->setChecked(true);
         QTest::mouseClick(Option(name), Qt::LeftButton);
-        EXPECT_TRUE(dialog->MultipleMode()) << name;
+        EXPECT_TRUE(Checked("Mehrere")) << name;
     }
     EXPECT_EQ(Child<QLabel>("und")->isVisible(), c.undVisible);
 }
@@ -353,7 +337,7 @@ struct OkCase {
     const char* level1;
     const char* level2;
     const char* level3;
-    ChangeLevelDialog::Outcome outcome;  // Cancelled: the message shows and the dialog stays
+    Outcome outcome;  // Cancelled: the message shows and the dialog stays
 };
 
 class OkButton : public ChangeLevelDialogTest, public ::testing::WithParamInterface<OkCase> {};
@@ -367,14 +351,14 @@ TEST_P(OkButton, ClosesOnlyWithTheLevelsTheModeNeeds) {
     Box("Ebene3")->setText(QString::fromUtf8(c.level3));
     QTest::mouseClick(Child<QPushButton>("OK"), Qt::LeftButton);
 
-    const bool closes = c.outcome != ChangeLevelDialog::Outcome::Cancelled;
+    const bool closes = c.outcome != Outcome::Cancelled;
     EXPECT_EQ(dialog->isVisible(), !closes);
-    EXPECT_EQ(dialog->LastOutcome(), c.outcome);
+    EXPECT_EQ(OutcomeOf(*dialog), c.outcome);
     if (closes) {
         EXPECT_EQ(dialog->result(), QDialog::Accepted);
         EXPECT_TRUE(platform.messages.empty());
-        EXPECT_EQ(dialog->SingleMode(), c.single);
-        EXPECT_EQ(dialog->Level1Text(), QString::fromUtf8(c.level1));
+        EXPECT_EQ(Checked("Einzeln"), c.single);
+        EXPECT_EQ(Level("Ebene1"), QString::fromUtf8(c.level1));
     } else {
         ASSERT_EQ(platform.messages.size(), 1u);
         const auto& m = platform.messages.front();
@@ -386,7 +370,6 @@ TEST_P(OkButton, ClosesOnlyWithTheLevelsTheModeNeeds) {
     }
 }
 
-using Outcome = ChangeLevelDialog::Outcome;
 INSTANTIATE_TEST_SUITE_P(ChangeLevelDialog, OkButton,
                          ::testing::Values(OkCase{true, "3", "7", "", Outcome::Single},
                                            OkCase{true, "3", "3", "5", Outcome::Single},
@@ -409,7 +392,7 @@ TEST_F(ChangeLevelDialogTest, EnterPressesOkFromALevelBox) {
     QTest::keyClick(box, Qt::Key_4);
     QTest::keyClick(box, Qt::Key_Return);
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_EQ(dialog->LastOutcome(), Outcome::Multiple);
+    EXPECT_EQ(OutcomeOf(*dialog), Outcome::Multiple);
 }
 
 // Cancel by button or by Esc: single mode again, the focus back on the first box, but the
@@ -420,17 +403,17 @@ TEST_F(ChangeLevelDialogTest, CancelSelectsSingleModeAndKeepsTheFields) {
         QTest::mouseClick(Option("Tiefer"), Qt::LeftButton);
         Box("Ebene3")->setText(QStringLiteral("5"));
         Box("Ebene3")->setFocus();
-        ASSERT_TRUE(dialog->MultipleMode());
+        ASSERT_TRUE(Checked("Mehrere"));
         if (byEsc)
             QTest::keyClick(Box("Ebene3"), Qt::Key_Escape);
         else
             QTest::mouseClick(Child<QPushButton>("Abbrechen"), Qt::LeftButton);
         EXPECT_FALSE(dialog->isVisible()) << byEsc;
         EXPECT_EQ(dialog->result(), QDialog::Rejected);
-        EXPECT_EQ(dialog->LastOutcome(), Outcome::Cancelled);
-        EXPECT_TRUE(dialog->SingleMode());
-        EXPECT_EQ(dialog->Level3Text(), QStringLiteral("5"));
-        EXPECT_EQ(dialog->DirectionChoice(), Direction::Deepen);
+        EXPECT_EQ(OutcomeOf(*dialog), Outcome::Cancelled);
+        EXPECT_TRUE(Checked("Einzeln"));
+        EXPECT_EQ(Level("Ebene3"), QStringLiteral("5"));
+        EXPECT_TRUE(Checked("Tiefer"));
         EXPECT_EQ(dialog->focusWidget(), Box("Ebene1"));
         EXPECT_TRUE(platform.messages.empty());
     }
@@ -451,13 +434,13 @@ TEST_F(ChangeLevelDialogTest, CloseBoxBringsBackTheDesignValues) {
 
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
-    EXPECT_EQ(dialog->LastOutcome(), Outcome::Cancelled);
-    EXPECT_TRUE(dialog->SingleMode());
-    EXPECT_EQ(dialog->DirectionChoice(), Direction::Raise);
-    EXPECT_EQ(dialog->PlaceChoice(), Place::Above);
-    EXPECT_TRUE(dialog->Level1Text().isEmpty());
-    EXPECT_TRUE(dialog->Level2Text().isEmpty());
-    EXPECT_TRUE(dialog->Level3Text().isEmpty());
+    EXPECT_EQ(OutcomeOf(*dialog), Outcome::Cancelled);
+    EXPECT_TRUE(Checked("Einzeln"));
+    EXPECT_TRUE(Checked("Höher"));
+    EXPECT_TRUE(Checked("über"));
+    EXPECT_TRUE(Level("Ebene1").isEmpty());
+    EXPECT_TRUE(Level("Ebene2").isEmpty());
+    EXPECT_TRUE(Level("Ebene3").isEmpty());
     EXPECT_FALSE(Child<QLabel>("und")->isHidden());
     EXPECT_EQ(Child<QLabel>("Beschriftung0")->text(), T(Text::LevelToChangeLabel));
 
@@ -508,8 +491,8 @@ TEST_F(ChangeLevelDialogTest, SharedAccessKeyWalksThroughTheLevelBoxes) {
             EXPECT_EQ(QApplication::focusWidget(), Child<QWidget>(stop)) << walk.base << stop;
         }
         // Focusing an option by a shared key does not select it.
-        EXPECT_EQ(dialog->DirectionChoice(), Direction::Raise);
-        EXPECT_TRUE(dialog->SingleMode());
+        EXPECT_TRUE(Checked("Höher"));
+        EXPECT_TRUE(Checked("Einzeln"));
         dialog->reject();
     }
 }
@@ -520,12 +503,9 @@ TEST_F(ChangeLevelDialogTest, ChoicesDriveTheShiftAndRepeat) {
     Box("Ebene3")->setFocus();
     QTest::keyClick(Box("Ebene3"), Qt::Key_5);
     QTest::mouseClick(Child<QPushButton>("OK"), Qt::LeftButton);
-    ASSERT_EQ(dialog->LastOutcome(), Outcome::Multiple);
+    ASSERT_EQ(OutcomeOf(*dialog), Outcome::Multiple);
     std::string map = "4567";
-    for (int pass = 0; pass < 2; ++pass) {
-        map = engine::ShiftAroundLevel(map, dialog->DirectionChoice(), dialog->PlaceChoice(),
-                                       dialog->Level3Text().toInt());
-    }
+    for (int pass = 0; pass < 2; ++pass) map = engine::ApplyLevelChange(map, *dialog->Result());
     EXPECT_EQ(map, "4789");
 }
 

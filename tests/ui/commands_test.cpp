@@ -452,7 +452,7 @@ protected:
              [&] { platform.inputAnswers = {QStringLiteral("ABCDEFGHIJKL")}; },
              [&] {
                  EXPECT_EQ(platform.inputs.size(), 1u);
-                 EXPECT_EQ(window->CurrentCodeWord(), QStringLiteral("ABCDEFGHIJKL"));
+                 EXPECT_TRUE(BuildRepeats(QStringLiteral("ABCDEFGHIJKL")));
                  EXPECT_TRUE(Item(ui::Command::CodeWord).isChecked());
                  EXPECT_TRUE(Button(ui::Command::CodeWord).isChecked());
              }},
@@ -610,6 +610,85 @@ TEST_F(CommandsTest, EveryMenuItemHasItsCase) {
     std::sort(fromTables.begin(), fromTables.end());
     EXPECT_EQ(items, cases);
     EXPECT_EQ(fromTables, cases);
+}
+
+TEST_F(MainWindowTest, CommandStateFollowsTheBoxes) {
+    struct Case {
+        std::string input, output;
+        bool build, steps, levels, stereogram;
+    };
+    const Case cases[] = {
+        {"", "", false, false, false, false},
+        {"   ", "", false, false, false, false},     // blanks only
+        {"\r\n\r\n", "", true, true, false, false},  // line breaks only
+        {"5", "", true, true, true, false},
+        {"\r\n  5", "", true, true, false, false},  // empty first line, no 0
+        {"1\r\n0", "x", true, true, true, true},
+    };
+    for (const Case& c : cases) {
+        In().SetText(c.input);
+        Out().SetText(c.output);
+        EXPECT_EQ(Find<QPushButton>(*window, "Bild").isEnabled(), c.build) << c.input;
+        EXPECT_EQ(Item(ui::Command::PrintSteps).isEnabled(), c.steps) << c.input;
+        EXPECT_EQ(Button(ui::Command::PrintSteps).isEnabled(), c.steps) << c.input;
+        for (const ui::Command command :
+             {ui::Command::ChangeLevel, ui::Command::Lift, ui::Command::Deepen}) {
+            EXPECT_EQ(Item(command).isEnabled(), c.levels) << c.input << Name(command);
+            EXPECT_EQ(Button(command).isEnabled(), c.levels) << c.input << Name(command);
+        }
+        EXPECT_EQ(Item(ui::Command::PrintStereogram).isEnabled(), c.stereogram);
+        EXPECT_EQ(Button(ui::Command::PrintStereogram).isEnabled(), c.stereogram);
+    }
+}
+
+TEST_F(MainWindowTest, ClearingTheInputUnchecksStepsAndDisablesPrint) {
+    Type("5");
+    Build();
+    Choose(ui::Command::PrintSteps);
+    EXPECT_TRUE(Item(ui::Command::Print).isEnabled());
+    In().SetText("");
+    EXPECT_FALSE(Item(ui::Command::PrintSteps).isChecked());
+    EXPECT_FALSE(Button(ui::Command::PrintSteps).isChecked());
+    EXPECT_FALSE(Item(ui::Command::Print).isEnabled());
+    Choose(ui::Command::PrintStereogram);
+    Renew();  // clears the output: the stereogram toggle goes too
+    EXPECT_FALSE(Item(ui::Command::PrintStereogram).isChecked());
+    EXPECT_FALSE(Button(ui::Command::Print).isEnabled());
+}
+
+TEST_F(MainWindowTest, ToolbarButtonAndMenuItemToggleAlike) {
+    Type("5");
+    Build();
+    for (const ui::Command t :
+         {ui::Command::PrintSteps, ui::Command::PrintStereogram, ui::Command::Overwrite}) {
+        const bool start = Item(t).isChecked();
+        QTest::mouseClick(&Button(t), Qt::LeftButton);
+        EXPECT_NE(Item(t).isChecked(), start) << Name(t);
+        EXPECT_EQ(Button(t).isChecked(), Item(t).isChecked()) << Name(t);
+        Item(t).trigger();
+        EXPECT_EQ(Item(t).isChecked(), start) << Name(t);
+        EXPECT_EQ(Button(t).isChecked(), start) << Name(t);
+    }
+    // The code button shows the outcome of the dialog, not the click.
+    platform.inputAnswers = {QStringLiteral("ABCDEFGHIJKL")};
+    QTest::mouseClick(&Button(ui::Command::CodeWord), Qt::LeftButton);
+    EXPECT_TRUE(Item(ui::Command::CodeWord).isChecked());
+    EXPECT_TRUE(Button(ui::Command::CodeWord).isChecked());
+    platform.inputAnswers = {QStringLiteral("MNOPQRSTUVWX")};
+    QTest::mouseClick(&Button(ui::Command::CodeWord), Qt::LeftButton);
+    EXPECT_TRUE(Button(ui::Command::CodeWord).isChecked());
+    Item(ui::Command::CodeWord).trigger();  // cancelled
+    EXPECT_FALSE(Item(ui::Command::CodeWord).isChecked());
+    EXPECT_FALSE(Button(ui::Command::CodeWord).isChecked());
+}
+
+TEST_F(MainWindowTest, CaptionsCarryTheirSuffixes) {
+    EXPECT_EQ(Item(ui::Command::Exit).text(), QStringLiteral("E&xit\tAlt+F4"));
+    EXPECT_EQ(Item(ui::Command::Overwrite).text(), QStringLiteral("&Superscribe\tIns"));
+    EXPECT_EQ(Find<QPushButton>(*window, "Bild").text(), QStringLiteral("M a k e   T i e f b i l d"));
+    EXPECT_EQ(Button(ui::Command::Overwrite).toolTip(), QStringLiteral("Superscribe (Ins)"));
+    EXPECT_EQ(In().toolTip(), QStringLiteral("Enter the steps here (0-9)"));
+    EXPECT_EQ(window->Menu(ui::MenuId::Language).title(), QStringLiteral("&Language"));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QInputMethodEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -13,14 +15,24 @@
 #include <memory>
 #include <string>
 
+#include "document/document.h"
 #include "document/settings.h"
+#include "platform/codec.h"
 #include "tests/ui/controls.h"
 #include "tests/ui/fakeplatform.h"
 #include "ui/changeleveldialog.h"
-#include "ui/mainwindow.h"
+#include "ui/layout.h"
 #include "ui/textbox.h"
+#include "ui/window.h"
 
 namespace tiefbild::test {
+
+// What an input method delivers when a dead key or compose sequence is finished.
+inline void Commit(QWidget* target, const QString& text) {
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(target, &event);
+}
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -31,7 +43,7 @@ protected:
         window.reset();
         settings = std::make_unique<document::Settings>(Path("tiefbild.ini").toStdString());
         if (!m_language.empty()) settings->WriteSetting("Tiefbild", "Language", m_language);
-        window = std::make_unique<ui::MainWindow>(platform, *settings, m_dir.path());
+        window = ui::MainWindow::Create(platform, *settings, m_dir.path());
         window->SetSeedSource([] { return 42; });
         EXPECT_EQ(window->StartUp(arguments), expectRunning);
         if (expectRunning) {
@@ -98,6 +110,13 @@ protected:
         platform.messages.clear();
     }
     void Build() { QTest::mouseClick(&Find<QPushButton>(*window, "Bild"), Qt::LeftButton); }
+    // Whether a build repeats `word` from the first column, as a build with that code word does
+    // (a flat row is typed into an empty depth-map box first).
+    bool BuildRepeats(const QString& word) {
+        if (In().IsEmpty()) Type("0");
+        Build();
+        return platform::FromCp1252(Out().Text()).startsWith(word + word);
+    }
     // A right click where the user would make it: on the window's own surface, `yTwips` from
     // the client area's top. Fails when a control or the window's edge is in the way.
     void RightClickOnSurface(double yTwips) {

@@ -19,7 +19,7 @@
 #include "document/settings.h"
 #include "tests/ui/controls.h"
 #include "tests/ui/fakeplatform.h"
-#include "ui/mainwindow.h"
+#include "ui/window.h"
 #include "ui/textbox.h"
 
 namespace tiefbild::test {
@@ -49,7 +49,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         settings = std::make_unique<document::Settings>(File(), disk);
-        window = std::make_unique<ui::MainWindow>(platform, *settings, m_dir.path());
+        window = ui::MainWindow::Create(platform, *settings, m_dir.path());
         ASSERT_TRUE(window->StartUp({}));
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));

@@ -1,17 +1,17 @@
-// Files, the save question, recent files and the clipboard, through the real window with real
-// files in a temporary directory.
-#include <sys/stat.h>
-
+// The File menu through the real window with real files in a temporary directory
+// (mainwindow_file.cpp): open, save, the save question and the recent files.
 #include <QDir>
 #include <QFile>
-#include <QMenu>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/stat.h>
 
+#include "document/files.h"
 #include "engine/depthfile.h"
-#include "platform/codec.h"
 #include "tests/document/fillingdisk.h"
 #include "tests/document/lineendcases.h"
 #include "tests/ui/mainwindow_fixture.h"
-#include "text/strings.h"
 
 namespace tiefbild::test {
 namespace {
@@ -299,88 +299,6 @@ TEST_F(MainWindowTest, VanishedRecentFileReportsAndKeepsTheList) {
     EXPECT_EQ(Item(ui::Command::Recent1).text(), "&1 " + Path("gone.txt"));
 }
 
-TEST_F(MainWindowTest, PasteInOverwriteModeReplacesAsManyCharacters) {
-    struct Case {
-        std::string before;
-        std::size_t caret;
-        QString clip;
-        bool overwrite;
-        std::string after;
-    };
-    const Case cases[] = {
-        {"345", 0, "12", true, "125"},
-        {"ab\r\ncd", 2, "12", true, "ab12cd"},  // the line break goes: lines join
-        {"345", 0, "12", false, "12345"},
-        {"", 0, "1\r\n2", true, "1\r\n2"},
-        // Pasted text is not filtered: a NUL and a tab arrive, a character outside the code
-        // page as '?'.
-        {"", 0, QStringLiteral("x") + QChar(0) + QStringLiteral("\u0101\t"), true,
-         std::string("x\0?\t", 4)},
-    };
-    for (const Case& c : cases) {
-        Renew();
-        if (Item(ui::Command::Overwrite).isChecked() != c.overwrite) Choose(ui::Command::Overwrite);
-        In().SetText(c.before);
-        In().SetSelStart(c.caret);
-        platform.clipboardText = c.clip;
-        platform.clipboardHasText = true;
-        Choose(ui::Command::Paste);
-        EXPECT_EQ(In().Text(), c.after) << c.before;
-        EXPECT_TRUE(Doc().IsModified());
-        EXPECT_EQ(Doc().Snapshot(document::Part::DepthMap), c.before);
-    }
-}
-
-TEST_F(MainWindowTest, PasteIntoTheOutputBoxWhenBothAreEmptyKeepsTheInputBooks) {
-    Out().setFocus();
-    platform.clipboardText = QStringLiteral("xy");
-    platform.clipboardHasText = true;
-    Choose(ui::Command::Paste);
-    EXPECT_EQ(Out().Text(), "xy");
-    EXPECT_TRUE(Doc().IsModified());  // the empty texts matched the input box first
-}
-
-TEST_F(MainWindowTest, CopyAndCutPutTextAndLink) {
-    In().SetText("5");  // set, not typed: the document stays unmodified
-    Build();
-    const std::string built = Out().Text();
-    Out().setFocus();
-    Out().SetSelStart(0);
-    Out().SetSelLength(3);
-    const QString selected = platform::FromCp1252(Out().SelText());
-    QTest::mouseClick(&Button(ui::Command::Copy), Qt::LeftButton);
-    EXPECT_EQ(platform.clipboardLink, QStringLiteral("Tiefbild|Tiefbild!OutBox"));
-    EXPECT_EQ(platform.clipboardText, selected);
-    EXPECT_EQ(Out().Text(), built);
-
-    // Copy changes nothing: no modified mark, no snapshot, also in the input box.
-    In().SetText("12345");
-    In().setFocus();
-    In().SetSelStart(1);
-    In().SetSelLength(2);
-    Key(Qt::Key_Insert, Qt::ControlModifier);
-    EXPECT_EQ(platform.clipboardText, QStringLiteral("23"));
-    EXPECT_EQ(platform.clipboardLink, QStringLiteral("Tiefbild|Tiefbild!InBox"));
-    EXPECT_EQ(In().Text(), "12345");
-    EXPECT_FALSE(Doc().IsModified());
-    EXPECT_EQ(Doc().Snapshot(document::Part::DepthMap), "");
-
-    // Cut moves the selection: on the clipboard and out of the box.
-    Key(Qt::Key_Delete, Qt::ShiftModifier);
-    EXPECT_EQ(platform.clipboardText, QStringLiteral("23"));
-    EXPECT_EQ(In().Text(), "145");
-    EXPECT_EQ(In().SelStart(), 1u);
-    EXPECT_TRUE(Doc().IsModified());
-    EXPECT_EQ(Doc().Snapshot(document::Part::DepthMap), "12345");
-
-    // Cut with nothing selected: empty text, but the input box's books are kept.
-    In().SetSelStart(0);
-    QTest::mouseClick(&Button(ui::Command::Cut), Qt::LeftButton);
-    EXPECT_EQ(platform.clipboardText, QString());
-    EXPECT_EQ(In().Text(), "145");
-    EXPECT_EQ(Doc().Snapshot(document::Part::DepthMap), In().Text());
-}
-
 // New forgets the file: the next Save asks for a name instead of writing over the file that
 // was open before.
 TEST_F(MainWindowTest, NewForgetsTheFileSoSaveAsksForAName) {
@@ -420,103 +338,6 @@ TEST_F(MainWindowTest, OpenRefreshesTheUndoSnapshots) {
     Key(Qt::Key_F7);
     EXPECT_EQ(ReadBytes(path), QByteArray("77\r\n"));
 }
-
-TEST_F(MainWindowTest, EditMenuEvaluationFollowsTheActiveBox) {
-    Type("12");
-    Find<QPushButton>(*window, "Bild").setFocus();
-    LookAtEditMenu();
-    EXPECT_EQ(window->focusWidget(), &In());
-    EXPECT_TRUE(Item(ui::Command::Undo).isEnabled());  // typed since the last snapshot
-    EXPECT_FALSE(Item(ui::Command::Copy).isEnabled());
-    EXPECT_TRUE(Item(ui::Command::SelectAll).isEnabled());
-    Choose(ui::Command::SelectAll);
-    LookAtEditMenu();
-    EXPECT_FALSE(Item(ui::Command::Undo).isEnabled());  // Select All refreshed the snapshot
-    EXPECT_TRUE(Item(ui::Command::Copy).isEnabled());
-    EXPECT_FALSE(Item(ui::Command::Paste).isEnabled());
-    // While the output box is zoomed the input box cannot take the focus.
-    RightClickOnSurface(BelowOutput());
-    Find<QPushButton>(*window, "Bild").setFocus();
-    LookAtEditMenu();
-    EXPECT_EQ(window->focusWidget(), &Out());
-}
-
-TEST_F(MainWindowTest, ToolbarUndoDoesNothingOnTheBuildButton) {
-    Type("12");
-    Key(Qt::Key_Return);
-    Find<QPushButton>(*window, "Bild").setFocus();
-    Click(ui::Command::Undo);
-    EXPECT_EQ(In().Text(), "12\r\n");
-    In().setFocus();
-    Click(ui::Command::Undo);
-    EXPECT_EQ(In().Text(), "12");
-}
-
-// With text but nothing selected, Cut, Copy and Delete are not offered, and their shortcuts
-// leave the clipboard alone.
-TEST_F(MainWindowTest, NothingSelectedOffersNoCutCopyOrDelete) {
-    for (ui::TextBox* box : {&In(), &Out()}) {
-        SCOPED_TRACE(box->objectName().toStdString());
-        box->SetText("123");
-        box->setFocus();
-        box->SetSelStart(1);
-        platform.clipboardText = QStringLiteral("keep");
-        platform.clipboardHasText = true;
-        LookAtEditMenu();
-        EXPECT_FALSE(Item(ui::Command::Cut).isEnabled());
-        EXPECT_FALSE(Item(ui::Command::Copy).isEnabled());
-        EXPECT_FALSE(Item(ui::Command::Delete).isEnabled());
-        EXPECT_TRUE(Item(ui::Command::SelectAll).isEnabled());
-        QTest::keyClick(box, Qt::Key_Delete, Qt::ShiftModifier);
-        QTest::keyClick(box, Qt::Key_Insert, Qt::ControlModifier);
-        EXPECT_EQ(platform.clipboardText, QStringLiteral("keep"));
-    }
-}
-
-TEST_F(MainWindowTest, DelKeyRunsDeleteOnlyWhileItIsEnabled) {
-    Type("123");
-    In().SetSelStart(0);
-    In().SetSelLength(2);
-    LookAtEditMenu();
-    ASSERT_TRUE(Item(ui::Command::Delete).isEnabled());
-    Key(Qt::Key_Delete);
-    EXPECT_EQ(In().Text(), "3");
-    LookAtEditMenu();  // nothing selected now: Del is the box's own again
-    Choose(ui::Command::New);
-    platform.messageAnswers.clear();
-    Renew();
-    Type("45");
-    LookAtEditMenu();
-    In().SetSelStart(0);
-    QTest::keyClick(&In(), Qt::Key_Delete);
-    EXPECT_EQ(In().Text(), "5");
-    EXPECT_TRUE(Doc().IsModified());
-}
-
-}  // namespace
-}  // namespace tiefbild::test
-
-namespace tiefbild::test {
-namespace {
-
-TEST_F(MainWindowTest, EditShortcutsActOnTheCurrentSelection) {
-    Type("123");
-    LookAtEditMenu();  // nothing selected yet: Copy disabled at this point
-    Choose(ui::Command::SelectAll);
-    Key(Qt::Key_Insert, Qt::ControlModifier);
-    EXPECT_EQ(platform.clipboardText, QStringLiteral("123"));
-    EXPECT_EQ(platform.clipboardLink, QStringLiteral("Tiefbild|Tiefbild!InBox"));
-    // Del with nothing selected deletes the character after the caret, and marks modified.
-    In().SetSelStart(0);
-    Key(Qt::Key_Delete);
-    EXPECT_EQ(In().Text(), "23");
-}
-
-}  // namespace
-}  // namespace tiefbild::test
-
-namespace tiefbild::test {
-namespace {
 
 // Files a user may throw at the window: each ends in a clear message or a sound result, and
 // the document in the window is never lost on the way.
@@ -584,6 +405,29 @@ TEST_F(MainWindowTest, BadFilesEndInAMessageOrASoundResult) {
     EXPECT_EQ(settings->ReadSetting("Recent", "1", "").find('\n'), std::string::npos);
     Choose(ui::Command::Save);
     EXPECT_EQ(ReadBytes(odd), QByteArray("12\r\n34\r\n"));
+}
+
+// A name written in another encoding than UTF-8 still names its file: from the command line,
+// for Save and from the recent list, by its very bytes.
+TEST_F(MainWindowTest, FileNamedInAnyBytesOpensSavesAndReopens) {
+    const std::string folder = document::FilePath(Path(QString())).native();
+    const std::string name = folder + "/h\xF6he\xFF.txt";  // Latin-1 and a stray byte
+    std::ofstream(name, std::ios::binary) << "55\r\n";
+    Start({document::PathText(name)});
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(In().Text(), "55");
+    EXPECT_EQ(settings->ReadSetting("Recent", "1", ""), name);
+
+    In().SetText("66");
+    QTest::keyClick(window.get(), Qt::Key_F7);
+    EXPECT_TRUE(platform.messages.empty());
+    std::ifstream saved(name, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), "66\r\n");
+
+    Renew();
+    Choose(ui::Command::Recent1);
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(In().Text(), "66");
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
-// Start-up, shut-down, language, help and printing through the real window.
+// Start-up, help, About and shut-down through the real window (mainwindow_startup.cpp).
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
-#include <QLabel>
 #include <QMenu>
+#include <string>
 
-#include "platform/codec.h"
 #include "tests/ui/mainwindow_fixture.h"
 #include "text/strings.h"
 #include "ui/aboutbox.h"
@@ -14,6 +15,41 @@ namespace {
 
 using platform::HelpCommand;
 using platform::MessageAnswer;
+
+TEST_F(MainWindowTest, StartStateMatchesTheDesign) {
+    for (const ui::Command command :
+         {ui::Command::PrintStereogram, ui::Command::PrintSteps, ui::Command::Print,
+          ui::Command::ChangeLevel, ui::Command::Deepen, ui::Command::Lift, ui::Command::Repeat}) {
+        EXPECT_FALSE(Item(command).isEnabled()) << Name(command);
+        EXPECT_FALSE(Button(command).isEnabled()) << Name(command);
+    }
+    EXPECT_FALSE(Find<QPushButton>(*window, "Bild").isEnabled());
+    EXPECT_TRUE(Item(ui::Command::Overwrite).isChecked());
+    EXPECT_TRUE(Button(ui::Command::Overwrite).isChecked());
+    EXPECT_FALSE(window->findChild<QAction*>(QStringLiteral("SUB_bar10"))->isVisible());
+}
+
+TEST_F(MainWindowTest, RelativeCommandLinePathIsMadeAbsolute) {
+    QFile f(Path("map.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("55\r\n");
+    f.close();
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(Path(QString())));
+    Start({QStringLiteral("map.txt")});
+    QDir::setCurrent(before);
+    const QString absolute = QDir::cleanPath(Path("map.txt"));
+    EXPECT_EQ(In().Text(), "55");
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Tiefbild - ") + absolute);
+    EXPECT_EQ(Item(ui::Command::Recent1).text(), "&1 " + absolute);
+    EXPECT_EQ(settings->ReadSetting("Recent", "1", ""), absolute.toStdString());
+    // Save writes the file that was opened, wherever the program now runs.
+    In().SetText("66");
+    QTest::keyClick(window.get(), Qt::Key_F7);
+    QFile saved(absolute);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), "66\r\n");
+}
 
 TEST_F(MainWindowTest, LanguageSettingPicksTheBase) {
     struct Case {
@@ -42,32 +78,6 @@ TEST_F(MainWindowTest, LanguageSettingPicksTheBase) {
             EXPECT_EQ(platform.messages[0].text, QStringLiteral("Error Number 6, Overflow"));
         }
     }
-}
-
-TEST_F(MainWindowTest, SwitchingLanguageWritesTheSettingAndKeepsCaptions) {
-    SetLanguageSetting("0");
-    Start({});
-    Choose(ui::Command::English);
-    EXPECT_EQ(settings->ReadSetting("Tiefbild", "Language", ""), "100");
-    ASSERT_EQ(platform.messages.size(), 1u);
-    EXPECT_EQ(platform.messages[0].title, QStringLiteral("Change Language"));
-    EXPECT_EQ(platform.messages[0].icon, platform::MessageIcon::Information);
-    EXPECT_EQ(Item(ui::Command::New).text(), QStringLiteral("&Neu"));
-    EXPECT_TRUE(Item(ui::Command::English).isChecked());
-    EXPECT_FALSE(Item(ui::Command::German).isChecked());
-    Choose(ui::Command::German);
-    EXPECT_EQ(settings->ReadSetting("Tiefbild", "Language", ""), "0");
-    // The base stays German until the next start, so the notice is the English one again.
-    EXPECT_EQ(platform.messages[1].title, QStringLiteral("Change Language"));
-}
-
-TEST_F(MainWindowTest, CaptionsCarryTheirSuffixes) {
-    EXPECT_EQ(Item(ui::Command::Exit).text(), QStringLiteral("E&xit\tAlt+F4"));
-    EXPECT_EQ(Item(ui::Command::Overwrite).text(), QStringLiteral("&Superscribe\tIns"));
-    EXPECT_EQ(Find<QPushButton>(*window, "Bild").text(), QStringLiteral("M a k e   T i e f b i l d"));
-    EXPECT_EQ(Button(ui::Command::Overwrite).toolTip(), QStringLiteral("Superscribe (Ins)"));
-    EXPECT_EQ(In().toolTip(), QStringLiteral("Enter the steps here (0-9)"));
-    EXPECT_EQ(window->Menu(ui::MenuId::Language).title(), QStringLiteral("&Language"));
 }
 
 TEST_F(MainWindowTest, MissingFontEndsBeforeTheWindowShows) {
@@ -164,59 +174,6 @@ TEST_F(MainWindowTest, HelpCommandsAndContextTopics) {
         EXPECT_EQ(platform.helpCalls.back().command, HelpCommand::Context) << c.item;
         EXPECT_EQ(platform.helpCalls.back().topic, c.topic) << c.item;
     }
-}
-
-TEST_F(MainWindowTest, PrintBothItemsInTwoCopies) {
-    In().SetText("12\r\n34");
-    Build();
-    Choose(ui::Command::PrintSteps);
-    Choose(ui::Command::PrintStereogram);
-    platform.copies = 2;
-    Out().setFocus();
-    Choose(ui::Command::Print);
-    const std::string out = "line " + platform::FromCp1252(Out().Text()).toStdString();
-    const std::string steps = "line " + std::string(16, ' ') + "12\r" + std::string(16, ' ') + "34";
-    const std::vector<std::string> expected = {"font Courier New 10 bold",
-                                               out,
-                                               "line ",
-                                               "line ",
-                                               steps,
-                                               "newpage",
-                                               out,
-                                               "line ",
-                                               "line ",
-                                               steps,
-                                               "enddoc"};
-    EXPECT_EQ(platform.printLog, expected);
-    EXPECT_EQ(Doc().Snapshot(document::Part::DepthMap), In().Text());
-    EXPECT_EQ(Doc().Snapshot(document::Part::Stereogram), Out().Text());
-}
-
-TEST_F(MainWindowTest, PrintStepsBreaksLongLines) {
-    In().SetText(std::string(70, '7'));
-    Choose(ui::Command::PrintSteps);
-    Choose(ui::Command::Print);
-    ASSERT_EQ(platform.printLog.size(), 3u);
-    EXPECT_EQ(platform.printLog[1], "line " + std::string(16, ' ') + std::string(65, '7') + "\r\n" +
-                                        std::string(15, ' ') + std::string(5, '7'));
-}
-
-TEST_F(MainWindowTest, PrintCancelledOrWithoutFont) {
-    In().SetText("12");
-    Choose(ui::Command::PrintSteps);
-    Type("3");
-    const std::string snapshot = Doc().Snapshot(document::Part::DepthMap);
-    platform.printCancelled = true;
-    Choose(ui::Command::Print);
-    EXPECT_TRUE(platform.printLog.empty());
-    EXPECT_EQ(Doc().Snapshot(document::Part::DepthMap), snapshot);
-    platform.printCancelled = false;
-    platform.printFontFails = true;
-    Choose(ui::Command::Print);
-    EXPECT_EQ(platform.printLog, (std::vector<std::string>{"font Courier New 10 bold", "enddoc"}));
-    ASSERT_EQ(platform.messages.size(), 1u);
-    EXPECT_EQ(platform.messages[0].title, QStringLiteral("Print"));
-    EXPECT_EQ(Doc().Snapshot(document::Part::DepthMap), In().Text());
 }
 
 TEST_F(MainWindowTest, AboutBoxRunsModallyAndOpensLinks) {
