@@ -14,6 +14,7 @@
 #include <iterator>
 #include <string>
 
+#include "document/filepath.h"
 #include "document/files.h"
 #include "platform/codec.h"
 #include "tests/ui/mainwindow_fixture.h"
