@@ -767,9 +767,9 @@ namespace {
 class OutputFile {
 public:
     // Empty when the file can be written; else the line that says why not.
-    std::string Start(const std::string& path) {
+    std::string Start(document::FileSystem& files, const std::string& path) {
         m_name = Shown(path);
-        document::StartedWrite started = document::Disk().StartWrite(path);
+        document::StartedWrite started = files.StartWrite(path);
         if (started.error) return Message(*started.error);
         m_writer = std::move(started.writer);
         const cookie_io_functions_t functions{nullptr, &OutputFile::Write, nullptr, nullptr};
@@ -882,7 +882,7 @@ PageLanguage LanguageOfEnvironment() {
 }  // namespace
 
 int RunBuild(const std::vector<std::string>& args, std::FILE* in, std::FILE* out, std::FILE* err,
-             const FileOpener& open) {
+             const FileOpener& open, document::FileSystem& files) {
     const ParsedArguments parsed = ParseArguments(args);
     if (parsed.error != ArgumentError::None) {
         PrintLine(err, std::string(kProgram) + ": " + ArgumentMessage(parsed));
@@ -942,7 +942,7 @@ int RunBuild(const std::vector<std::string>& args, std::FILE* in, std::FILE* out
     std::string outName = "standard output";
     if (!options.output.empty() && options.output != "-") {
         outputFile = std::make_unique<OutputFile>();
-        if (const std::string problem = outputFile->Start(options.output); !problem.empty()) {
+        if (const std::string problem = outputFile->Start(files, options.output); !problem.empty()) {
             PrintLine(err, problem);
             return kExitIo;
         }

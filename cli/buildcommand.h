@@ -34,6 +34,7 @@
 
 #include "cli/arguments.h"
 #include "cli/htmlpage.h"
+#include "document/files.h"
 #include "engine/reveal.h"
 
 namespace tiefbild::cli {
@@ -101,7 +102,9 @@ using FileOpener = std::function<std::FILE*(const std::string& path)>;
 std::FILE* OpenForReading(const std::string& path);
 
 // The whole command; every failure is one line on err that starts with "tiefbild-build: ".
+// -o FILE is written through `files`.
 int RunBuild(const std::vector<std::string>& args, std::FILE* in, std::FILE* out, std::FILE* err,
-             const FileOpener& open = OpenForReading);
+             const FileOpener& open = OpenForReading,
+             document::FileSystem& files = document::Disk());
 
 }  // namespace tiefbild::cli
