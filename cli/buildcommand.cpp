@@ -924,19 +924,6 @@ int RunBuild(const std::vector<std::string>& args, std::FILE* in, std::FILE* out
         input = opened.get();
     }
 
-    // PNG is drawn by a program of its own; without it there is nothing to write to.
-    std::string pictureProgram;
-    if (options.png) {
-        std::string looked;
-        pictureProgram = FindPictureProgram(looked);
-        if (pictureProgram.empty()) {
-            PrintLine(err, std::string(kProgram) +
-                               ": PNG pictures need tiefbild-picture, which is not at " +
-                               Shown(looked) + "; --svg makes a picture without it");
-            return kExitIo;
-        }
-    }
-
     // The output: a file replaced whole only when everything reached it, or standard output.
     std::unique_ptr<OutputFile> outputFile;
     std::string outName = "standard output";
@@ -1035,6 +1022,15 @@ int RunBuild(const std::vector<std::string>& args, std::FILE* in, std::FILE* out
         layout.guides = options.guides;
         writer->WriteRaw(SvgHead(layout));
     } else if (options.png) {
+        // PNG is drawn by a program of its own.
+        std::string looked;
+        const std::string pictureProgram = FindPictureProgram(looked);
+        if (pictureProgram.empty()) {
+            PrintLine(err, std::string(kProgram) +
+                               ": PNG pictures need tiefbild-picture, which is not at " +
+                               Shown(looked) + "; --svg makes a picture without it");
+            return kExitIo;
+        }
         pngLayout.rows = static_cast<int>(rows);
         if (const std::string problem = renderer.Start(pictureProgram, pngLayout);
             !problem.empty()) {
