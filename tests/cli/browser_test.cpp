@@ -72,6 +72,16 @@ QImage Screenshot(const QString& page, const QTemporaryDir& dir, QString& reason
     return image.convertToFormat(QImage::Format_Grayscale8);
 }
 
+// The bytes saved as a file of the directory, and its path; empty when it cannot be written.
+QString Saved(const QTemporaryDir& dir, const QString& name, const std::string& bytes) {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
+        return {};
+    return path;
+}
+
 struct Ink {
     int left = 1 << 20, right = -1, top = 1 << 20, bottom = -1;  // right, bottom inclusive
 };
@@ -182,11 +192,8 @@ TEST(HtmlInBrowser, EveryLineRepeatsWithOnePixelPeriod) {
 
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
-        const QString page = dir.filePath(QStringLiteral("page.html"));
-        QFile file(page);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(built.out.data(), qint64(built.out.size()));
-        file.close();
+        const QString page = Saved(dir, QStringLiteral("page.html"), built.out);
+        ASSERT_FALSE(page.isEmpty());
         QString reason;
         const QImage pageShot = Screenshot(page, dir, reason);
         if (pageShot.isNull()) GTEST_SKIP() << "browser test skipped: " << reason.toStdString();
@@ -241,11 +248,8 @@ TEST(HtmlInBrowser, HeadingHintAndGuideDotsInBothSchemes) {
         ASSERT_EQ(built.exit, kExitOk) << built.err;
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
-        const QString page = dir.filePath(QStringLiteral("page.html"));
-        QFile file(page);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(built.out.data(), qint64(built.out.size()));
-        file.close();
+        const QString page = Saved(dir, QStringLiteral("page.html"), built.out);
+        ASSERT_FALSE(page.isEmpty());
         QString reason;
         QImage shot = Screenshot(page, dir, reason, QStringLiteral("1300,1000"), c.dark);
         if (shot.isNull()) GTEST_SKIP() << "browser test skipped: " << reason.toStdString();
@@ -299,11 +303,8 @@ TEST(SvgInBrowser, LinesAndGuideDotsRepeatWithOnePeriod) {
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString picture = dir.filePath(QStringLiteral("picture.svg"));
-    QFile file(picture);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(built.out.data(), qint64(built.out.size()));
-    file.close();
+    const QString picture = Saved(dir, QStringLiteral("picture.svg"), built.out);
+    ASSERT_FALSE(picture.isEmpty());
     QString reason;
     const QImage shot = Screenshot(picture, dir, reason,
                                    QString::number(int(SvgWidth(layout)) + 20) + QLatin1Char(',') +
