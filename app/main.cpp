@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/windowarguments.h"
+#include "document/filepath.h"
 #include "document/files.h"
 #include "document/settings.h"
 #include "platform/programfiles.h"

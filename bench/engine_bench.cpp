@@ -4,7 +4,10 @@
 // the web page of --html against the plain lines; then the time and peak memory of
 // tiefbild-build --reveal on stereograms of 1 MB and of 100 MB (it streams as well, so its peak
 // memory should not grow with the input), and on 100 MB of another generator's kind of text:
-// lines of 200 Cyrillic letters (two bytes each in UTF-8) repeating every 24 columns.
+// lines of 200 Cyrillic letters (two bytes each in UTF-8) repeating every 24 columns. Last, the
+// pictures: PNG (drawn by tiefbild-picture, whose memory counts with the builder's) and SVG of a
+// map of 500 rows, and SVG of 50,000 rows from a file (read twice, so memory stays flat) and
+// from a pipe (the map held, 64 bytes a row).
 //
 // Usage: tiefbild-bench [--runs N] [--rows N] [--reveal-mb N] [--aa3d PATH] [--build PATH]
 
@@ -171,6 +174,7 @@ struct ProcessFigures {
     bool haveAa3d = false;
     ProcessFigure floor, buildSmall, buildLarge, htmlSmall, htmlLarge, aaSmall, aaLarge;
     ProcessFigure revealSmall, revealLarge, revealWide;
+    ProcessFigure svg500, png500, svg50k, svg50kPipe, plain50k;
 };
 
 // The processes run first, while this process is still small (see WriteMapFile). The files use LF
@@ -208,6 +212,17 @@ ProcessFigures RunProcesses(const Options& options, const std::filesystem::path&
     WriteWideStereogramFile(stereoLarge, options.revealMegabytes * 1'000'000, 5);
     f.revealWide = TimeProcess(revealArgs, stereoLarge, 1);
     std::filesystem::remove(stereoLarge);
+
+    const std::filesystem::path map500 = dir / "map-500.txt";
+    const std::filesystem::path map50k = dir / "map-50000.txt";
+    WriteMapFile(map500, 500, 6);
+    WriteMapFile(map50k, 50'000, 7);
+    f.svg500 = TimeProcess({options.build, "--seed", "1", "--svg"}, map500, runs);
+    f.png500 = TimeProcess({options.build, "--seed", "1", "--png"}, map500, runs);
+    f.plain50k = TimeProcess({options.build, "--seed", "1"}, map50k, runs);
+    f.svg50k = TimeProcess({options.build, "--seed", "1", "--svg"}, map50k, runs);
+    f.svg50kPipe = TimeProcess(
+        {"/bin/sh", "-c", "cat | '" + options.build + "' --seed 1 --svg"}, map50k, runs);
     return f;
 }
 
@@ -298,6 +313,32 @@ void PrintRevealTable(std::size_t revealMegabytes, const ProcessFigures& f) {
     }
 }
 
+void PrintPictureTable(const ProcessFigures& f) {
+    std::printf("\n(d) pictures, random digits on standard input, output to /dev/null\n");
+    std::printf("  %-32s %-11s %10s %10s %14s\n", "command", "map", "wall ms", "cpu ms",
+                "peak KiB");
+    const struct {
+        const char* command;
+        const char* map;
+        const ProcessFigure& figure;
+    } rows[] = {
+        {"tiefbild-build --seed 1 --svg", "500 rows", f.svg500},
+        {"tiefbild-build --seed 1 --png", "500 rows", f.png500},
+        {"tiefbild-build --seed 1", "50000 rows", f.plain50k},
+        {"tiefbild-build --seed 1 --svg", "50000 rows", f.svg50k},
+        {"cat | tiefbild-build --svg", "50000 rows", f.svg50kPipe},
+    };
+    for (const auto& row : rows) {
+        if (!row.figure.ok) {
+            std::printf("  %-32s %-11s %10s\n", row.command, row.map, "failed");
+            continue;
+        }
+        std::printf("  %-32s %-11s %10.1f %10.1f %14ld\n", row.command, row.map, row.figure.ms,
+                    row.figure.cpuMs, row.figure.peakKiB);
+    }
+    std::printf("  (PNG: tiefbild-picture's memory included; the pipe: cat and sh included)\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -318,6 +359,7 @@ int main(int argc, char** argv) {
     PrintEndToEndTable(options.aa3d, f);
     PrintEndToEndRatios(f);
     PrintRevealTable(options.revealMegabytes, f);
+    PrintPictureTable(f);
     std::filesystem::remove_all(dir);
     return f.buildSmall.ok && f.buildLarge.ok && f.htmlSmall.ok && f.htmlLarge.ok &&
                    f.revealSmall.ok && f.revealLarge.ok

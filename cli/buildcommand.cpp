@@ -1,8 +1,13 @@
 #include "cli/buildcommand.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -10,7 +15,10 @@
 
 #include "cli/arguments.h"
 #include "cli/htmlpage.h"
+#include "cli/picturerenderer.h"
+#include "cli/pngpicture.h"
 #include "cli/svgpicture.h"
+#include "document/files.h"
 #include "engine/builder.h"
 #include "engine/depthfile.h"
 #include "engine/depthmap.h"
@@ -25,10 +33,11 @@ constexpr std::string_view kProgram = "tiefbild-build";
 constexpr std::size_t kChunkSize = std::size_t{64} * 1024;
 
 constexpr std::string_view kUsage =
-    "Usage: tiefbild-build [OPTION]... [FILE|-]\n"
-    "   or: tiefbild-build --reveal [READING OPTION]... [--crlf] [FILE|-]\n"
-    "Build the text stereogram of a depth map and write it to standard output;\n"
-    "with --reveal, read a text stereogram and write the depth map that built it.\n"
+    "Usage: tiefbild-build [OPTION]... [-o OUTPUT] [FILE|-]\n"
+    "   or: tiefbild-build --reveal [READING OPTION]... [--crlf] [-o OUTPUT] [FILE|-]\n"
+    "Build the text stereogram of a depth map and write it to standard output, or\n"
+    "as a web page or picture; with --reveal, read a text stereogram and write the\n"
+    "depth map that built it.\n"
     "\n"
     "The depth map is read from FILE, or from standard input when FILE is - or missing:\n"
     "lines of digits 0-9, one per column (at most 64 columns), a higher digit standing\n"
@@ -47,20 +56,34 @@ constexpr std::string_view kUsage =
     "  --cross       build for viewers who cross their eyes: the map's depth turned\n"
     "                round within its levels (d becomes lowest + highest - d), so\n"
     "                raised stays raised for them; --reveal --cross reads it back.\n"
-    "                The map is held (64 bytes a row) until its levels are known\n"
+    "                The levels need the whole map first (see below)\n"
     "  --parallel    build for parallel (wall-eyed) viewing, as without --cross\n"
     "  --crlf        end the output lines with CR LF instead of LF\n"
-    "  --html        write a web page (HTML5, UTF-8) that shows the stereogram in\n"
-    "                a monospace font, instead of plain lines\n"
-    "  --title TEXT  with --html: the page's title (UTF-8 without control\n"
-    "                characters); Tiefbild without it\n"
+    "  -o, --output OUTPUT  write to the file OUTPUT instead of standard output (-\n"
+    "                is standard output). The file is replaced only once all of it\n"
+    "                is written; on any failure the old one stays and nothing is\n"
+    "                left beside it. A name ending in .png, .svg or .html (.htm)\n"
+    "                makes that kind of output when no option below says which\n"
+    "  --html        write a web page (HTML5, UTF-8, no scripts): the title as a\n"
+    "                heading, a short hint on how to look at it, the guide dots and\n"
+    "                the stereogram in a monospace font, centred, in the reader's\n"
+    "                light or dark colours, sized so that the browser zooms it\n"
+    "  --title TEXT  with --html: the page's title and heading (UTF-8 without\n"
+    "                control characters); Tiefbild without it\n"
+    "  --lang de|en  with --html: the hint's language; without it German where the\n"
+    "                locale (the first set of LC_ALL, LC_MESSAGES, LANG) starts\n"
+    "                with de, English otherwise\n"
     "  --svg         write an SVG picture of the stereogram instead of plain lines:\n"
     "                dark bold monospace text on white, two guide dots one period\n"
-    "                apart above it; the map is held (64 bytes a row) for its size\n"
-    "  --dark        with --svg: light text on a dark ground\n"
-    "  --no-guides   with --svg: no guide dots\n"
-    "  --cell-height PX  with --svg: the height of a line in pixels, 8 to 200\n"
-    "                (29 without it: 80 columns are about 1200 pixels wide)\n"
+    "                apart above it\n"
+    "  --png         write a PNG picture, the same as the SVG's (drawn by the\n"
+    "                helper tiefbild-picture), to OUTPUT or to standard output when\n"
+    "                that is no terminal. At most 32767 pixels high: 1123 rows at\n"
+    "                the usual --cell-height, 4089 at 8; a longer map is refused\n"
+    "  --dark        with --svg or --png: light text on a dark ground\n"
+    "  --no-guides   with --svg, --png or --html: no guide dots\n"
+    "  --cell-height PX  with --svg or --png: the height of a line in pixels, 8 to\n"
+    "                200 (29 without it: 80 columns are about 1200 pixels wide)\n"
     "  --reveal      read a text stereogram, this program's or another's (UTF-8, or\n"
     "                Windows-1252 where a line is not UTF-8; lines of up to 4096\n"
     "                characters) and write the depth map that built it: one row of\n"
@@ -105,9 +128,16 @@ constexpr std::string_view kUsage =
     "Each row is decided by its block of 64 lines and the 16 lines before and\n"
     "after that block, so a text of any length streams through in little memory.\n"
     "\n"
+    "Guide dots: look at the two dots until they become three (through the page\n"
+    "for parallel viewing, crossing the eyes for --cross); the picture then\n"
+    "appears. The plain text output never has them.\n"
+    "\n"
+    "A picture and --cross need the whole map before the first line: a map FILE\n"
+    "is read twice, a map on a pipe or terminal is held (64 bytes a row).\n"
+    "\n"
     "Exit status: 0 done, 1 the file could not be read (or held a line longer\n"
-    "than 4096 characters) or the output not written, 2 bad arguments or a word\n"
-    "the stereogram cannot use.\n";
+    "than 4096 characters) or the output not written, 2 bad arguments, a word\n"
+    "the stereogram cannot use or a map too long for a PNG.\n";
 
 // One entry per option; a new option is one more line here and a field in BuildOptions.
 struct OptionSpec {
@@ -138,6 +168,11 @@ bool ApplyPeriod(BuildOptions& options, std::string_view value) {
     return true;
 }
 
+bool ApplyOutput(BuildOptions& options, std::string_view value) {
+    options.output = value;
+    return !value.empty();
+}
+
 // A cell of the picture in pixels: from a line that can still be read to one of a poster.
 constexpr int kMinCellHeight = 8, kMaxCellHeight = 200;
 
@@ -146,7 +181,9 @@ constexpr std::pair<std::string_view, std::string_view> kExclusive[] = {
     {"--width", "--period"},
     {"--parallel", "--cross"},
     {"--from-left", "--from-right"},
-    {"--html", "--svg"}};
+    {"--html", "--svg"},
+    {"--html", "--png"},
+    {"--svg", "--png"}};
 
 const OptionSpec kOptions[] = {
     {"--word", true,
@@ -182,6 +219,15 @@ const OptionSpec kOptions[] = {
     {"--verbose", false, [](BuildOptions& o, std::string_view) { return o.verbose = true; }},
     {"--html", false, [](BuildOptions& o, std::string_view) { return o.html = true; }},
     {"--svg", false, [](BuildOptions& o, std::string_view) { return o.svg = true; }},
+    {"--png", false, [](BuildOptions& o, std::string_view) { return o.png = true; }},
+    {"-o", true, ApplyOutput},
+    {"--output", true, ApplyOutput},
+    {"--lang", true,
+     [](BuildOptions& o, std::string_view v) {
+         if (v != "de" && v != "en") return false;
+         o.language = v == "de" ? PageLanguage::German : PageLanguage::English;
+         return true;
+     }},
     {"--dark", false, [](BuildOptions& o, std::string_view) { return o.dark = true; }},
     {"--no-guides", false,
      [](BuildOptions& o, std::string_view) {
@@ -207,8 +253,22 @@ const OptionSpec kOptions[] = {
 
 const OptionSpec* FindOption(std::string_view name) { return FindByName(kOptions, name); }
 
-// The options that shape the picture, and nothing else.
-constexpr std::string_view kPictureOnly[] = {"--dark", "--no-guides", "--cell-height"};
+// The options that shape the pictures, and nothing else.
+constexpr std::string_view kPictureOnly[] = {"--dark", "--cell-height"};
+// The options of the page, and nothing else.
+constexpr std::string_view kPageOnly[] = {"--title", "--lang"};
+
+// The kind of output a file's name ends in, as the option that asks for it; empty for none.
+std::string_view KindOfName(std::string_view path) {
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string_view::npos || path.find('/', dot) != std::string_view::npos) return {};
+    std::string ending(path.substr(dot + 1));
+    for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ending == "png") return "--png";
+    if (ending == "svg") return "--svg";
+    if (ending == "html" || ending == "htm") return "--html";
+    return {};
+}
 
 // The options that shape how --reveal reads, and nothing else. The period (--period, --width)
 // and the viewing (--parallel, --cross) shape both directions.
@@ -232,10 +292,15 @@ std::string ArgumentMessage(const ParsedArguments& parsed) {
                std::to_string(engine::kRandomPeriod) + " without it";
     }
     if (parsed.error == ArgumentError::Conflict) {
-        if (parsed.offending == "--title") return "option '--title' works only with --html";
-        for (std::string_view name : kPictureOnly) {
-            if (parsed.offending == name) return "option " + quoted + " works only with --svg";
+        for (std::string_view name : kPageOnly) {
+            if (parsed.offending == name) return "option " + quoted + " works only with --html";
         }
+        for (std::string_view name : kPictureOnly) {
+            if (parsed.offending == name)
+                return "option " + quoted + " works only with --svg or --png";
+        }
+        if (parsed.offending == "--no-guides")
+            return "option '--no-guides' works only with --svg, --png or --html";
         if (parsed.offending == "--period" || parsed.offending == "--width")
             return "option " + quoted +
                    " works only with random characters; a word repeats "
@@ -244,6 +309,15 @@ std::string ArgumentMessage(const ParsedArguments& parsed) {
             if (parsed.offending == name) return "option " + quoted + " works only with --reveal";
         }
         return "option " + quoted + " has no use with --reveal";
+    }
+    if (parsed.error == ArgumentError::OutputKind) {
+        const std::string_view kind = KindOfName(parsed.options.output);
+        const std::string given = parsed.options.png    ? "--png"
+                                  : parsed.options.svg  ? "--svg"
+                                  : parsed.options.html ? "--html"
+                                                        : "plain text";
+        return "the name of the output file " + quoted + " asks for " + std::string(kind) +
+               ", but " + given + " was given; give the matching option or another name";
     }
     return WalkFaultMessage(parsed.error, quoted, "FILE");
 }
@@ -461,8 +535,8 @@ private:
     int m_error = 0;
 };
 
-std::string OutputError(int error) {
-    return std::string(kProgram) + ": standard output: " + std::strerror(error);
+std::string OutputError(std::string_view outputName, int error) {
+    return std::string(kProgram) + ": " + std::string(outputName) + ": " + std::strerror(error);
 }
 
 std::string InputError(const std::string& inputName, int error) {
@@ -509,7 +583,7 @@ std::string SummaryLine(const engine::RevealSummary& s) {
 }
 
 int RunReveal(const BuildOptions& options, std::FILE* input, const std::string& inputName,
-              std::FILE* out, std::FILE* err) {
+              std::FILE* out, std::string_view outName, std::FILE* err) {
     BlockWriter writer(out);
     const std::string_view lineEnd = options.crlf ? "\r\n" : "\n";
     engine::RevealStream stream(
@@ -543,7 +617,7 @@ int RunReveal(const BuildOptions& options, std::FILE* input, const std::string& 
     stream.Finish();
     if (options.verbose) PrintLine(err, SummaryLine(stream.Summary()));
     if (!writer.Flush()) {
-        PrintLine(err, OutputError(writer.Error()));
+        PrintLine(err, OutputError(outName, writer.Error()));
         return kExitIo;
     }
     if (!whole) {
@@ -619,15 +693,34 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
                    return spec->name == name;
                }) != given.end();
     };
-    // The reading options belong to revealing; the word, the seed and the page only shape what a
-    // build makes, and a title needs a page.
+    // Without --html, --svg or --png, a file named for one of them gets that kind; with one, a
+    // file named for another is a mistake worth stopping for.
+    BuildOptions& wanted = parsed.options;
+    if (const std::string_view kind = KindOfName(wanted.output);
+        !kind.empty() && !wanted.reveal) {
+        const bool any = wanted.html || wanted.svg || wanted.png;
+        if (!any) {
+            (kind == "--png" ? wanted.png
+             : kind == "--svg" ? wanted.svg
+                               : wanted.html) = true;
+        } else if (!wasGiven(kind)) {
+            parsed.error = ArgumentError::OutputKind;
+            parsed.offending = wanted.output;
+            return parsed;
+        }
+    }
+    // The reading options belong to revealing; the word, the seed, the page and the pictures
+    // only shape what a build makes, and a title needs a page.
     std::vector<std::string_view> misplaced =
         parsed.options.reveal
-            ? std::vector<std::string_view>{"--word", "--seed", "--html", "--svg"}
+            ? std::vector<std::string_view>{"--word", "--seed", "--html", "--svg", "--png"}
             : std::vector<std::string_view>(std::begin(kRevealOnly), std::end(kRevealOnly));
-    if (!parsed.options.html) misplaced.push_back("--title");
-    if (!parsed.options.svg)
+    const bool picture = parsed.options.svg || parsed.options.png;
+    if (!parsed.options.html)
+        misplaced.insert(misplaced.end(), std::begin(kPageOnly), std::end(kPageOnly));
+    if (!picture)
         misplaced.insert(misplaced.end(), std::begin(kPictureOnly), std::end(kPictureOnly));
+    if (!picture && !parsed.options.html) misplaced.push_back("--no-guides");
     for (std::string_view name : misplaced) {
         if (wasGiven(name)) {
             parsed.error = ArgumentError::Conflict;
@@ -666,8 +759,130 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
 
 std::FILE* OpenForReading(const std::string& path) { return std::fopen(path.c_str(), "rb"); }
 
+namespace {
+
+// The output named by -o, as a stream the writers above can use: every byte goes to the file
+// layer's writer (document/files.h), which replaces the file only at Commit. A failed write
+// shows on the stream as errno; the writer's own words are kept for the message.
+class OutputFile {
+public:
+    // Empty when the file can be written; else the line that says why not.
+    std::string Start(document::FileSystem& files, const std::string& path) {
+        m_name = Shown(path);
+        document::StartedWrite started = files.StartWrite(path);
+        if (started.error) return Message(*started.error);
+        m_writer = std::move(started.writer);
+        const cookie_io_functions_t functions{nullptr, &OutputFile::Write, nullptr, nullptr};
+        m_stream = fopencookie(this, "w", functions);
+        if (m_stream == nullptr) return OutputError(m_name, errno);
+        return {};
+    }
+    ~OutputFile() {
+        if (m_stream != nullptr) std::fclose(m_stream);
+    }
+
+    std::FILE* Stream() const { return m_stream; }
+    const std::string& Name() const { return m_name; }
+
+    // Empty once the whole file is in place.
+    std::string Commit() {
+        const bool flushed = std::fflush(m_stream) == 0;
+        if (!m_failure && !flushed) return OutputError(m_name, errno);
+        if (!m_failure) m_failure = m_writer->Commit();
+        return m_failure ? Message(*m_failure) : std::string();
+    }
+
+private:
+    static ssize_t Write(void* cookie, const char* bytes, std::size_t size) {
+        auto& self = *static_cast<OutputFile*>(cookie);
+        if (!self.m_failure) self.m_failure = self.m_writer->Append(std::string_view(bytes, size));
+        if (!self.m_failure) return static_cast<ssize_t>(size);
+        errno = Errno(*self.m_failure);
+        return -1;
+    }
+    static int Errno(const document::FileError& error) {
+        if (error.system != 0) return error.system;
+        return error.number == document::kErrDiskFull ? ENOSPC : EIO;
+    }
+    std::string Message(const document::FileError& error) const {
+        const std::string reason =
+            error.reason.empty() ? std::string(std::strerror(Errno(error))) : error.reason;
+        return std::string(kProgram) + ": " + m_name + ": " + reason;
+    }
+
+    std::string m_name;
+    std::unique_ptr<document::FileWriter> m_writer;
+    std::optional<document::FileError> m_failure;
+    std::FILE* m_stream = nullptr;
+};
+
+using Row = std::array<char, engine::kRowCells>;
+
+// Reads the whole map from input, handing each row to onRow, until the end or until stop()
+// says so. False on a read error, with errno.
+bool ReadRows(std::FILE* input, const std::function<void(const Row&)>& onRow,
+              const std::function<bool()>& stop) {
+    engine::RowReader reader(onRow);
+    engine::DepthFileNormaliser normaliser;
+    std::string chunk(kChunkSize, '\0');
+    std::string text;
+    text.reserve(2 * kChunkSize);
+    for (;;) {
+        const std::size_t n = std::fread(chunk.data(), 1, chunk.size(), input);
+        text.clear();
+        normaliser.Feed(std::string_view(chunk.data(), n), text);
+        reader.Feed(text);
+        if (stop()) return true;
+        if (n < chunk.size()) {
+            if (std::ferror(input)) return false;
+            break;
+        }
+    }
+    normaliser.Finish();
+    reader.Finish();
+    return true;
+}
+
+// Where input can be read a second time from: a regular file's position now; nullopt for a
+// pipe, a terminal or a device.
+std::optional<off_t> RereadablePosition(std::FILE* input) {
+    const int fd = ::fileno(input);
+    struct stat info {};
+    if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) return std::nullopt;
+    const off_t position = ::ftello(input);
+    if (position < 0) return std::nullopt;
+    return position;
+}
+
+// `counted`: rows is the map's; else the map has more rows than a picture takes.
+std::string PictureTooLarge(const PngLayout& layout, std::size_t rows, bool counted) {
+    PngLayout tall = layout;
+    tall.rows = static_cast<int>(std::min<std::size_t>(rows, 1'000'000'000));
+    PngLayout smallest = layout;
+    smallest.cellHeight = kMinCellHeight;
+    const std::string most = std::to_string(PngMaxRows(layout)) + " rows at --cell-height " +
+                             std::to_string(layout.cellHeight) + " (" +
+                             std::to_string(PngMaxRows(smallest)) + " at --cell-height " +
+                             std::to_string(kMinCellHeight) + ")";
+    const std::string advice = ": split the map, or use --svg";
+    if (!counted) {
+        return std::string(kProgram) + ": the map has too many rows for a PNG, which is at most " +
+               std::to_string(kMaxPngSide) + " pixels high: " + most + advice;
+    }
+    return std::string(kProgram) + ": the map's " + std::to_string(rows) +
+           " rows would make a PNG " + std::to_string(PngHeight(tall)) +
+           " pixels high; a PNG is at most " + std::to_string(kMaxPngSide) + ", " + most + advice;
+}
+
+PageLanguage LanguageOfEnvironment() {
+    return PageLanguageFromLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
+                                  std::getenv("LANG"));
+}
+
+}  // namespace
+
 int RunBuild(const std::vector<std::string>& args, std::FILE* in, std::FILE* out, std::FILE* err,
-             const FileOpener& open) {
+             const FileOpener& open, document::FileSystem& files) {
     const ParsedArguments parsed = ParseArguments(args);
     if (parsed.error != ArgumentError::None) {
         PrintLine(err, std::string(kProgram) + ": " + ArgumentMessage(parsed));
@@ -678,7 +893,7 @@ int RunBuild(const std::vector<std::string>& args, std::FILE* in, std::FILE* out
     if (options.help) {
         if (std::fwrite(kUsage.data(), 1, kUsage.size(), out) != kUsage.size() ||
             std::fflush(out) != 0) {
-            PrintLine(err, OutputError(errno));
+            PrintLine(err, OutputError("standard output", errno));
             return kExitIo;
         }
         return kExitOk;
@@ -708,82 +923,164 @@ int RunBuild(const std::vector<std::string>& args, std::FILE* in, std::FILE* out
         }
         input = opened.get();
     }
-    if (options.reveal) return RunReveal(options, input, inputName, out, err);
+
+    // The output: a file replaced whole only when everything reached it, or standard output.
+    std::unique_ptr<OutputFile> outputFile;
+    std::string outName = "standard output";
+    if (!options.output.empty() && options.output != "-") {
+        outputFile = std::make_unique<OutputFile>();
+        if (const std::string problem = outputFile->Start(files, options.output); !problem.empty()) {
+            PrintLine(err, problem);
+            return kExitIo;
+        }
+        out = outputFile->Stream();
+        outName = outputFile->Name();
+    } else if (options.png && ::isatty(::fileno(out))) {
+        PrintLine(err, std::string(kProgram) +
+                           ": a PNG picture is no text for the terminal; name a file with -o FILE");
+        return kExitUsage;
+    }
+    // Every failure below returns before Commit, and the file that was there stays as it was.
+    const auto finish = [&](int status) {
+        if (status != kExitOk || !outputFile) return status;
+        if (const std::string problem = outputFile->Commit(); !problem.empty()) {
+            PrintLine(err, problem);
+            return kExitIo;
+        }
+        return status;
+    };
+
+    if (options.reveal) return finish(RunReveal(options, input, inputName, out, outName, err));
 
     engine::SeededRandom random(options.seed.value_or(engine::TimeOfDaySeed()));
     engine::LineBuilder builder(word.word, random,
                                 options.period == 0 ? engine::kRandomPeriod : options.period);
-    auto writer = std::make_unique<LineWriter>(out, options.crlf, options.html);
-    const std::string_view lineEnd = options.crlf ? "\r\n" : "\n";
-    if (options.html) writer->WriteRaw(HtmlPageHead(options.title, lineEnd));
-    const auto buildRow = [&](const std::array<char, engine::kRowCells>& row) {
-        char line[engine::kMaxBuiltLine];
-        writer->Write(line, builder.BuildLine(row, line));
-    };
-    // Crossed depth is turned round within the whole map's levels, known only at its end.
-    // A picture's size, too, is known only at the map's end.
+    // The background repeats every Width() - 1 columns: the period, or a word's length.
+    const int period = builder.Width() - 1;
     const bool crossed = options.viewing == engine::Viewing::Cross;
-    std::vector<std::array<char, engine::kRowCells>> heldRows;
+    const bool picture = options.svg || options.png;
+    PngLayout pngLayout;
+    pngLayout.columns = builder.LineLength();
+    pngLayout.period = period;
+    pngLayout.cellHeight = options.cellHeight;
+    pngLayout.dark = options.dark;
+    pngLayout.guides = options.guides;
+    const std::size_t maxPngRows = static_cast<std::size_t>(PngMaxRows(pngLayout));
+
+    // Crossed depth is turned round within the whole map's levels, known only at its end, and a
+    // picture's size, too, is known only there: the map is read through once before building,
+    // or, where it cannot be read twice, held.
+    const bool wholeMapFirst = crossed || picture;
+    const std::optional<off_t> start =
+        wholeMapFirst ? RereadablePosition(input) : std::optional<off_t>();
+    std::vector<Row> heldRows;
+    std::size_t rows = 0;
     engine::LevelRange range;
-    engine::RowReader reader([&](const std::array<char, engine::kRowCells>& row) {
-        if (!crossed && !options.svg) {
-            buildRow(row);
-            return;
-        }
-        heldRows.push_back(row);
-        range.Add(row);
-    });
-    engine::DepthFileNormaliser normaliser;
-    std::string chunk(kChunkSize, '\0');
-    std::string text;
-    text.reserve(2 * kChunkSize);
-    for (;;) {
-        const std::size_t n = std::fread(chunk.data(), 1, chunk.size(), input);
-        text.clear();
-        normaliser.Feed(std::string_view(chunk.data(), n), text);
-        reader.Feed(text);
-        if (writer->Failed()) break;
-        if (n < chunk.size()) {
-            if (std::ferror(input)) {
-                PrintLine(err, InputError(inputName, errno));
-                return kExitIo;
-            }
-            break;
+    if (wholeMapFirst) {
+        const bool read = ReadRows(
+            input,
+            [&](const Row& row) {
+                ++rows;
+                range.Add(row);
+                if (!start && (!options.png || rows <= maxPngRows)) heldRows.push_back(row);
+            },
+            // A map that is not held is counted to its end, so the message can tell its size.
+            [&] { return options.png && !start && rows > maxPngRows; });
+        if (!read) {
+            PrintLine(err, InputError(inputName, errno));
+            return kExitIo;
         }
     }
-    normaliser.Finish();
-    reader.Finish();
+    if (options.png && rows > maxPngRows) {
+        PrintLine(err, PictureTooLarge(pngLayout, rows, start.has_value()));
+        return kExitUsage;
+    }
+    if (start && ::fseeko(input, *start, SEEK_SET) != 0) {
+        PrintLine(err, InputError(inputName, errno));
+        return kExitIo;
+    }
+
+    auto writer = std::make_unique<LineWriter>(out, options.crlf, options.html);
+    const std::string_view lineEnd = options.crlf ? "\r\n" : "\n";
     SvgLayout layout;
-    if (options.svg) {
-        layout.rows = static_cast<int>(heldRows.size());
+    PictureRenderer renderer;
+    if (options.html) {
+        HtmlPage page;
+        page.title = options.title;
+        page.language = options.language.value_or(LanguageOfEnvironment());
+        page.columns = builder.LineLength();
+        page.period = period;
+        page.guides = options.guides;
+        page.crossed = crossed;
+        writer->WriteRaw(HtmlPageHead(page, lineEnd));
+    } else if (options.svg) {
+        layout.rows = static_cast<int>(rows);
         layout.columns = builder.LineLength();
-        // The background repeats every Width() - 1 columns: the period, or a word's length.
-        layout.period = builder.Width() - 1;
+        layout.period = period;
         layout.cellHeight = options.cellHeight;
         layout.dark = options.dark;
         layout.guides = options.guides;
         writer->WriteRaw(SvgHead(layout));
-    }
-    int row = 0;
-    for (const auto& held : heldRows) {
-        if (writer->Failed()) break;
-        const auto depths = crossed ? engine::CrossedRow(held, range) : held;
-        if (!options.svg) {
-            buildRow(depths);
-            continue;
+    } else if (options.png) {
+        // PNG is drawn by a program of its own.
+        std::string looked;
+        const std::string pictureProgram = FindPictureProgram(looked);
+        if (pictureProgram.empty()) {
+            PrintLine(err, std::string(kProgram) +
+                               ": PNG pictures need tiefbild-picture, which is not at " +
+                               Shown(looked) + "; --svg makes a picture without it");
+            return kExitIo;
         }
+        pngLayout.rows = static_cast<int>(rows);
+        if (const std::string problem = renderer.Start(pictureProgram, pngLayout);
+            !problem.empty()) {
+            PrintLine(err, std::string(kProgram) + ": " + problem);
+            return kExitIo;
+        }
+    }
+
+    // A second reading of a file that changed in between builds no more lines than the first.
+    int row = 0;
+    const auto buildRow = [&](const Row& depths) {
+        if (wholeMapFirst && static_cast<std::size_t>(row) >= rows) return;
         char line[engine::kMaxBuiltLine];
-        const int length = builder.BuildLine(depths, line);
-        writer->WriteRaw(
-            SvgLine(layout, row++, std::string_view(line, static_cast<std::size_t>(length))));
+        const int length = builder.BuildLine(crossed ? engine::CrossedRow(depths, range) : depths,
+                                             line);
+        const std::string_view built(line, static_cast<std::size_t>(length));
+        if (options.svg) {
+            writer->WriteRaw(SvgLine(layout, row, built));
+        } else if (options.png) {
+            renderer.Line(built);
+        } else {
+            writer->Write(line, length);
+        }
+        ++row;
+    };
+    if (wholeMapFirst && !start) {
+        for (const Row& held : heldRows) {
+            if (writer->Failed()) break;
+            buildRow(held);
+        }
+    } else if (!ReadRows(input, buildRow, [&] { return writer->Failed(); })) {
+        PrintLine(err, InputError(inputName, errno));
+        return kExitIo;
+    }
+
+    if (options.png) {
+        int outputError = 0;
+        if (const std::string problem = renderer.Finish(out, outputError); !problem.empty()) {
+            PrintLine(err, outputError != 0 ? OutputError(outName, outputError)
+                                            : std::string(kProgram) + ": " + problem);
+            return kExitIo;
+        }
     }
     if (options.svg) writer->WriteRaw(SvgTail());
     if (options.html) writer->WriteRaw(HtmlPageTail(lineEnd));
     if (!writer->Flush()) {
-        PrintLine(err, OutputError(writer->Error()));
+        PrintLine(err, OutputError(outName, writer->Error()));
         return kExitIo;
     }
-    return kExitOk;
+    return finish(kExitOk);
 }
 
 }  // namespace tiefbild::cli

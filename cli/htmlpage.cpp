@@ -41,15 +41,84 @@ std::string HtmlCharacter(unsigned char cp1252) {
     }
 }
 
-std::string HtmlPageHead(std::string_view title, std::string_view lineEnd) {
+PageLanguage PageLanguageFromLocale(const char* lcAll, const char* lcMessages, const char* lang) {
+    for (const char* value : {lcAll, lcMessages, lang}) {
+        if (value == nullptr || *value == '\0') continue;
+        const std::string_view locale(value);
+        return locale.starts_with("de") && (locale.size() == 2 || locale[2] == '_' ||
+                                            locale[2] == '.' || locale[2] == '@')
+                   ? PageLanguage::German
+                   : PageLanguage::English;
+    }
+    return PageLanguage::English;
+}
+
+std::string ViewingHint(const HtmlPage& page) {
+    const bool german = page.language == PageLanguage::German;
+    std::string hint;
+    if (german) {
+        hint = page.crossed ? "So sehen Sie das Bild: Es ist für den gekreuzten Blick gemacht. "
+                              "Schielen Sie leicht, als sähen Sie auf einen Punkt vor dem "
+                              "Bildschirm, bis "
+                            : "So sehen Sie das Bild: Blicken Sie entspannt durch den Bildschirm "
+                              "hindurch, als sähen Sie auf etwas weit dahinter, bis ";
+        hint += page.guides ? "aus den zwei Punkten über dem Bild drei werden. Bleiben Sie beim "
+                              "mittleren Punkt: Dann erscheint das Bild in der Tiefe."
+                            : "sich die Muster überlagern und wieder scharf werden: Dann "
+                              "erscheint das Bild in der Tiefe.";
+        hint += " Klappt es nicht, vergrößern Sie die Seite oder gehen Sie näher heran.";
+    } else {
+        hint = page.crossed ? "How to see it: this picture is made for crossed eyes. Cross your "
+                              "eyes a little, as if looking at a point in front of the screen, "
+                              "until "
+                            : "How to see it: look relaxed through the screen, as if at "
+                              "something far behind it, until ";
+        hint += page.guides ? "the two dots above the picture become three. Stay with the "
+                              "middle one, and the picture appears in depth."
+                            : "the patterns overlap and look sharp again, and the picture "
+                              "appears in depth.";
+        hint += " If it does not, zoom in or move closer.";
+    }
+    return hint;
+}
+
+std::string HtmlPageHead(const HtmlPage& page, std::string_view lineEnd) {
     const std::string n(lineEnd);
+    const std::string half = std::to_string(page.period / 2) + (page.period % 2 ? ".5ch" : "ch");
     // Ligatures and kerning would move characters out of their columns in a face that has them.
-    return "<!DOCTYPE html>" + n + "<html>" + n + "<head>" + n + "<meta charset=\"utf-8\">" + n +
-           "<title>" + HtmlEscape(title) + "</title>" + n + "<style>" + n +
-           "pre { font-family: \"Courier New\", \"Liberation Mono\", monospace; font-size: 16px;" +
-           " line-height: 1.15; font-variant-ligatures: none; font-kerning: none;" +
-           " color: #000000; background-color: #ffffff; }" + n + "</style>" + n + "</head>" + n +
-           "<body>" + n + "<pre>" + n;
+    // A block of max-content width with automatic margins is centred while it fits and starts
+    // at the left edge, scrolling, where it does not; the dots' band is exactly as wide.
+    std::string head =
+        "<!DOCTYPE html>" + n + "<html lang=\"" +
+        (page.language == PageLanguage::German ? "de" : "en") + "\">" + n + "<head>" + n +
+        "<meta charset=\"utf-8\">" + n +
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">" + n +
+        "<meta name=\"color-scheme\" content=\"light dark\">" + n + "<title>" +
+        HtmlEscape(page.title) + "</title>" + n + "<style>" + n +
+        "body { margin: 2rem 1rem; color: #000000; background-color: #ffffff;"
+        " font-family: sans-serif; }" + n +
+        "@media (prefers-color-scheme: dark) {"
+        " body { color: #f0f0f0; background-color: #101010; } }" + n +
+        "h1 { font-size: 1.6rem; text-align: center; margin: 0 0 0.75rem; }" + n +
+        "p.hint { max-width: 38rem; margin: 0 auto 2rem; text-align: center;"
+        " line-height: 1.45; }" + n +
+        ".guides, pre { font-family: \"Courier New\", \"Liberation Mono\", monospace;"
+        " font-size: 1.25rem; }" + n +
+        ".guides { position: relative; width: " + std::to_string(page.columns) +
+        "ch; height: 1em; margin: 0 auto 1.5rem; }" + n +
+        ".guides span { position: absolute; top: 0.2em; width: 0.6em; height: 0.6em;"
+        " margin-left: -0.3em; border-radius: 50%; background-color: currentColor; }" + n +
+        ".guides .left { left: calc(50% - " + half + "); }" + n +
+        ".guides .right { left: calc(50% + " + half + "); }" + n +
+        "pre { width: max-content; margin: 0 auto; line-height: 1.15;"
+        " font-variant-ligatures: none; font-kerning: none; }" + n + "</style>" + n + "</head>" +
+        n + "<body>" + n + "<h1>" + HtmlEscape(page.title) + "</h1>" + n + "<p class=\"hint\">" +
+        HtmlEscape(ViewingHint(page)) + "</p>" + n;
+    if (page.guides) {
+        head += "<div class=\"guides\" aria-hidden=\"true\"><span class=\"left\"></span>"
+                "<span class=\"right\"></span></div>" + n;
+    }
+    return head + "<pre>" + n;
 }
 
 std::string HtmlPageTail(std::string_view lineEnd) {

@@ -35,7 +35,8 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "make stereograms out of plain text
  printed. The window speaks German and English.
  .
  The command-line tools tiefbild-build and tiefbild-map build stereograms (also
- as web pages), reveal the depth map of one, and draw depth maps from words and
- pictures, without a display.")
+ as PNG or SVG pictures and as web pages with guide dots and a viewing hint),
+ reveal the depth map of one, and draw depth maps from words and pictures,
+ without a display.")
 
 include(CPack)

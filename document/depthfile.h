@@ -27,6 +27,7 @@
 #include <string>
 #include <string_view>
 
+#include "document/filepath.h"
 #include "document/files.h"
 
 namespace tiefbild::document {

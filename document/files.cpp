@@ -4,11 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QFile>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace tiefbild::document {
@@ -18,29 +18,32 @@ namespace {
 // reason given beside error 75 then.
 constexpr const char* kNotRegularFile = "Not a regular file";
 
-std::string SystemReason(int error) { return qt_error_string(error).toStdString(); }
+// The C library's words; the window words the error number anew in its own language.
+FileError SystemFailure(int number, int error) {
+    return {number, std::nullopt, std::strerror(error), error};
+}
 
 FileError ReadFailure(int error) {
     switch (error) {
         case ENOENT:
         case ENOTDIR:
-            return {kErrFileNotFound, std::nullopt, SystemReason(error)};
+            return SystemFailure(kErrFileNotFound, error);
         case EACCES:
         case EPERM:
-            return {kErrPermissionDenied, std::nullopt, SystemReason(error)};
+            return SystemFailure(kErrPermissionDenied, error);
         default:
-            return {kErrPathFileAccess, std::nullopt, SystemReason(error)};
+            return SystemFailure(kErrPathFileAccess, error);
     }
 }
 
 // A full disk is told by its number alone: its words ("Disk full") say all there is.
 FileError WriteFailure(int error) {
     if (error == ENOSPC || error == EDQUOT) return {kErrDiskFull};
-    return {kErrPathFileAccess, std::nullopt, SystemReason(error)};
+    return SystemFailure(kErrPathFileAccess, error);
 }
 
 FileError NotARegularFile(const struct stat& info) {
-    if (S_ISDIR(info.st_mode)) return {kErrPathFileAccess, std::nullopt, SystemReason(EISDIR)};
+    if (S_ISDIR(info.st_mode)) return SystemFailure(kErrPathFileAccess, EISDIR);
     return {kErrPathFileAccess, std::nullopt, kNotRegularFile};
 }
 
@@ -83,7 +86,7 @@ FileBytes DiskFileSystem::Read(const std::filesystem::path& file, std::uint64_t 
         return result;
     }
     const auto tooLarge = [&result] {
-        result.error = FileError{kErrFileTooLarge, std::nullopt, SystemReason(EFBIG)};
+        result.error = SystemFailure(kErrFileTooLarge, EFBIG);
         return result;
     };
     if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
@@ -104,7 +107,7 @@ FileBytes DiskFileSystem::Read(const std::filesystem::path& file, std::uint64_t 
         if (got < 0) {
             const int error = errno;
             ::close(fd);
-            result.error = FileError{kErrDeviceIo, std::nullopt, SystemReason(error)};
+            result.error = SystemFailure(kErrDeviceIo, error);
             return result;
         }
         if (got == 0) break;
@@ -131,6 +134,10 @@ std::optional<FileError> DiskFileSystem::WriteAll(int fd, std::string_view bytes
         if (written <= 0) return WriteFailure(written < 0 ? errno : EIO);
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
+    return std::nullopt;
+}
+
+std::optional<FileError> DiskFileSystem::SyncFile(int fd) {
     // A file system that cannot sync (some pseudo file systems) says so with EINVAL; the data
     // was written all the same. Any other failure means it may not be on the disk.
     if (Sync(fd) != 0 && errno != EINVAL) return WriteFailure(errno);
@@ -150,6 +157,7 @@ std::optional<FileError> DiskFileSystem::WriteInPlace(const std::filesystem::pat
         return error;
     }
     auto error = WriteAll(fd, bytes);
+    if (!error) error = SyncFile(fd);
     if (!error && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) {
         error = WriteFailure(errno);
     }
@@ -157,16 +165,100 @@ std::optional<FileError> DiskFileSystem::WriteInPlace(const std::filesystem::pat
     return error;
 }
 
-std::optional<FileError> DiskFileSystem::Write(const std::filesystem::path& file,
-                                               std::string_view bytes) {
-    if (file.empty() || !file.has_filename()) return WriteFailure(ENOENT);
+// The temporary file beside the target, or, with no room for one beside a writable file, the
+// bytes held for WriteInPlace.
+class DiskFileWriter : public FileWriter {
+public:
+    DiskFileWriter(DiskFileSystem& disk, std::filesystem::path target) :
+        m_disk(disk), m_target(std::move(target)) {}
+    ~DiskFileWriter() override { Discard(); }
+    DiskFileWriter(const DiskFileWriter&) = delete;
+    DiskFileWriter& operator=(const DiskFileWriter&) = delete;
+
+    // Opens the temporary file; false (and errno) when there is none.
+    bool Open() {
+        for (unsigned attempt = 0; m_fd < 0 && attempt < 100; ++attempt) {
+            m_temporary = TemporaryName(m_target, attempt);
+            m_fd = ::open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (m_fd < 0 && errno != EEXIST) break;
+        }
+        if (m_fd < 0) m_temporary.clear();
+        return m_fd >= 0;
+    }
+    void HoldInstead() { m_inPlace = true; }
+    // The old file's looks for the new one.
+    void TakeOver(const struct stat& old) {
+        if (::geteuid() == 0) {
+            // Not every file system knows owners; the content matters more than who owns it.
+            [[maybe_unused]] const int owned = ::fchown(m_fd, old.st_uid, old.st_gid);
+        }
+        ::fchmod(m_fd, old.st_mode & 07777);
+    }
+
+    std::optional<FileError> Append(std::string_view bytes) override {
+        if (m_error || m_committed) return m_error;
+        if (m_inPlace) {
+            m_held.append(bytes);
+        } else {
+            m_error = m_disk.WriteAll(m_fd, bytes);
+            if (m_error) Discard();
+        }
+        return m_error;
+    }
+
+    std::optional<FileError> Commit() override {
+        if (m_error || m_committed) return m_error;
+        m_committed = true;
+        if (m_inPlace) {
+            m_error = m_disk.WriteInPlace(m_target, m_held);
+            m_held.clear();
+            return m_error;
+        }
+        m_error = m_disk.SyncFile(m_fd);
+        const int fd = m_fd;
+        m_fd = -1;
+        if (::close(fd) != 0 && !m_error) m_error = WriteFailure(errno);
+        if (!m_error && ::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+            m_error = WriteFailure(errno);
+        }
+        if (m_error) {
+            Discard();
+            return m_error;
+        }
+        m_temporary.clear();
+        SyncFolder(m_target);
+        return std::nullopt;
+    }
+
+private:
+    void Discard() {
+        if (m_fd >= 0) ::close(m_fd);
+        m_fd = -1;
+        if (!m_temporary.empty()) ::unlink(m_temporary.c_str());
+        m_temporary.clear();
+        m_held.clear();
+    }
+
+    DiskFileSystem& m_disk;
+    std::filesystem::path m_target;
+    std::filesystem::path m_temporary;
+    int m_fd = -1;
+    bool m_inPlace = false;
+    bool m_committed = false;
+    std::string m_held;
+    std::optional<FileError> m_error;
+};
+
+StartedWrite DiskFileSystem::StartWrite(const std::filesystem::path& file) {
+    const auto refuse = [](FileError error) { return StartedWrite{nullptr, std::move(error)}; };
+    if (file.empty() || !file.has_filename()) return refuse(WriteFailure(ENOENT));
     struct stat old {};
     const bool existed = ::stat(file.c_str(), &old) == 0;
     std::filesystem::path target = file;
     if (existed) {
-        if (!S_ISREG(old.st_mode)) return NotARegularFile(old);
+        if (!S_ISREG(old.st_mode)) return refuse(NotARegularFile(old));
         if (::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0) {
-            return WriteFailure(errno);
+            return refuse(WriteFailure(errno));
         }
         // A link stays a link: its target is what gets replaced.
         if (char* real = ::realpath(file.c_str(), nullptr)) {
@@ -174,104 +266,28 @@ std::optional<FileError> DiskFileSystem::Write(const std::filesystem::path& file
             std::free(real);
         }
     }
-
-    std::filesystem::path temporary;
-    int fd = -1;
-    for (unsigned attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temporary = TemporaryName(target, attempt);
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) {
+    auto writer = std::make_unique<DiskFileWriter>(*this, target);
+    if (!writer->Open()) {
         // No room for a temporary file beside a file that may be written: in place, then.
-        if (existed && (errno == EACCES || errno == EPERM)) return WriteInPlace(target, bytes);
-        return WriteFailure(errno);
+        if (!existed || (errno != EACCES && errno != EPERM)) return refuse(WriteFailure(errno));
+        writer->HoldInstead();
+    } else if (existed) {
+        writer->TakeOver(old);
     }
-    if (existed) {
-        if (::geteuid() == 0) {
-            // Not every file system knows owners; the content matters more than who owns it.
-            [[maybe_unused]] const int owned = ::fchown(fd, old.st_uid, old.st_gid);
-        }
-        ::fchmod(fd, old.st_mode & 07777);
-    }
-    auto error = WriteAll(fd, bytes);
-    if (::close(fd) != 0 && !error) error = WriteFailure(errno);
-    if (!error && ::rename(temporary.c_str(), target.c_str()) != 0) error = WriteFailure(errno);
-    if (error) {
-        ::unlink(temporary.c_str());
-        return error;
-    }
-    SyncFolder(target);
-    return std::nullopt;
+    return StartedWrite{std::move(writer), std::nullopt};
+}
+
+std::optional<FileError> DiskFileSystem::Write(const std::filesystem::path& file,
+                                               std::string_view bytes) {
+    StartedWrite started = StartWrite(file);
+    if (started.error) return started.error;
+    if (auto error = started.writer->Append(bytes)) return error;
+    return started.writer->Commit();
 }
 
 FileSystem& Disk() {
     static DiskFileSystem disk;
     return disk;
-}
-
-// A byte that is not part of valid UTF-8 travels in the text as the lone surrogate U+DC80 +
-// (byte - 0x80): no real character, and one a valid name never holds, so the way back is
-// exact.
-constexpr char16_t kEscapedByte = 0xDC00;
-
-std::filesystem::path FilePath(const QString& path) {
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(path.size()));
-    for (qsizetype i = 0; i < path.size(); ++i) {
-        const char16_t unit = path[i].unicode();
-        if (unit >= kEscapedByte + 0x80 && unit <= kEscapedByte + 0xFF) {
-            bytes += static_cast<char>(unit - kEscapedByte);
-            continue;
-        }
-        // Everything else (a surrogate pair among it) as UTF-8.
-        const qsizetype length =
-            QChar::isHighSurrogate(unit) && i + 1 < path.size() && path[i + 1].isLowSurrogate() ? 2
-                                                                                                : 1;
-        bytes += path.mid(i, length).toUtf8().toStdString();
-        i += length - 1;
-    }
-    return std::filesystem::path(std::move(bytes));
-}
-
-QString PathText(const std::filesystem::path& path) {
-    const std::string& bytes = path.native();
-    QString text;
-    text.reserve(static_cast<qsizetype>(bytes.size()));
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        std::size_t length = lead < 0x80                    ? 1
-                             : lead >= 0xC2 && lead <= 0xDF ? 2
-                             : lead >= 0xE0 && lead <= 0xEF ? 3
-                             : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                            : 0;
-        char32_t code = length == 1   ? lead
-                        : length == 2 ? lead & 0x1F
-                        : length == 3 ? lead & 0x0F
-                                      : lead & 0x07;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = i + k < bytes.size() ? static_cast<unsigned char>(bytes[i + k]) : 0;
-            if ((next & 0xC0) != 0x80) {
-                length = 0;
-                break;
-            }
-            code = (code << 6) | (next & 0x3F);
-        }
-        // Overlong forms, surrogates and code points beyond Unicode are not valid UTF-8.
-        const bool valid = length == 1 || (length == 2) ||
-                           (length == 3 && code >= 0x800 && (code < 0xD800 || code > 0xDFFF)) ||
-                           (length == 4 && code >= 0x10000 && code <= 0x10FFFF);
-        if (length == 0 || !valid) {
-            text += QChar(static_cast<char16_t>(kEscapedByte + lead));
-            ++i;
-            continue;
-        }
-        const char32_t one[] = {code};
-        text += QString::fromUcs4(one, 1);
-        i += length;
-    }
-    return text;
 }
 
 }  // namespace tiefbild::document

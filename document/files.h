@@ -1,6 +1,8 @@
 // The file layer: every file the program reads whole or replaces whole (depth maps, the
-// settings file, the maps tiefbild-map writes) goes through one careful reader and one atomic
-// writer, behind the FileSystem interface that tests replace.
+// settings file, the maps tiefbild-map writes, the pictures and pages tiefbild-build writes) goes
+// through one careful reader and one atomic writer, behind the FileSystem interface that tests
+// replace. It needs nothing but the C++ library and POSIX, so the Qt-free builder writes its
+// files through it too (the window's QString paths are converted in filepath.h).
 //
 // Read refuses, before it reads a byte, a missing file (53), a file it may not read (70), a
 // directory, device, FIFO or anything else that is not a regular file (75; a FIFO never stalls
@@ -19,11 +21,16 @@
 // other failure 75 with the system's reason.
 //   Write("/maps/a.txt", "12\r\n")  on a full disk -> {61}, /maps/a.txt unchanged
 //   Write("/dev/full", "12\r\n")                    -> {75, "Not a regular file"}
+//
+// StartWrite is the same writer for output too large to hold: the bytes are appended piece by
+// piece to the temporary file, and Commit puts it in place, with every check Write makes; a
+// writer dropped without Commit leaves the old file as it was and nothing beside it. Only in
+// the in-place case above are the bytes held until Commit, which reserves their size then.
 #pragma once
 
-#include <QString>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,10 +51,27 @@ struct FileError {
     int number;
     std::optional<DepthMapLimit> limit = std::nullopt;  // for kErrFileTooLarge
     std::string reason = {};  // the system's reason, when it gave one; empty otherwise
+    int system = 0;           // the errno behind reason, when there is one, for wording it anew
 };
 
 struct FileBytes {
     std::string bytes;  // the whole file; empty when error is set
+    std::optional<FileError> error;
+};
+
+// One file being replaced piece by piece (see StartWrite).
+class FileWriter {
+public:
+    virtual ~FileWriter() = default;
+    // Adds bytes after those appended before; nullopt while all went well. After a failure
+    // nothing more is written and Commit gives the same failure.
+    virtual std::optional<FileError> Append(std::string_view bytes) = 0;
+    // Puts the new file in place once every byte is on the disk; nullopt when it is.
+    virtual std::optional<FileError> Commit() = 0;
+};
+
+struct StartedWrite {
+    std::unique_ptr<FileWriter> writer;  // null when error is set
     std::optional<FileError> error;
 };
 
@@ -59,6 +83,9 @@ public:
     // Replaces (or creates) the file with bytes; nullopt when every byte is on the disk.
     virtual std::optional<FileError> Write(const std::filesystem::path& file,
                                            std::string_view bytes) = 0;
+    // The same, for bytes that come piece by piece. Refuses what Write refuses before it writes
+    // a byte (a folder, a device, a file it may not write) at once.
+    virtual StartedWrite StartWrite(const std::filesystem::path& file) = 0;
 };
 
 // The file system itself. The bytes and the sync of a write go through WriteSome and Sync, so
@@ -68,6 +95,7 @@ public:
     FileBytes Read(const std::filesystem::path& file, std::uint64_t maxBytes) override;
     std::optional<FileError> Write(const std::filesystem::path& file,
                                    std::string_view bytes) override;
+    StartedWrite StartWrite(const std::filesystem::path& file) override;
 
 protected:
     // As ::write and ::fsync: the count written, or -1 with errno set.
@@ -75,19 +103,13 @@ protected:
     virtual int Sync(int fd);
 
 private:
+    friend class DiskFileWriter;
     std::optional<FileError> WriteAll(int fd, std::string_view bytes);
+    std::optional<FileError> SyncFile(int fd);
     std::optional<FileError> WriteInPlace(const std::filesystem::path& file,
                                           std::string_view bytes);
 };
 
 FileSystem& Disk();
-
-// A path of the window (a QString) as the bytes the file system knows it by, and back. Names
-// are UTF-8; a byte that is not valid UTF-8 (a name written in another encoding) is carried in
-// the text as one lone surrogate (U+DC80-U+DCFF), so every name survives the way there and back:
-//   PathText("/maps/h\xC3\xB6he.txt") -> "/maps/höhe.txt"
-//   PathText("/maps/\xFF.txt")        -> "/maps/\uDCFF.txt", and FilePath gives the bytes back
-std::filesystem::path FilePath(const QString& path);
-QString PathText(const std::filesystem::path& path);
 
 }  // namespace tiefbild::document

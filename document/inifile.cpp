@@ -14,6 +14,7 @@ namespace {
 
 // The settings show the system's reason for every failure, a full disk's too.
 std::string Reason(const FileError& error) {
+    if (error.system != 0) return qt_error_string(error.system).toStdString();
     if (!error.reason.empty()) return error.reason;
     return qt_error_string(error.number == kErrDiskFull ? ENOSPC : EIO).toStdString();
 }

@@ -23,6 +23,8 @@ Failure Limit(document::DepthMapLimit limit, const document::DepthMapSize& limit
 
 QString Reason(const document::FileError& error) {
     if (error.limit) return Limit(*error.limit).text;
+    // Qt's words for the system's error, which its translation gives in the window's language.
+    if (error.system != 0) return qt_error_string(error.system);
     if (!error.reason.empty()) return QString::fromStdString(error.reason);
     return QString::fromStdString(text::ErrorDescription(error.number));
 }

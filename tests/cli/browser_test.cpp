@@ -26,10 +26,12 @@ namespace tiefbild::cli {
 namespace {
 
 constexpr int kRows = 24;
+// The page's text: 1.25rem at the browser's usual 16 pixels.
+constexpr int kFontPixels = 20;
 
 // Renders the page and returns the screenshot, or a null image with the reason.
 QImage Screenshot(const QString& page, const QTemporaryDir& dir, QString& reason,
-                  const QString& windowSize = QStringLiteral("1000,700")) {
+                  const QString& windowSize = QStringLiteral("1100,1000"), bool dark = false) {
     const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
     if (chromium.isEmpty()) {
         reason = QStringLiteral("chromium is not installed (Debian package chromium)");
@@ -49,6 +51,8 @@ QImage Screenshot(const QString& page, const QTemporaryDir& dir, QString& reason
                    QStringLiteral("--force-device-scale-factor=1"),
                    QStringLiteral("--user-data-dir=") + dir.filePath(QStringLiteral("profile")),
                    QStringLiteral("--window-size=") + windowSize,
+                   // The reader's dark scheme, as prefers-color-scheme reports it to the page.
+                   dark ? QStringLiteral("--force-dark-mode") : QStringLiteral("--no-first-run"),
                    QStringLiteral("--screenshot=") + shot, QStringLiteral("file://") + page});
     if (!process.waitForStarted(10'000)) {
         reason = QStringLiteral("chromium did not start: ") + process.errorString();
@@ -66,6 +70,16 @@ QImage Screenshot(const QString& page, const QTemporaryDir& dir, QString& reason
                  QString::fromLocal8Bit(process.readAll()).right(400);
     }
     return image.convertToFormat(QImage::Format_Grayscale8);
+}
+
+// The bytes saved as a file of the directory, and its path; empty when it cannot be written.
+QString Saved(const QTemporaryDir& dir, const QString& name, const std::string& bytes) {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
+        return {};
+    return path;
 }
 
 struct Ink {
@@ -86,6 +100,34 @@ Ink InkBounds(const QImage& image) {
         }
     }
     return ink;
+}
+
+// The rows [top, bottom] of the lowest run of pixel rows with ink, where blank runs shorter than
+// `gap` rows count as part of it: the page's stereogram, which ends it; then, from the top of that,
+// the run above, and so on.
+std::vector<std::pair<int, int>> InkBlocks(const QImage& image, int gap) {
+    std::vector<std::pair<int, int>> blocks;  // from the bottom up
+    int blank = gap;
+    for (int y = image.height() - 1; y >= 0; --y) {
+        bool ink = false;
+        for (int x = 0; x < image.width() && !ink; ++x) ink = Dark(image, x, y);
+        if (!ink) {
+            ++blank;
+            continue;
+        }
+        if (blank >= gap) blocks.push_back({y, y});
+        blocks.back().first = y;
+        blank = 0;
+    }
+    return blocks;
+}
+
+// The page's stereogram alone: the lowest block of ink, with the page's ground around it.
+QImage Stereogram(const QImage& shot) {
+    const auto blocks = InkBlocks(shot, 12);
+    if (blocks.empty()) return shot;
+    const int top = std::max(0, blocks.front().first - 4);
+    return shot.copy(0, top, shot.width(), blocks.front().second + 5 - top);
 }
 
 // The mean difference between the pixel row and itself shifted by `shift`, over the span where
@@ -121,7 +163,7 @@ TEST(HtmlInBrowser, EveryLineRepeatsWithOnePixelPeriod) {
     for (int r = 0; r < kRows; ++r) map += std::string(64, '0') + "\n";
     // The page's font as the browser resolves it here; its advance sets the expected period.
     QFont font(QStringLiteral("Liberation Mono"));
-    font.setPixelSize(16);
+    font.setPixelSize(kFontPixels);
     const double advance = QFontMetricsF(font).horizontalAdvance(QLatin1Char('M'));
 
     struct Case {
@@ -150,19 +192,17 @@ TEST(HtmlInBrowser, EveryLineRepeatsWithOnePixelPeriod) {
 
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
-        const QString page = dir.filePath(QStringLiteral("page.html"));
-        QFile file(page);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(built.out.data(), qint64(built.out.size()));
-        file.close();
+        const QString page = Saved(dir, QStringLiteral("page.html"), built.out);
+        ASSERT_FALSE(page.isEmpty());
         QString reason;
-        const QImage shot = Screenshot(page, dir, reason);
-        if (shot.isNull()) GTEST_SKIP() << "browser test skipped: " << reason.toStdString();
+        const QImage pageShot = Screenshot(page, dir, reason);
+        if (pageShot.isNull()) GTEST_SKIP() << "browser test skipped: " << reason.toStdString();
+        const QImage shot = Stereogram(pageShot);
 
         const Ink ink = InkBounds(shot);
         ASSERT_GT(ink.right, ink.left) << "the page shows no text";
         // All lines are there, one below the other, in lines of about 1.15 em.
-        EXPECT_NEAR(ink.bottom - ink.top, kRows * 16 * 1.15, 16 * 1.5);
+        EXPECT_NEAR(ink.bottom - ink.top, kRows * kFontPixels * 1.15, kFontPixels * 1.5);
         const int expected = int(std::lround(c.period * advance));
         int rowsChecked = 0;
         for (int y = ink.top; y <= ink.bottom; ++y) {
@@ -176,6 +216,74 @@ TEST(HtmlInBrowser, EveryLineRepeatsWithOnePixelPeriod) {
             EXPECT_NEAR(period, expected, 1) << "pixel row " << y;
         }
         EXPECT_GT(rowsChecked, kRows * 4) << "too few pixel rows through the letters";
+    }
+}
+
+// The page that helps, in the reader's light and dark scheme: a heading and a hint above two
+// guide dots, whose centres stand one period of the page's characters apart, centred over the
+// stereogram, the last block of the page. The ground follows the scheme, and the text is the
+// ground's opposite.
+TEST(HtmlInBrowser, HeadingHintAndGuideDotsInBothSchemes) {
+    std::string map;
+    for (int r = 0; r < 6; ++r) map += std::string(64, '0') + "\n";
+    QFont font(QStringLiteral("Liberation Mono"));
+    font.setPixelSize(kFontPixels);
+    const double advance = QFontMetricsF(font).horizontalAdvance(QLatin1Char('M'));
+    const struct {
+        const char* name;
+        std::vector<std::string> options;
+        int period;
+        bool dark;
+    } cases[] = {
+        {"light, random characters", {"--seed", "2"}, 15, false},
+        {"dark, period 31", {"--seed", "2", "--period", "31"}, 31, true},
+        {"light, a word of 12", {"--word", "ABCDEFGHIJKL"}, 12, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> options = c.options;
+        for (const char* more : {"--html", "--lang", "en", "--title", "Guide dots"})
+            options.push_back(more);
+        const RunResult built = RunCommand(options, map);
+        ASSERT_EQ(built.exit, kExitOk) << built.err;
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString page = Saved(dir, QStringLiteral("page.html"), built.out);
+        ASSERT_FALSE(page.isEmpty());
+        QString reason;
+        QImage shot = Screenshot(page, dir, reason, QStringLiteral("1300,1000"), c.dark);
+        if (shot.isNull()) GTEST_SKIP() << "browser test skipped: " << reason.toStdString();
+
+        // The ground at a corner, and the ink of the heading: opposites in either scheme.
+        const int ground = shot.constScanLine(0)[0];
+        EXPECT_EQ(ground > 128, !c.dark) << "ground " << ground;
+        if (c.dark) shot.invertPixels();
+        const auto blocks = InkBlocks(shot, 12);
+        // From the bottom: the stereogram, the dots, the hint, the heading.
+        ASSERT_EQ(blocks.size(), 4u);
+        const auto [dotsTop, dotsBottom] = blocks[1];
+        const int dotHeight = dotsBottom - dotsTop + 1;
+        EXPECT_NEAR(dotHeight, 0.6 * kFontPixels, 2);
+        const auto [headingTop, headingBottom] = blocks[3];
+        EXPECT_GT(headingBottom - headingTop, kFontPixels / 2) << "no heading";
+
+        double sum[2] = {0, 0};
+        int count[2] = {0, 0};
+        const int middle = shot.width() / 2;
+        for (int y = dotsTop; y <= dotsBottom; ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                if (!Dark(shot, x, y)) continue;
+                sum[x < middle ? 0 : 1] += x;
+                ++count[x < middle ? 0 : 1];
+            }
+        }
+        ASSERT_GT(count[0], 20);
+        ASSERT_GT(count[1], 20);
+        const double left = sum[0] / count[0], right = sum[1] / count[1];
+        EXPECT_NEAR(right - left, c.period * advance, 1.5);
+        // Centred over the stereogram's lines.
+        const Ink text = InkBounds(Stereogram(shot));
+        EXPECT_NEAR((left + right) / 2, (text.left + text.right) / 2.0, advance);
     }
 }
 
@@ -195,11 +303,8 @@ TEST(SvgInBrowser, LinesAndGuideDotsRepeatWithOnePeriod) {
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString picture = dir.filePath(QStringLiteral("picture.svg"));
-    QFile file(picture);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(built.out.data(), qint64(built.out.size()));
-    file.close();
+    const QString picture = Saved(dir, QStringLiteral("picture.svg"), built.out);
+    ASSERT_FALSE(picture.isEmpty());
     QString reason;
     const QImage shot = Screenshot(picture, dir, reason,
                                    QString::number(int(SvgWidth(layout)) + 20) + QLatin1Char(',') +

@@ -9,6 +9,7 @@
 
 #include "cli/buildcommand.h"
 #include "tests/cli/runcommand.h"
+#include "text/cp1252.h"
 
 namespace tiefbild::cli {
 namespace {
@@ -89,8 +90,8 @@ TEST(HtmlPage, IsACompleteUtf8PageInTheProgramsFonts) {
     const RunResult page = RunCommand({"--html", "--seed", "1"}, kMap);
     ASSERT_EQ(page.exit, kExitOk);
     const std::string& html = page.out;
-    EXPECT_TRUE(html.starts_with("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"))
-        << html.substr(0, 80);
+    EXPECT_TRUE(html.starts_with("<!DOCTYPE html>\n<html lang=\"")) << html.substr(0, 80);
+    EXPECT_NE(html.find("\">\n<head>\n<meta charset=\"utf-8\">\n"), std::string::npos);
     EXPECT_TRUE(html.ends_with("</pre>\n</body>\n</html>\n"));
     EXPECT_NE(html.find("<title>Tiefbild</title>"), std::string::npos);
     EXPECT_NE(html.find("font-family: \"Courier New\", \"Liberation Mono\", monospace;"),
@@ -145,6 +146,99 @@ TEST(HtmlPage, TitleIsEscapedAndBelongsToThePage) {
         EXPECT_EQ(result.out, "");
         EXPECT_TRUE(result.err.starts_with("tiefbild-build: " + c.message + "\n")) << result.err;
     }
+}
+
+// The page that helps: the title as its heading, the hint in the page's language and for the
+// viewing the stereogram was built for, the guide dots one period apart (half a period either side
+// of the centre, in the text's own character widths) unless left out, and a colour scheme for
+// light and one for dark.
+TEST(HtmlPage, HeadingHintAndGuideDots) {
+    const struct {
+        const char* name;
+        std::vector<std::string> options;
+        const char* lang;
+        std::string hint;  // a piece of it
+        const char* half;  // the dots' distance from the centre; empty: no dots
+    } cases[] = {
+        {"English, parallel", {"--lang", "en"}, "en", "look relaxed through the screen", "7.5ch"},
+        {"German, crossed", {"--lang", "de", "--cross"}, "de", "für den gekreuzten Blick",
+         "7.5ch"},
+        {"a word of 12 repeats every 12", {"--lang", "en", "--word", "ABCDEFGHIJKL"}, "en",
+         "two dots above the picture", "6ch"},
+        {"period 24", {"--lang", "de", "--period", "24"}, "de", "aus den zwei Punkten", "12ch"},
+        {"no dots", {"--lang", "en", "--no-guides"}, "en", "the patterns overlap", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> options = c.options;
+        for (const char* more : {"--html", "--seed", "1", "--title", "Zwei & drei"})
+            options.push_back(more);
+        const RunResult page = RunCommand(options, kMap);
+        ASSERT_EQ(page.exit, kExitOk) << page.err;
+        const std::string& html = page.out;
+        EXPECT_NE(html.find(std::string("<html lang=\"") + c.lang + "\">"), std::string::npos);
+        EXPECT_NE(html.find("<h1>Zwei &amp; drei</h1>"), std::string::npos);
+        // Heading, hint, dots, stereogram: in the order the eye needs them.
+        const std::size_t hint = html.find("<p class=\"hint\">");
+        ASSERT_NE(hint, std::string::npos);
+        EXPECT_LT(html.find("<h1>"), hint);
+        EXPECT_NE(html.find(c.hint, hint), std::string::npos);
+        EXPECT_LT(html.find(c.hint, hint), html.find("</p>", hint));
+        const std::size_t dots = html.find("<div class=\"guides\"");
+        if (*c.half == '\0') {
+            EXPECT_EQ(dots, std::string::npos);
+        } else {
+            ASSERT_NE(dots, std::string::npos);
+            EXPECT_LT(hint, dots);
+            EXPECT_LT(dots, html.find("<pre>"));
+            EXPECT_NE(html.find(std::string("left: calc(50% - ") + c.half + ")"),
+                      std::string::npos);
+            EXPECT_NE(html.find(std::string("left: calc(50% + ") + c.half + ")"),
+                      std::string::npos);
+            // The band is as wide as the lines, so its centre is theirs.
+            const std::string plain = RunCommand(std::vector<std::string>(c.options.begin() + 2,
+                                                                          c.options.end()),
+                                                 kMap)
+                                          .out;
+            const std::size_t columns = text::Utf8ToCp1252(plain.substr(0, plain.find('\n')))
+                                            .value_or("")
+                                            .size();
+            EXPECT_NE(html.find("width: " + std::to_string(columns) + "ch;"), std::string::npos);
+        }
+        EXPECT_NE(html.find("@media (prefers-color-scheme: dark)"), std::string::npos);
+        EXPECT_EQ(html.find("<script"), std::string::npos);
+        EXPECT_EQ(html.find("<pre>"), html.rfind("<pre>"));
+    }
+}
+
+// Without --lang the page speaks the language of the environment's locale.
+TEST(HtmlPage, LanguageFromTheLocale) {
+    const struct {
+        const char *lcAll, *lcMessages, *lang;
+        PageLanguage expected;
+    } cases[] = {
+        {nullptr, nullptr, nullptr, PageLanguage::English},
+        {nullptr, nullptr, "de_DE.UTF-8", PageLanguage::German},
+        {nullptr, nullptr, "de", PageLanguage::German},
+        {nullptr, nullptr, "de_AT@euro", PageLanguage::German},
+        {nullptr, "de_CH.UTF-8", "en_GB.UTF-8", PageLanguage::German},
+        {"", "", "de_DE.UTF-8", PageLanguage::German},  // empty counts as not set
+        {"C.UTF-8", nullptr, "de_DE.UTF-8", PageLanguage::English},
+        {"en_US.UTF-8", "de_DE.UTF-8", "de_DE.UTF-8", PageLanguage::English},
+        {"deu", nullptr, nullptr, PageLanguage::English},  // not a locale name of German
+        {nullptr, nullptr, "fr_FR.UTF-8", PageLanguage::English},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PageLanguageFromLocale(c.lcAll, c.lcMessages, c.lang), c.expected)
+            << (c.lcAll ? c.lcAll : "-") << " " << (c.lcMessages ? c.lcMessages : "-") << " "
+            << (c.lang ? c.lang : "-");
+    }
+    const RunResult wrong = RunCommand({"--html", "--lang", "fr"}, kMap);
+    EXPECT_EQ(wrong.exit, kExitUsage);
+    EXPECT_TRUE(wrong.err.starts_with("tiefbild-build: bad value in '--lang fr'\n")) << wrong.err;
+    const RunResult alone = RunCommand({"--lang", "de"}, kMap);
+    EXPECT_TRUE(alone.err.starts_with("tiefbild-build: option '--lang' works only with --html\n"))
+        << alone.err;
 }
 
 TEST(HtmlPage, CharacterTable) {

@@ -217,7 +217,13 @@ TEST(SvgPicture, BuilderWritesThePlainLinesAsAPicture) {
     } refused[] = {
         {{"--html", "--svg"}, ArgumentError::Exclusive},
         {{"--dark"}, ArgumentError::Conflict},
-        {{"--html", "--no-guides"}, ArgumentError::Conflict},
+        // The page has guide dots too, but no dark look of its own: it follows the reader's.
+        {{"--no-guides"}, ArgumentError::Conflict},
+        {{"--html", "--dark"}, ArgumentError::Conflict},
+        {{"--html", "--cell-height", "20"}, ArgumentError::Conflict},
+        {{"--svg", "--png"}, ArgumentError::Exclusive},
+        {{"--png", "--html"}, ArgumentError::Exclusive},
+        {{"--reveal", "--png"}, ArgumentError::Conflict},
         {{"--cell-height", "20"}, ArgumentError::Conflict},
         {{"--svg", "--cell-height", "7"}, ArgumentError::BadValue},
         {{"--svg", "--cell-height", "201"}, ArgumentError::BadValue},
@@ -229,7 +235,11 @@ TEST(SvgPicture, BuilderWritesThePlainLinesAsAPicture) {
     }
     EXPECT_EQ(
         RunCommand({"--dark"}, map).err,
-        "tiefbild-build: option '--dark' works only with --svg\nTry 'tiefbild-build --help'.\n");
+        "tiefbild-build: option '--dark' works only with --svg or --png\nTry 'tiefbild-build "
+        "--help'.\n");
+    EXPECT_EQ(RunCommand({"--no-guides"}, map).err,
+              "tiefbild-build: option '--no-guides' works only with --svg, --png or --html\nTry "
+              "'tiefbild-build --help'.\n");
     EXPECT_EQ(ParseArguments({"--html", "--svg"}).error, ArgumentError::Exclusive);
     EXPECT_EQ(ParseArguments({"--reveal", "--svg"}).error, ArgumentError::Conflict);
     EXPECT_EQ(ParseArguments({"--svg", "--title", "x"}).error, ArgumentError::Conflict);

@@ -1,3 +1,4 @@
+#include "document/filepath.h"
 #include "document/files.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "tests/document/fillingdisk.h"
@@ -75,6 +77,60 @@ TEST_F(FileLayer, FailedWriteKeepsTheOldFile) {
         ASSERT_EQ(Disk().Write(file, c.bytes), std::nullopt) << c.name;
         EXPECT_EQ(Bytes(file), c.bytes) << c.name;
     }
+}
+
+// Written piece by piece, the file still changes only at Commit: before it the old file is all
+// there is to read, and a disk that fills during the pieces or at the sync, or a writer dropped
+// without Commit, leaves the old file and nothing beside it.
+TEST_F(FileLayer, StreamedWriteReplacesTheFileOnlyAtCommit) {
+    const std::string piece(40 * 1024, '5');
+    const fs::path file = Path("picture.svg");
+    struct Case {
+        const char* name;
+        std::size_t room;  // bytes the disk takes
+        int syncError;
+        bool commit;
+        int pieceThatFails;  // 0: none
+        std::optional<int> number;
+    } cases[] = {
+        {"all of it fits", 10 * piece.size(), 0, true, 0, std::nullopt},
+        {"the disk fills in the third piece", 2 * piece.size() + 100, 0, true, 3, kErrDiskFull},
+        {"the disk is full from the start", 0, 0, true, 1, kErrDiskFull},
+        {"the sync fails", 10 * piece.size(), EIO, true, 0, kErrPathFileAccess},
+        {"dropped without commit", 10 * piece.size(), 0, false, 0, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put(file, "old");
+        test::FillingDisk disk(c.room);
+        if (c.syncError != 0) disk.FailSync(c.syncError);
+        {
+            StartedWrite started = disk.StartWrite(file);
+            ASSERT_FALSE(started.error.has_value());
+            for (int i = 1; i <= 4; ++i) {
+                const auto error = started.writer->Append(piece);
+                EXPECT_EQ(error.has_value(), c.pieceThatFails != 0 && i >= c.pieceThatFails)
+                    << "piece " << i;
+                EXPECT_EQ(Bytes(file), "old");
+            }
+            if (c.commit) {
+                const auto error = started.writer->Commit();
+                EXPECT_EQ(error.has_value(), c.number.has_value());
+                if (error) {
+                    EXPECT_EQ(error->number, *c.number);
+                }
+            }
+        }
+        const bool replaced = c.commit && !c.number;
+        EXPECT_EQ(Bytes(file), replaced ? piece + piece + piece + piece : "old");
+        EXPECT_EQ(Entries(), QStringList{"picture.svg"});
+    }
+    // What Write refuses before writing, StartWrite refuses at once.
+    fs::create_directory(Path("folder"));
+    const StartedWrite refused = Disk().StartWrite(Path("folder"));
+    ASSERT_TRUE(refused.error.has_value());
+    EXPECT_EQ(refused.writer, nullptr);
+    EXPECT_EQ(refused.error->reason, qt_error_string(EISDIR).toStdString());
 }
 
 // A device or FIFO named as the file is never replaced by a regular file, nor is a folder.

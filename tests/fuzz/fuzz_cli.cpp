@@ -2,6 +2,8 @@
 // and values it knows and of made-up strings, the rest of the input (taken once, or many times
 // over up to some 70 KiB) as standard input and as the one file there is, "map.txt", and a standard
 // output that takes a fuzzed number of bytes and then fails as a full disk does, or never fails.
+// -o FILE writes into a file system held in memory, whose file stands for standard output in the
+// checks (PNG needs a helper program the fuzzer does not have: a one-line failure).
 // Checked: the exit status is 0, 1 or 2; a run that fails says so in exactly one line starting
 // "tiefbild-build: " (argument errors add one line pointing to --help), and a run that succeeds
 // says nothing on standard error. A run whose output failed exits 1 with the one line about
@@ -21,12 +23,17 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/buildcommand.h"
 #include "cli/htmlpage.h"
+#include "document/files.h"
 #include "engine/builder.h"
 #include "engine/depthfile.h"
 #include "engine/depthmap.h"
@@ -79,6 +86,14 @@ const char* const kWords[] = {
     "--title=",
     "--title=A & <B>",
     "--html=1",
+    "--png",
+    "-o",
+    "--output",
+    "--output=picture.svg",
+    "page.html",
+    "--lang",
+    "de",
+    "en",
     "16",
     "13",
     "19",
@@ -131,6 +146,46 @@ std::size_t Utf8Length(std::string_view text) {
     return n;
 }
 
+// The files -o writes, in memory; only whole files, once committed, are kept.
+class MemoryFiles : public document::FileSystem {
+public:
+    document::FileBytes Read(const std::filesystem::path&, std::uint64_t) override {
+        return {{}, document::FileError{document::kErrFileNotFound}};
+    }
+    std::optional<document::FileError> Write(const std::filesystem::path& file,
+                                             std::string_view bytes) override {
+        m_files[file.native()] = bytes;
+        return std::nullopt;
+    }
+    document::StartedWrite StartWrite(const std::filesystem::path& file) override {
+        if (file.empty()) return {nullptr, document::FileError{document::kErrFileNotFound}};
+        return {std::make_unique<Writer>(*this, file.native()), std::nullopt};
+    }
+    // The one file written, or nullopt for none.
+    std::optional<std::string> Written() const {
+        FUZZ_CHECK(m_files.size() <= 1, "more than one file written");
+        if (m_files.empty()) return std::nullopt;
+        return m_files.begin()->second;
+    }
+
+private:
+    struct Writer : document::FileWriter {
+        Writer(MemoryFiles& files, std::string name) : files(files), name(std::move(name)) {}
+        std::optional<document::FileError> Append(std::string_view more) override {
+            bytes += more;
+            return std::nullopt;
+        }
+        std::optional<document::FileError> Commit() override {
+            files.m_files[name] = bytes;
+            return std::nullopt;
+        }
+        MemoryFiles& files;
+        std::string name;
+        std::string bytes;
+    };
+    std::map<std::string, std::string> m_files;
+};
+
 // One run of the builder: what it was given and what it gave back.
 struct Run {
     std::vector<std::string> args;
@@ -152,14 +207,23 @@ void Execute(Run& run) {
     std::FILE* stdinStream = fuzz::StreamOver(run.input);
     cli::FailingOutput out(run.capacity);
     std::FILE* err = std::tmpfile();
-    run.exit = cli::RunBuild(run.args, stdinStream, out.Stream(), err,
-                             [&](const std::string& path) -> std::FILE* {
-                                 if (path == "map.txt") return fuzz::StreamOver(run.input);
-                                 errno = ENOENT;
-                                 return nullptr;
-                             });
+    MemoryFiles files;
+    run.exit = cli::RunBuild(
+        run.args, stdinStream, out.Stream(), err,
+        [&](const std::string& path) -> std::FILE* {
+            if (path == "map.txt") return fuzz::StreamOver(run.input);
+            errno = ENOENT;
+            return nullptr;
+        },
+        files);
     std::fclose(stdinStream);
     run.output = out.Taken();
+    // What went to a file did not go to standard output; a failed run leaves no file.
+    if (const std::optional<std::string> file = files.Written()) {
+        FUZZ_CHECK(run.exit == cli::kExitOk, "a file left by a failed run: " + run.Where());
+        FUZZ_CHECK(run.output.empty(), "output to a file and standard output: " + run.Where());
+        run.output = *file;
+    }
     run.outputFailed = out.Failed();
     run.writesAfterFailure = out.WritesAfterFailure();
     run.errors = cli::ReadAll(err);
@@ -249,10 +313,33 @@ void CheckRevealedRows(const Run& run, const std::vector<std::string>& lines) {
     }
 }
 
+// The background period of a build, and the length of its lines: random characters repeat with
+// the period asked for, and their lines grow with it; a word's lines stay within 80 characters.
+int BackgroundPeriod(const cli::BuildOptions& options) {
+    const std::string word = *text::Utf8ToCp1252(options.word);
+    if (!word.empty()) return static_cast<int>(word.size());
+    return options.period == 0 ? engine::kRandomPeriod : options.period;
+}
+
+std::size_t LineLength(const cli::BuildOptions& options) {
+    const bool word = !options.word.empty();
+    const int width = BackgroundPeriod(options) + 1;
+    return static_cast<std::size_t>(word ? std::min(width + engine::kRowCells, 80)
+                                         : width + engine::kRowCells);
+}
+
 // The lines of a web page's <pre> as the plain output would have them: the page's head and tail
 // cut off and the three escaped characters back.
 std::string PagePre(const Run& run, const cli::BuildOptions& options, const std::string& lf) {
-    const std::string head = cli::HtmlPageHead(options.title, "\n");
+    cli::HtmlPage page;
+    page.title = options.title;
+    page.language = options.language.value_or(cli::PageLanguageFromLocale(
+        std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG")));
+    page.period = BackgroundPeriod(options);
+    page.columns = static_cast<int>(LineLength(options));
+    page.guides = options.guides;
+    page.crossed = options.viewing == engine::Viewing::Cross;
+    const std::string head = cli::HtmlPageHead(page, "\n");
     const std::string tail = cli::HtmlPageTail("\n");
     FUZZ_CHECK(lf.starts_with(head) && lf.ends_with(tail) && lf.size() >= head.size() + tail.size(),
                "not the page's head and tail: " + run.Where());
@@ -290,12 +377,8 @@ void CheckStereogram(const Run& run, const cli::BuildOptions& options, const std
     counter.Finish();
     FUZZ_CHECK(lines.size() == rows, std::to_string(lines.size()) + " lines for " +
                                          std::to_string(rows) + " rows: " + run.Where());
-    // Random characters repeat with the period asked for, and their lines grow with it; a word's
-    // lines stay within 80 characters.
     const int period = options.period == 0 ? engine::kRandomPeriod : options.period;
-    const int width = word.empty() ? period + 1 : static_cast<int>(word.size()) + 1;
-    const std::size_t length = static_cast<std::size_t>(
-        word.empty() ? width + engine::kRowCells : std::min(width + engine::kRowCells, 80));
+    const std::size_t length = LineLength(options);
     for (const std::string& line : lines)
         FUZZ_CHECK(Utf8Length(line) == length, "line length: " + run.Where());
     if (options.seed) {

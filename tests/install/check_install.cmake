@@ -43,6 +43,7 @@ set(expected
   bin/tiefbild
   bin/tiefbild-build
   bin/tiefbild-map
+  libexec/tiefbild/tiefbild-picture
   share/tiefbild/help/en/index.html
   share/tiefbild/help/de/index.html
   share/icons/hicolor/scalable/apps/${APP_ID}.svg
@@ -58,7 +59,7 @@ foreach(path IN LISTS expected)
     fail("missing ${prefix}/${path}")
   endif()
 endforeach()
-foreach(program tiefbild tiefbild-build tiefbild-map)
+foreach(program tiefbild tiefbild-build tiefbild-map ../libexec/tiefbild/tiefbild-picture)
   if(EXISTS ${root}/bin/${program})
     file(GET_RUNTIME_DEPENDENCIES EXECUTABLES ${root}/bin/${program}
          UNRESOLVED_DEPENDENCIES_VAR unresolved RESOLVED_DEPENDENCIES_VAR ignored)
@@ -68,7 +69,7 @@ foreach(program tiefbild tiefbild-build tiefbild-map)
   endif()
 endforeach()
 
-set(allowed_dirs bin share/tiefbild/help share/icons/hicolor share/applications share/metainfo
+set(allowed_dirs bin libexec/tiefbild share/tiefbild/help share/icons/hicolor share/applications share/metainfo
   share/man/man1)
 file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE ${STAGE} ${STAGE}/*)
 foreach(path IN LISTS installed)
@@ -221,6 +222,22 @@ foreach(program tiefbild tiefbild-build tiefbild-map)
     endif()
   endif()
 endforeach()
+# tiefbild-build finds its picture helper from its installed place, and the PNG is drawn there
+# without a display.
+if(EXISTS ${root}/bin/tiefbild-build)
+  file(WRITE ${STAGE}/map.txt "0000111100\n0000111100\n")
+  execute_process(COMMAND ${no_display} ${root}/bin/tiefbild-build --seed 1 --png
+                          -o ${STAGE}/picture.png ${STAGE}/map.txt
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  set(signature "")
+  if(EXISTS ${STAGE}/picture.png)
+    file(READ ${STAGE}/picture.png signature LIMIT 8 HEX)
+  endif()
+  if(NOT rc EQUAL 0 OR NOT signature STREQUAL "89504e470d0a1a0a")
+    fail("installed tiefbild-build --png: exit ${rc}, signature '${signature}'\n${out}${err}")
+  endif()
+  file(REMOVE ${STAGE}/map.txt ${STAGE}/picture.png)
+endif()
 if(EXISTS ${root}/bin/tiefbild)
   execute_process(COMMAND ${no_display} ${root}/bin/tiefbild --frobnicate
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)

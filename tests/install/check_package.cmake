@@ -82,6 +82,7 @@ set(expected
   usr/bin/tiefbild
   usr/bin/tiefbild-build
   usr/bin/tiefbild-map
+  usr/libexec/tiefbild/tiefbild-picture
   usr/share/applications/${APP_ID}.desktop
   usr/share/metainfo/${APP_ID}.metainfo.xml
   usr/share/icons/hicolor/scalable/apps/${APP_ID}.svg
@@ -102,9 +103,9 @@ foreach(path IN LISTS expected)
 endforeach()
 # Programs executable by everyone; nothing outside /usr (a package that writes to /opt or /etc
 # behind the user's back would not be like any other).
-foreach(program tiefbild tiefbild-build tiefbild-map)
-  if(NOT listing MATCHES "\n-rwxr-xr-x [^\n]* \\./usr/bin/${program}\n")
-    fail("/usr/bin/${program} is not an executable file for everyone")
+foreach(program bin/tiefbild bin/tiefbild-build bin/tiefbild-map libexec/tiefbild/tiefbild-picture)
+  if(NOT listing MATCHES "\n-rwxr-xr-x [^\n]* \\./usr/${program}\n")
+    fail("/usr/${program} is not an executable file for everyone")
   endif()
 endforeach()
 string(REGEX MATCHALL "\\./[^\n]*" paths "${listing}")

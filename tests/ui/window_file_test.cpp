@@ -7,6 +7,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "document/filepath.h"
 #include "document/files.h"
 #include "engine/depthfile.h"
 #include "tests/document/fillingdisk.h"
