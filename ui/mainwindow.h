@@ -47,8 +47,10 @@ class ChangeLevelDialog;
 struct Failure;
 class AboutBox;
 
+// No Q_OBJECT: the window declares no signals, slots or properties (its connections are to
+// lambdas), so its header needs no meta-object code and a change to it rebuilds only the
+// window's own files.
 class MainWindowImpl final : public MainWindow {
-    Q_OBJECT
 public:
     MainWindowImpl(platform::Platform& platform, document::Settings& settings, QString programDir);
     ~MainWindowImpl() override;

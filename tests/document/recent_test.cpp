@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/document/slurp.h"
+
 namespace tiefbild::document {
 namespace {
 
@@ -15,10 +17,7 @@ namespace fs = std::filesystem;
 
 using List = std::array<std::string, kRecentCount>;
 
-std::string Slurp(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::Slurp;
 
 class RecentFiles : public ::testing::Test {
 protected:

@@ -26,16 +26,14 @@
 #include "document/language.h"
 #include "document/recent.h"
 #include "tests/document/fillingdisk.h"
+#include "tests/document/slurp.h"
 
 namespace tiefbild::document {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::Slurp;
 
 void Spit(const fs::path& file, std::string_view bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);

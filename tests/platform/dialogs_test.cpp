@@ -24,6 +24,7 @@
 
 #include "platform/qtplatform.h"
 #include "platform/qtprinter.h"
+#include "tests/platform/writefile.h"
 
 namespace tiefbild::platform {
 namespace {
@@ -213,11 +214,7 @@ TEST(QtPrinterFont, RefusesAFamilyReplacedByAnotherFace) {
 
 // ---------------------------------------------------------------- modal dialogs
 
-void WriteFile(const QString& path, const QByteArray& content) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
+using test::WriteFile;
 
 // Runs `act` on the modal dialog of type T as soon as it shows; gives up (rejecting whatever
 // is modal) after a few seconds so a wrong dialog fails the test instead of hanging it.

@@ -22,6 +22,7 @@
 #include "platform/codec.h"
 #include "platform/fonts.h"
 #include "platform/helpviewer.h"
+#include "tests/platform/writefile.h"
 
 namespace tiefbild::platform {
 namespace {
@@ -211,11 +212,7 @@ TEST(FileFilter, ConvertsToQtNameFilters) {
     for (const Case& c : cases) EXPECT_EQ(QtPlatform::NameFilters(c.filter), c.expected);
 }
 
-void WriteFile(const QString& path, const QByteArray& content) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
+using test::WriteFile;
 
 // Every topic opens its page beside the help file; the numbers are the ones the help knows.
 TEST(HelpTopics, EachTopicOpensItsPage) {

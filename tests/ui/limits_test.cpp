@@ -21,7 +21,7 @@ constexpr std::size_t kCharacters = kWindowLimits.characters;
 constexpr std::size_t kRows = kWindowLimits.rows;
 constexpr std::size_t kLine = kWindowLimits.longestLine;
 
-void WriteBytes(const QString& path, std::string_view bytes) {
+void WriteText(const QString& path, std::string_view bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes.data(), static_cast<qint64>(bytes.size()));
@@ -79,7 +79,7 @@ TEST_F(MainWindowTest, OpenTakesTheLargestFileOfEachKindAndRefusesMore) {
     for (const Case& c : cases) {
         Renew();
         In().SetText("keep 1");
-        WriteBytes(Path("map.txt"), c.file);
+        WriteText(Path("map.txt"), c.file);
         platform.fileAnswers = {Path("map.txt")};
         Key(Qt::Key_F6);
         if (c.refusal.isEmpty()) {
@@ -97,7 +97,7 @@ TEST_F(MainWindowTest, OpenTakesTheLargestFileOfEachKindAndRefusesMore) {
 TEST_F(MainWindowTest, LimitMessagesSpeakTheLanguageOfTheWindow) {
     SetLanguageSetting("0");
     Start({});
-    WriteBytes(Path("map.txt"), std::string(kRows + 1, '\n'));
+    WriteText(Path("map.txt"), std::string(kRows + 1, '\n'));
     platform.fileAnswers = {Path("map.txt")};
     Key(Qt::Key_F6);
     ASSERT_EQ(platform.messages.size(), 1u);
