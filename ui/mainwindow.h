@@ -60,9 +60,6 @@ public:
     QToolButton* Button(Command command) const override;
     QMenu& Menu(MenuId menu) const override;
     const document::Document& Document() const override { return m_document; }
-    QString HelpFile() const override;
-    const WindowGeometry& Geometry() const override { return m_geometry; }
-    void LayOut() override;
     void SetModalRunner(std::function<void(QDialog&)> runner) override {
         m_runModal = std::move(runner);
     }
@@ -113,6 +110,8 @@ private:
     platform::HelpTopic HelpTopicOf(QAction* item) const;
 
     // Layout, build, keys (mainwindow.cpp).
+    // Applies the window's resize rule to the current size.
+    void LayOut();
     void ToggleZoom(bool rightButton, double yTwips);
     void ApplyGeometry();
     void BuildStereogram();
@@ -172,6 +171,8 @@ private:
     bool ReadLanguage();
 
     // Start-up, help and shut-down (mainwindow_startup.cpp).
+    // The help pages' contents in the current language.
+    QString HelpFile() const;
     void ShowHelp(platform::HelpCommand command,
                   platform::HelpTopic topic = platform::HelpTopic::Contents);
     void About();

@@ -34,8 +34,6 @@ class Platform;
 
 namespace tiefbild::ui {
 
-class WindowGeometry;
-
 class MainWindow : public QMainWindow {
 public:
     // The window of a program installed in (or run from) `programDir`, not yet shown.
@@ -52,12 +50,9 @@ public:
     virtual QToolButton* Button(Command command) const = 0;
     virtual QMenu& Menu(MenuId menu) const = 0;
 
+    // The document the window shows, for a look at what the user cannot see directly (the
+    // modified mark, the undo snapshots).
     virtual const document::Document& Document() const = 0;
-    // The help pages' contents in the current language.
-    virtual QString HelpFile() const = 0;
-    virtual const WindowGeometry& Geometry() const = 0;
-    // Applies the window's resize rule to the current size.
-    virtual void LayOut() = 0;
 
     // Tests replace how the window's own dialogs run modally and where builds take their seed,
     virtual void SetModalRunner(std::function<void(QDialog&)> runner) = 0;

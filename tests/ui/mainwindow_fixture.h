@@ -133,7 +133,10 @@ protected:
     // The strip between the toolbar and the input box, where a right click zooms that box.
     static constexpr double kAboveInput = 450;
     // The strip below the output box, where a right click zooms that box.
-    double BelowOutput() const { return window->Geometry().Output().Bottom() + 30; }
+    double BelowOutput() {
+        const QWidget& surface = *window->centralWidget();
+        return (Out().geometry().bottom() + 1) * 1440.0 / surface.logicalDpiY() + 30;
+    }
 
     FakePlatform platform;
     std::unique_ptr<document::Settings> settings;

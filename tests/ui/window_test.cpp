@@ -1,7 +1,9 @@
 // The window itself driven as a user drives it (mainwindow.cpp): typing into the depth-map
 // box, the build, the keys the boxes take, and the layout and zoom of the boxes.
 #include <QApplication>
+#include <QColor>
 #include <QFile>
+#include <QImage>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -123,30 +125,35 @@ TEST_F(MainWindowTest, WordAndLineDeletionsLeaveTheDepthMapAlone) {
 
 TEST_F(MainWindowTest, RightClicksZoomTheBoxes) {
     window->resize(900, 700);
-    window->LayOut();
+    const int inHeight = In().height();
+    const int outHeight = Out().height();
     RightClickOnSurface(kAboveInput);
-    EXPECT_TRUE(window->Geometry().InZoomed());
+    EXPECT_GT(In().height(), inHeight);
     EXPECT_FALSE(Out().isVisible());
     EXPECT_FALSE(Find<QPushButton>(*window, "Bild").isVisible());
     RightClickOnSurface(kAboveInput);
     EXPECT_TRUE(Out().isVisible() && Find<QPushButton>(*window, "Bild").isVisible() && In().isVisible());
+    EXPECT_EQ(In().height(), inHeight);
     // The strip below the output box is on the window, so the output box can be zoomed and
-    // un-zoomed, and the lower framing bar is inside the client area.
-    EXPECT_LE(window->Geometry().LineBelowOutput().Bottom() *
-                  window->centralWidget()->logicalDpiY() / 1440.0,
-              window->centralWidget()->height());
+    // un-zoomed, and the lower framing bar is painted inside the client area.
+    const QImage surface = window->centralWidget()->grab().toImage();
+    bool bar = false;
+    for (int y = Out().geometry().bottom() + 1; y <= Out().geometry().bottom() + 4; ++y) {
+        bar = bar || (y < surface.height() &&
+                      surface.pixelColor(Out().geometry().center().x(), y) == QColor(Qt::black));
+    }
+    EXPECT_TRUE(bar) << "no framing bar below the output box";
     RightClickOnSurface(BelowOutput());
-    EXPECT_TRUE(window->Geometry().OutZoomed());
+    EXPECT_GT(Out().height(), outHeight);
     EXPECT_FALSE(In().isVisible());
     EXPECT_EQ(Out().y(), In().y());
     RightClickOnSurface(BelowOutput());
-    EXPECT_FALSE(window->Geometry().OutZoomed());
+    EXPECT_EQ(Out().height(), outHeight);
     EXPECT_TRUE(Out().isVisible() && Find<QPushButton>(*window, "Bild").isVisible() && In().isVisible());
 }
 
 TEST_F(MainWindowTest, A64DigitRowFitsOnOneScreenLine) {
     In().SetText(std::string(64, '8'));
-    window->LayOut();
     QApplication::processEvents();
     EXPECT_EQ(In().document()->firstBlock().layout()->lineCount(), 1);
 }
