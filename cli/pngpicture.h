@@ -13,20 +13,15 @@
 
 #include <cstdint>
 
+#include "cli/picturelayout.h"
+
 namespace tiefbild::cli {
 
 // Many programs that show or convert pictures, and the PNG readers of some browsers, give up
 // beyond this side.
 inline constexpr int kMaxPngSide = 32767;
 
-struct PngLayout {
-    int columns = 80;  // characters of the longest line
-    int rows = 0;
-    int period = 15;  // the background period in columns: the guide dots' distance
-    int cellHeight = 29;
-    bool dark = false;
-    bool guides = true;
-};
+using PngLayout = PictureLayout;
 
 int PngFontPixels(const PngLayout& layout);
 int PngCellWidth(const PngLayout& layout);

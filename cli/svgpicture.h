@@ -16,16 +16,11 @@
 #include <string>
 #include <string_view>
 
+#include "cli/picturelayout.h"
+
 namespace tiefbild::cli {
 
-struct SvgLayout {
-    int columns = 80;  // characters of the longest line
-    int rows = 0;
-    int period = 15;  // the background period in columns: the guide dots' distance
-    double cellHeight = 29;
-    bool dark = false;
-    bool guides = true;
-};
+using SvgLayout = PictureLayout;
 
 // The width of a cell, and the picture's size in pixels.
 double SvgCellWidth(const SvgLayout& layout);

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,25 @@ struct Ink {
 };
 
 bool Dark(const QImage& image, int x, int y) { return image.constScanLine(y)[x] < 160; }
+
+// The centres (x) of the dark pixels of rows top to bottom, left and right of `middle`: the two
+// guide dots. Fewer than 20 pixels on either side is no dot.
+struct Dots {
+    double left, right;
+};
+std::optional<Dots> DotCentres(const QImage& shot, int top, int bottom, int middle) {
+    double sum[2] = {0, 0};
+    int count[2] = {0, 0};
+    for (int y = top; y <= bottom; ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            if (!Dark(shot, x, y)) continue;
+            sum[x < middle ? 0 : 1] += x;
+            ++count[x < middle ? 0 : 1];
+        }
+    }
+    if (count[0] <= 20 || count[1] <= 20) return std::nullopt;
+    return Dots{sum[0] / count[0], sum[1] / count[1]};
+}
 
 Ink InkBounds(const QImage& image) {
     Ink ink;
@@ -267,19 +287,9 @@ TEST(HtmlInBrowser, HeadingHintAndGuideDotsInBothSchemes) {
         const auto [headingTop, headingBottom] = blocks[3];
         EXPECT_GT(headingBottom - headingTop, kFontPixels / 2) << "no heading";
 
-        double sum[2] = {0, 0};
-        int count[2] = {0, 0};
-        const int middle = shot.width() / 2;
-        for (int y = dotsTop; y <= dotsBottom; ++y) {
-            for (int x = 0; x < shot.width(); ++x) {
-                if (!Dark(shot, x, y)) continue;
-                sum[x < middle ? 0 : 1] += x;
-                ++count[x < middle ? 0 : 1];
-            }
-        }
-        ASSERT_GT(count[0], 20);
-        ASSERT_GT(count[1], 20);
-        const double left = sum[0] / count[0], right = sum[1] / count[1];
+        const std::optional<Dots> dots = DotCentres(shot, dotsTop, dotsBottom, shot.width() / 2);
+        ASSERT_TRUE(dots) << "no guide dots";
+        const double left = dots->left, right = dots->right;
         EXPECT_NEAR(right - left, c.period * advance, 1.5);
         // Centred over the stereogram's lines.
         const Ink text = InkBounds(Stereogram(shot));
@@ -312,19 +322,10 @@ TEST(SvgInBrowser, LinesAndGuideDotsRepeatWithOnePeriod) {
     if (shot.isNull()) GTEST_SKIP() << "browser test skipped: " << reason.toStdString();
 
     // The dots: the dark pixels above the text, left and right of the picture's centre.
-    double sum[2] = {0, 0};
-    int count[2] = {0, 0};
-    const int centre = int(SvgWidth(layout) / 2);
-    for (int y = 0; y < textTop - int(layout.cellHeight); ++y) {
-        for (int x = 0; x < shot.width(); ++x) {
-            if (!Dark(shot, x, y)) continue;
-            sum[x < centre ? 0 : 1] += x;
-            ++count[x < centre ? 0 : 1];
-        }
-    }
-    ASSERT_GT(count[0], 20);
-    ASSERT_GT(count[1], 20);
-    EXPECT_NEAR(sum[1] / count[1] - sum[0] / count[0], expected, 1.5);
+    const std::optional<Dots> dots =
+        DotCentres(shot, 0, textTop - int(layout.cellHeight) - 1, int(SvgWidth(layout) / 2));
+    ASSERT_TRUE(dots) << "no guide dots";
+    EXPECT_NEAR(dots->right - dots->left, expected, 1.5);
 
     QImage text = shot.copy(0, textTop - int(layout.cellHeight), shot.width(),
                             shot.height() - textTop + int(layout.cellHeight));
