@@ -959,13 +959,14 @@ int RunBuild(const std::vector<std::string>& args, std::FILE* in, std::FILE* out
     const int period = builder.Width() - 1;
     const bool crossed = options.viewing == engine::Viewing::Cross;
     const bool picture = options.svg || options.png;
-    PngLayout pngLayout;
-    pngLayout.columns = builder.LineLength();
-    pngLayout.period = period;
-    pngLayout.cellHeight = options.cellHeight;
-    pngLayout.dark = options.dark;
-    pngLayout.guides = options.guides;
-    const std::size_t maxPngRows = static_cast<std::size_t>(PngMaxRows(pngLayout));
+    // Both pictures, SVG and PNG, are laid out alike; the rows are known once the map is read.
+    PictureLayout layout;
+    layout.columns = builder.LineLength();
+    layout.period = period;
+    layout.cellHeight = options.cellHeight;
+    layout.dark = options.dark;
+    layout.guides = options.guides;
+    const std::size_t maxPngRows = static_cast<std::size_t>(PngMaxRows(layout));
 
     // Crossed depth is turned round within the whole map's levels, known only at its end, and a
     // picture's size, too, is known only there: the map is read through once before building,
@@ -992,7 +993,7 @@ int RunBuild(const std::vector<std::string>& args, std::FILE* in, std::FILE* out
         }
     }
     if (options.png && rows > maxPngRows) {
-        PrintLine(err, PictureTooLarge(pngLayout, rows, start.has_value()));
+        PrintLine(err, PictureTooLarge(layout, rows, start.has_value()));
         return kExitUsage;
     }
     if (start && ::fseeko(input, *start, SEEK_SET) != 0) {
@@ -1002,7 +1003,7 @@ int RunBuild(const std::vector<std::string>& args, std::FILE* in, std::FILE* out
 
     auto writer = std::make_unique<LineWriter>(out, options.crlf, options.html);
     const std::string_view lineEnd = options.crlf ? "\r\n" : "\n";
-    SvgLayout layout;
+    layout.rows = static_cast<int>(rows);
     PictureRenderer renderer;
     if (options.html) {
         HtmlPage page;
@@ -1014,12 +1015,6 @@ int RunBuild(const std::vector<std::string>& args, std::FILE* in, std::FILE* out
         page.crossed = crossed;
         writer->WriteRaw(HtmlPageHead(page, lineEnd));
     } else if (options.svg) {
-        layout.rows = static_cast<int>(rows);
-        layout.columns = builder.LineLength();
-        layout.period = period;
-        layout.cellHeight = options.cellHeight;
-        layout.dark = options.dark;
-        layout.guides = options.guides;
         writer->WriteRaw(SvgHead(layout));
     } else if (options.png) {
         // PNG is drawn by a program of its own.
@@ -1031,8 +1026,7 @@ int RunBuild(const std::vector<std::string>& args, std::FILE* in, std::FILE* out
                                Shown(looked) + "; --svg makes a picture without it");
             return kExitIo;
         }
-        pngLayout.rows = static_cast<int>(rows);
-        if (const std::string problem = renderer.Start(pictureProgram, pngLayout);
+        if (const std::string problem = renderer.Start(pictureProgram, layout);
             !problem.empty()) {
             PrintLine(err, std::string(kProgram) + ": " + problem);
             return kExitIo;
