@@ -19,6 +19,9 @@ constexpr std::array<unsigned char, kRandomCodeCount> MakeRandomCodes() {
 
 constexpr std::array<unsigned char, kRandomCodeCount> kRandomCodes = MakeRandomCodes();
 static_assert(kRandomCodes[kRandomCodeCount - 1] == 254, "209 codes from 39 to 254");
+// The Windows-1252 codes begin with the ASCII ones, so ASCII is their first part.
+static_assert(kRandomCodes[kAsciiCodeCount - 1] == 126 && kRandomCodes[kAsciiCodeCount] > 127,
+              "codes 39 to 126 come first");
 
 // DepthOf of every byte, looked up in the inner loop.
 constexpr std::array<unsigned char, 256> MakeDepths() {
@@ -94,6 +97,11 @@ std::uint64_t TimeOfDaySeed() {
 
 const std::array<unsigned char, kRandomCodeCount>& RandomCodes() { return kRandomCodes; }
 
+std::string_view RandomCodes(RandomAlphabet alphabet) {
+    const auto* codes = reinterpret_cast<const char*>(kRandomCodes.data());
+    return {codes, alphabet == RandomAlphabet::Ascii ? kAsciiCodeCount : kRandomCodeCount};
+}
+
 WordCheck CheckWord(std::string_view word) {
     if (word.empty()) return {};
     if (word.size() < kMinWord || word.size() > kMaxWord) return {WordProblem::Length, 0};
@@ -104,8 +112,9 @@ WordCheck CheckWord(std::string_view word) {
     return {};
 }
 
-LineBuilder::LineBuilder(std::string_view word, RandomSource& random, int randomPeriod)
-    : m_word(word.substr(0, kMaxLine - 1)), m_random(random) {
+LineBuilder::LineBuilder(std::string_view word, RandomSource& random, int randomPeriod,
+                         RandomAlphabet alphabet)
+    : m_word(word.substr(0, kMaxLine - 1)), m_random(random), m_codes(RandomCodes(alphabet)) {
     if (m_word.empty()) {
         // Every depth column gets its place: a wider period makes the line longer, never the
         // picture narrower.
@@ -134,13 +143,12 @@ int LineBuilder::BuildLine(const std::array<char, kRowCells>& row, char* out) {
     if (m_word.empty()) {
         std::array<double, kMaxBuiltLine> draws;
         m_random.Fill(draws.data(), w);
+        const int count = static_cast<int>(m_codes.size());
         for (int i = 1; i <= w; ++i) {
-            constexpr int kLastCode = static_cast<int>(kRandomCodeCount) - 1;
             // A source that slips to 1 must not read past the table.
-            const int index = std::min(
-                static_cast<int>(draws[static_cast<std::size_t>(i - 1)] * kRandomCodeCount),
-                kLastCode);
-            cells[i] = static_cast<char>(kRandomCodes[static_cast<std::size_t>(index)]);
+            const int index =
+                std::min(static_cast<int>(draws[static_cast<std::size_t>(i - 1)] * count), count - 1);
+            cells[i] = m_codes[static_cast<std::size_t>(index)];
         }
     } else {
         std::copy(m_word.begin(), m_word.end(), cells + 1);
@@ -159,14 +167,14 @@ int LineBuilder::BuildLine(const std::array<char, kRowCells>& row, char* out) {
     return m_lineLength;
 }
 
-std::string BuildStereogram(std::string_view depthMap, std::string_view word,
-                            RandomSource& random) {
-    LineBuilder builder(word, random);
+std::string BuildStereogram(std::string_view depthMap, std::string_view word, RandomSource& random,
+                            int randomPeriod, RandomAlphabet alphabet) {
+    LineBuilder builder(word, random, randomPeriod, alphabet);
     std::string result;
     const std::size_t lineBytes = static_cast<std::size_t>(builder.LineLength()) + 2;
     // Ordinary maps have one row per 66 characters (64 digits and CR LF).
     result.reserve((depthMap.size() / 66 + 1) * lineBytes);
-    char line[kMaxLine];
+    char line[kMaxBuiltLine];
     // The reader the command line streams a file through, here given the whole text at once.
     RowReader reader([&](const std::array<char, kRowCells>& cells) {
         const int length = builder.BuildLine(cells, line);

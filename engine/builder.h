@@ -97,6 +97,12 @@ std::uint64_t TimeOfDaySeed();
 
 const std::array<unsigned char, kRandomCodeCount>& RandomCodes();
 
+// Where random cells come from: every code above, or printable ASCII alone (the codes 39..126),
+// for mail, chat and forums that mangle the other bytes.
+enum class RandomAlphabet : std::uint8_t { Windows1252, Ascii };
+inline constexpr std::size_t kAsciiCodeCount = 126 - 39 + 1;
+std::string_view RandomCodes(RandomAlphabet alphabet);
+
 // Builds one line per depth row. The pattern cells are kept from row to row, as a cell that is
 // read before it is written in a row (possible only for words shorter than 10 characters, which
 // the program never passes) takes what the previous row left there. A word longer than 79
@@ -105,8 +111,9 @@ class LineBuilder {
 public:
     // An empty word means random mode, whose background repeats every randomPeriod columns
     // (kMinRandomPeriod..kMaxRandomPeriod; a value outside is taken to the nearer end). A word
-    // sets its own period, its length, and randomPeriod is not used.
-    LineBuilder(std::string_view word, RandomSource& random, int randomPeriod = kRandomPeriod);
+    // sets its own period, its length, and randomPeriod and alphabet are not used.
+    LineBuilder(std::string_view word, RandomSource& random, int randomPeriod = kRandomPeriod,
+                RandomAlphabet alphabet = RandomAlphabet::Windows1252);
 
     int Width() const { return m_width; }
     int LineLength() const { return m_lineLength; }
@@ -118,6 +125,7 @@ public:
 private:
     std::string m_word;
     RandomSource& m_random;
+    std::string_view m_codes;  // the alphabet random cells are drawn from
     int m_width;
     int m_lineLength;
     int m_patternEnd;  // the last pattern cell kept up to date: the line's, and at least 80
@@ -125,6 +133,8 @@ private:
 };
 
 // All lines of the depth map, each followed by CR LF; the empty map gives the empty text.
-std::string BuildStereogram(std::string_view depthMap, std::string_view word, RandomSource& random);
+std::string BuildStereogram(std::string_view depthMap, std::string_view word, RandomSource& random,
+                            int randomPeriod = kRandomPeriod,
+                            RandomAlphabet alphabet = RandomAlphabet::Windows1252);
 
 }  // namespace tiefbild::engine

@@ -193,6 +193,39 @@ TEST(Builder, RandomCodesArePrintableSingleCells) {
     EXPECT_EQ(seen, std::set<int>(codes.begin(), codes.end()));
 }
 
+// Each alphabet is drawn whole and alone, at any period: ASCII text must survive mail untouched.
+TEST(Builder, EveryAlphabetIsDrawnWholeAndAloneAtAnyPeriod) {
+    struct Case {
+        RandomAlphabet alphabet;
+        int period;
+        int first, last;
+        std::size_t count;
+    };
+    const Case cases[] = {{RandomAlphabet::Ascii, 15, 39, 126, 88},
+                          {RandomAlphabet::Ascii, 40, 39, 126, 88},
+                          {RandomAlphabet::Windows1252, 23, 39, 254, kRandomCodeCount}};
+    for (const Case& c : cases) {
+        const std::string_view codes = RandomCodes(c.alphabet);
+        const std::set<int> allowed(reinterpret_cast<const unsigned char*>(codes.data()),
+                                    reinterpret_cast<const unsigned char*>(codes.data()) +
+                                        codes.size());
+        EXPECT_EQ(allowed.size(), c.count);
+        EXPECT_EQ(*allowed.begin(), c.first);
+        EXPECT_EQ(*allowed.rbegin(), c.last);
+        SeededRandom random(5);
+        std::string map;
+        for (int r = 0; r < 2000; ++r) map += std::string(64, '0') + "\r\n";
+        const std::string text = BuildStereogram(map, "", random, c.period, c.alphabet);
+        std::set<int> seen;
+        for (const std::string& line : SplitLines(text)) {
+            if (line.empty()) continue;
+            ASSERT_EQ(line.size(), static_cast<std::size_t>(c.period + 65));
+            for (char ch : line) seen.insert(static_cast<unsigned char>(ch));
+        }
+        EXPECT_EQ(seen, allowed) << c.period;
+    }
+}
+
 TEST(Builder, StereogramHasOneLinePerRow) {
     SeededRandom random(1);
     EXPECT_EQ(BuildStereogram("", "", random), "");
