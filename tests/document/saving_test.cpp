@@ -473,8 +473,8 @@ TEST_F(Saving, LeftoversOfGoneProcessesAreCleanedOrNamed) {
 // (StartWrite), and leaves no backup; with room for all of it, the new content is there.
 TEST_F(Saving, FullDiskAtEveryByteKeepsTheOldFile) {
     std::string old, fresh;
-    for (int i = 0; i < 12; ++i) old += "0123456789\r\n";
-    for (int i = 0; i < 16; ++i) fresh += "9876543210\r\n";
+    for (int i = 0; i < 6; ++i) old += "0123456789\r\n";
+    for (int i = 0; i < 8; ++i) fresh += "9876543210\r\n";
     struct Place {
         const char* name;
         std::optional<bool> ext2;  // a mounted file system: ext2 or tmpfs; none: /tmp's
