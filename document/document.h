@@ -26,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "document/files.h"
 #include "document/livesize.h"
 
 namespace tiefbild::document {
@@ -154,6 +155,10 @@ public:
     void Saved(const QString& path);
     // New: both texts empty, no file, both snapshots, not modified.
     void Renewed();
+    // The file as it was on the disk when last read or written here (nullopt: not known), so
+    // that Save can tell whether someone else changed it since. Renewed forgets it.
+    void Stamped(std::optional<FileStamp> stamp) { m_diskStamp = stamp; }
+    const std::optional<FileStamp>& DiskStamp() const { return m_diskStamp; }
 
     // ---- Following ----
     // Told after every change of a part's text, whoever made it.
@@ -178,6 +183,7 @@ private:
     bool m_afterUndo = false;
     bool m_modified = false;
     QString m_path;
+    std::optional<FileStamp> m_diskStamp;
     std::vector<Listener> m_listeners;
 };
 

@@ -166,17 +166,34 @@ constexpr std::array<Row, kLastText> kTable = {{
      "keine Zeilenumbrüche, Tabulatoren oder Steuerzeichen enthalten.",
      "Character %1 of the word does not print as one sign. The word may hold no line breaks, "
      "tabs or control codes."},
-    {Text::DepthMapName, "Tiefenkarte", "Depth map"},    // 96
+    {Text::DepthMapName, "Tiefenkarte", "Depth map"},     // 96
     {Text::StereogramName, "Stereogramm", "Stereogram"},  // 97
     // 98
     {Text::ShiftLevelsOption, "Alle Ebenen über oder unter einer Ebene erhöhen oder vertiefen",
      "Lift or deepen all levels above or below a level"},
 }};
 
+// Beside the save question: what Save asks and tells about a file someone else changed.
+// Index n - kFirstSavingText holds text n.
+constexpr std::array<Row, kLastSavingText - kFirstSavingText + 1> kSavingTable = {{
+    {Text::FileChangedQuestion,
+     "Die Datei %1 wurde geändert, seit sie hier geöffnet oder gespeichert wurde. Wollen Sie sie "
+     "trotzdem überschreiben? Die anderen Änderungen gehen dann verloren.",
+     "The file %1 has been changed since it was opened or saved here. Do you want to overwrite "
+     "it anyway? The other changes will be lost."},
+    {Text::InterruptedSaveNotice,
+     "Ein früheres Speichern von %1 wurde abgebrochen. Der Inhalt von davor ist in %2 "
+     "aufbewahrt.",
+     "An earlier save of %1 was cut off. The content from before it is kept in %2."},
+}};
+
 // A name whose value is not its row's number would read another row's text.
 constexpr bool EveryRowHoldsItsName() {
     for (int n = 1; n <= kLastText; ++n) {
         if (static_cast<int>(kTable[n - 1].name) != n) return false;
+    }
+    for (int n = kFirstSavingText; n <= kLastSavingText; ++n) {
+        if (static_cast<int>(kSavingTable[n - kFirstSavingText].name) != n) return false;
     }
     return true;
 }
@@ -205,6 +222,17 @@ int LanguageBase() { return g_base; }
 const std::string& Entry(Text text, int base) {
     static const std::string empty;
     const int n = static_cast<int>(text);
+    if (n >= kFirstSavingText && n <= kLastSavingText) {
+        static const auto saving = [] {
+            std::array<std::array<std::string, 2>, kSavingTable.size()> all;
+            for (std::size_t i = 0; i < kSavingTable.size(); ++i) {
+                all[i] = {std::string(kSavingTable[i].german),
+                          std::string(kSavingTable[i].english)};
+            }
+            return all;
+        }();
+        return saving[static_cast<std::size_t>(n - kFirstSavingText)][base == kGermanBase ? 0 : 1];
+    }
     if (n < 1 || n > kLastText) return empty;
     return Entries()[(base == kGermanBase ? kGermanBase : kEnglishBase) + n];
 }
