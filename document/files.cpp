@@ -171,12 +171,13 @@ std::vector<std::pair<fs::path, OwnNames>> BackupPlaces(const fs::path& file) {
     return places;
 }
 
-// Temporary files that a process which is gone left beside `file` (killed during a save).
+// Temporary files that a process which is gone left beside `file` or among its backups
+// (killed during a save, or while it copied the old content).
 void RemoveLeftovers(const fs::path& file) {
-    const fs::path folder = Folder(file);
-    const OwnNames names(".", file.filename().native(), folder);
-    for (const std::string& entry : Entries(folder)) {
-        if (ProcessGone(names.Maker(entry, false))) ::unlink((folder / entry).c_str());
+    for (const auto& [folder, names] : BackupPlaces(file)) {
+        for (const std::string& entry : Entries(folder)) {
+            if (ProcessGone(names.Maker(entry, false))) ::unlink((folder / entry).c_str());
+        }
     }
 }
 
@@ -293,6 +294,18 @@ bool CopyBytes(int from, int to, off_t size) {
         if (!WriteRaw(to, piece.data(), static_cast<std::size_t>(got), at)) return false;
         at += got;
     }
+    return true;
+}
+
+// Gives a finished copy its name, never over a file of that name (an older backup, of a process
+// that had the same pid).
+bool Publish(const fs::path& from, const fs::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system that cannot rename so: a second link, then the first one goes.
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    ::unlink(from.c_str());
     return true;
 }
 
@@ -509,15 +522,19 @@ private:
     }
 
     // The backup of the old content; 0 when it is kept, else the errno of the last place tried.
+    // It is copied under a temporary name and takes the backup's name only once whole, so a
+    // backup is always all of the old content (a crash while copying leaves a leftover).
     int KeepOldContent() {
+        static std::atomic<unsigned> counter{0};
         int error = 0;
         for (const auto& [folder, names] : BackupPlaces(m_target)) {
             if (folder != Folder(m_target)) {
                 ::mkdir(folder.parent_path().c_str(), 0700);  // ~/.cache on a new account
                 ::mkdir(folder.c_str(), 0700);
             }
+            const fs::path copy = folder / names.Temporary(counter++);
             const fs::path backup = folder / names.Backup();
-            const int fd = ::open(backup.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            const int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
             if (fd < 0) {
                 error = errno;
                 continue;
@@ -528,12 +545,16 @@ private:
                 kept = false;
                 error = errno;
             }
+            if (kept && !Publish(copy, backup)) {
+                kept = false;
+                error = errno;
+            }
             if (kept) {
                 m_backup = backup;
                 SyncFolder(backup);
                 return 0;
             }
-            ::unlink(backup.c_str());
+            ::unlink(copy.c_str());
         }
         return error;
     }
