@@ -23,6 +23,7 @@ namespace fs = std::filesystem;
 // The system has no error number for "a device or FIFO where a file was meant"; this is the
 // reason given beside error 75 then.
 constexpr const char* kNotRegularFile = "Not a regular file";
+constexpr const char* kReplacedMeanwhile = "The file was replaced while it was written";
 constexpr const char* kNoBackup =
     "The old content could not be kept anywhere while the file is written in place";
 
@@ -563,6 +564,17 @@ private:
         m_error = m_disk.SyncFile(m_fd);
         if (!m_error && ::ftruncate(m_fd, m_written) != 0) m_error = WriteFailure(errno);
         if (!m_error) m_error = m_disk.SyncFile(m_fd);
+        // The name must still lead to the file written: something put in its place meanwhile (a
+        // FIFO, another file) would leave the new content where no one finds it.
+        struct stat written {
+        }, now{};
+        if (!m_error && ::fstat(m_fd, &written) == 0 && ::stat(m_target.c_str(), &now) != 0) {
+            m_error = WriteFailure(errno);
+        } else if (!m_error && !S_ISREG(now.st_mode)) {
+            m_error = NotARegularFile(now);
+        } else if (!m_error && (now.st_dev != written.st_dev || now.st_ino != written.st_ino)) {
+            m_error = FileError{kErrPathFileAccess, std::nullopt, kReplacedMeanwhile, 0};
+        }
         if (m_error) {
             Restore();
             Discard();

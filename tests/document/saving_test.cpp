@@ -374,6 +374,8 @@ TEST_F(Saving, RefusalsLeaveEverythingAsItWas) {
     fs::create_symlink("b.txt", dir / "a.txt");
     fs::create_symlink("a.txt", dir / "b.txt");
     Put(dir / "swap.txt", kOld);
+    Put(dir / "linked.txt", kOld);
+    fs::create_hard_link(dir / "linked.txt", dir / "link2.txt");
     AsSaver([&] {
         const auto loop = Disk().Write(dir / "a.txt", kNew);
         ASSERT_TRUE(loop.has_value());
@@ -388,8 +390,21 @@ TEST_F(Saving, RefusalsLeaveEverythingAsItWas) {
         ASSERT_TRUE(swapped.has_value());
         EXPECT_EQ(swapped->reason, "Not a regular file");
         EXPECT_TRUE(fs::is_fifo(dir / "swap.txt"));
+
+        // The same where the file is written in place (it has a second link).
+        started = Disk().StartWrite(dir / "linked.txt");
+        ASSERT_FALSE(started.error.has_value());
+        EXPECT_EQ(started.writer->Append(kNew), std::nullopt);
+        ASSERT_EQ(::unlink((dir / "linked.txt").c_str()), 0);
+        ASSERT_EQ(::mkfifo((dir / "linked.txt").c_str(), 0600), 0);
+        const auto swappedInPlace = started.writer->Commit();
+        ASSERT_TRUE(swappedInPlace.has_value());
+        EXPECT_EQ(swappedInPlace->reason, "Not a regular file");
+        EXPECT_TRUE(fs::is_fifo(dir / "linked.txt"));
+        EXPECT_EQ(Bytes(dir / "link2.txt"), kOld);
     });
-    EXPECT_EQ(Entries(dir), (std::set<std::string>{"a.txt", "b.txt", "swap.txt"}));
+    EXPECT_EQ(Entries(dir),
+              (std::set<std::string>{"a.txt", "b.txt", "swap.txt", "linked.txt", "link2.txt"}));
 
     std::string why;
     const fs::path ext2 = Root() / "noway";
