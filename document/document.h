@@ -1,7 +1,8 @@
 // The document the window edits: the depth map as the model sees it (single bytes of
 // Windows-1252, CR LF line breaks), the stereogram built from it, the undo snapshot of each, and
 // the few facts kept about them: whether the last change was an undo, whether the depth map has
-// changes not yet saved, and the file it belongs to.
+// changes not yet saved, and the file it belongs to (with that file's stamp as last read or
+// written here).
 //
 // The document owns the rules of that bookkeeping. The window only translates what the user did
 // into the verbs below (a key typed into the depth map, an edit command, an undo, a load, a save)

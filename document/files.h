@@ -1,6 +1,6 @@
 // The file layer: every file the program reads whole or replaces whole (depth maps, the
 // settings file, the maps tiefbild-map writes, the pictures and pages tiefbild-build writes) goes
-// through one careful reader and one atomic writer, behind the FileSystem interface that tests
+// through one careful reader and one careful writer, behind the FileSystem interface that tests
 // replace. It needs nothing but the C++ library and POSIX, so the Qt-free builder writes its
 // files through it too (the window's QString paths are converted in filepath.h).
 //
@@ -9,28 +9,33 @@
 // the open) and a file larger than its cap (7); a read that fails part-way gives 57. A file
 // that grows while it is read is refused as too large, never taken beyond the cap.
 //
-// Write replaces a file so that a failure at any moment (a full disk, a failed write, sync or
-// close, a crash) leaves either the old file or the new one, and never changes who may read or
-// write it. As GLib's g_file_replace and Vim's 'backupcopy' (auto), it decides how:
-// - A new file is written to a temporary file in the same folder, synced, and renamed over the
-//   old one only when every byte is on the disk. Before the rename it takes the old file's
-//   owner and group (a member may give it the group; only root the owner), mode, ACL and
-//   extended attributes, and checks that the name still holds a regular file.
+// Write replaces a file so that a failure (a full disk, a failed write, sync or close) leaves
+// the old file as it was, a crash leaves the old content whole somewhere, and the file keeps
+// who may read or write it and where its links lead. As GLib's g_file_replace and Vim's
+// 'backupcopy' (auto), it decides how:
+// - Normally a new file is written to a temporary file in the same folder, synced, and renamed
+//   over the old one when every byte is on the disk (a crash leaves the old or the new file).
+//   First it takes the old file's owner and group (a member may give it the group; only root
+//   the owner), mode, ACL and extended attributes, exactly; just before the rename it checks
+//   that the name still holds a regular file.
 // - Where that would lose something, the old file itself is written (in place): a second hard
 //   link, an owner or group the saver cannot give back (another user's file in a shared or
 //   sticky folder), an ACL or attribute that cannot be copied, a folder the saver may not
-//   write. The old content is first copied to a backup (beside the file, else in
-//   $XDG_CACHE_HOME/tiefbild or ~/.cache/tiefbild, else the temporary folder; mode 0600) and
-//   put back on any failure; the backup is removed after success. Where the size is known
-//   (Write), it is reserved first (fallocate), so a full disk fails before a byte changes.
-//   With neither a backup nor a reservation the write is refused and the file left alone.
+//   write. The old content is first copied whole to a backup (beside the file, else in
+//   $XDG_CACHE_HOME/tiefbild or ~/.cache/tiefbild, else the temporary folder; mode 0600), put
+//   back on any failure and removed after success; a crash leaves the file part new, part old,
+//   and the backup. Where the size is known (Write), it is reserved first (fallocate), so a full
+//   disk fails before a byte changes. With neither a backup nor a reservation the write is
+//   refused and the file left alone. A file whose name led elsewhere by the end (a FIFO put in
+//   its place) fails the write.
 // - A symbolic link is followed, also a dangling one (its target is made), and stays; a loop of
 //   links is refused (ELOOP). A device, FIFO or folder is never replaced, nor a file the
 //   process may not write (70).
-// - Temporary files and backups are named ".NAME.tiefbild-PID-N.tmp" and ".NAME.tiefbild-
-//   PID.bak" (NAME shortened to fit the folder's limit on names). Temporary files of processes
-//   that are gone are removed at the next write to the same file; a backup of one that is gone
-//   (a save cut off by a crash) is kept and named by InterruptedSaves and StartedWrite.
+// - Temporary files are named ".NAME.tiefbild-PID-N.tmp", backups ".NAME.tiefbild-PID.bak"
+//   (outside the file's folder led by a hash of its path instead of the dot), NAME shortened to
+//   fit the folder's limit on names. Temporary files of processes that are gone are removed at
+//   the next write to the same file; a backup of one that is gone (a write in place cut off by
+//   a crash) is kept and named by InterruptedSaves and StartedWrite.
 // A full disk gives 61, any other failure 75 with the system's reason.
 //   Write("/maps/a.txt", "12\r\n")  on a full disk -> {61}, /maps/a.txt unchanged
 //   Write("/dev/full", "12\r\n")                    -> {75, "Not a regular file"}

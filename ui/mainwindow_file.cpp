@@ -1,6 +1,7 @@
 // The File menu: New, Open, Save, Save As, the save question and the recent-files list.
-// A save never loses the user's work: it is atomic, a failure is reported and leaves the
-// document modified, and a save question answered Yes stops the command when nothing was saved.
+// A save never loses the user's work: a failed one leaves the file as it was (files.h), is
+// reported and leaves the document modified, and a save question answered Yes stops the command
+// when nothing was saved.
 // Nor does it lose someone else's: a file changed on the disk since it was opened or saved here
 // is replaced only when the user says so.
 #include <QAction>
