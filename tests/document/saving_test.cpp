@@ -178,9 +178,17 @@ protected:
             if (::setgroups(1, groups) != 0 || ::setgid(kNoGroup) != 0 || ::setuid(kNobody) != 0) {
                 ::_exit(3);
             }
+            // Only the body's own failures count: the parent's earlier ones came along with fork.
+            const ::testing::TestResult& result =
+                *::testing::UnitTest::GetInstance()->current_test_info()->result();
+            const int before = result.total_part_count();
             body();
+            bool failed = false;
+            for (int i = before; i < result.total_part_count(); ++i) {
+                failed = failed || result.GetTestPartResult(i).failed();
+            }
             std::fflush(stdout);
-            ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+            ::_exit(failed ? 1 : 0);
         }
         int status = 0;
         ::waitpid(child, &status, 0);
