@@ -89,8 +89,8 @@ TEST(BuildOptions, RulesNameTheOptionsGiven) {
         if (c.error != ArgumentError::None) {
             EXPECT_EQ(ArgumentMessage(parsed), c.message);
         }
-        const RunResult run = RunCommand(c.args, "0000\n");
         if (c.error != ArgumentError::None) {
+            const RunResult run = RunCommand(c.args, "0000\n");
             EXPECT_EQ(run.exit, kExitUsage);
             EXPECT_EQ(run.err, "tiefbild-build: " + c.message + "\nTry 'tiefbild-build --help'.\n");
         }
