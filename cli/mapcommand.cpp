@@ -239,17 +239,21 @@ std::string PictureFailure(const MapResult& result) {
             const std::string start =
                 "the picture is too large to read (" + std::to_string(picture.width()) + " x " +
                 std::to_string(picture.height()) + " pixels would take more than " +
-                std::to_string(kAllocationLimitMiB) + " MiB, and ";
+                std::to_string(kAllocationLimitMiB) + " MiB";
+            if (result.scaledDown > 1) {
+                return start + " even read at 1/" + std::to_string(result.scaledDown) +
+                       " of its size)";
+            }
             // A reader that scales as it decodes (JPEG) skips at least every other pixel, or
             // none: a map that needs more than half the picture's pixels across or down gets
             // the picture at full size, whatever its format.
             if (map.isValid() &&
                 (map.width() * 2 > picture.width() || map.height() * 2 > picture.height())) {
-                return start + "a map of " + std::to_string(map.width()) + " x " +
+                return start + ", and a map of " + std::to_string(map.width()) + " x " +
                        std::to_string(map.height()) +
                        " cells needs it read at full size; ask for fewer rows or columns)";
             }
-            return start + "its format cannot be read scaled down)";
+            return start + ", and its format cannot be read scaled down)";
         }
         case MapError::TooManyRows:
             return "a picture of " + std::to_string(result.pictureSize.width()) + " x " +

@@ -23,10 +23,12 @@
 // pixel's transparency pulls it towards level 0, and a fully transparent one is 0.
 //
 // Pictures are read through Qt's image reader, scaled down as they are read where the format
-// allows it (JPEG); a picture that would have to be decoded whole and takes more than
-// kAllocationLimitMiB at full size is refused, not read. So is a tall, thin picture whose shape
-// takes more than kMaxMapRows rows: both are decided from the picture's header, before any
-// pixel is decoded.
+// allows it (JPEG, to 1/8 at most); a picture that would have to be decoded whole and takes more
+// than kAllocationLimitMiB at full size is refused, not read, and so is a JPEG whose scaled
+// reading alone would take more than that. So is a tall, thin picture whose shape takes more
+// than kMaxMapRows rows: all are decided from the picture's header, before any pixel is
+// decoded. A JPEG cut short is refused (BadPicture), not read with gray where data is missing.
+// SVG is drawn at its own size, then scaled.
 #pragma once
 
 #include <QSize>
@@ -76,6 +78,9 @@ struct MapResult {
     QSize pictureSize;   // pictures: the size of the picture in the file, as shown
     QSize mapSize;       // pictures: the map's size in cells, as MapSizeForPicture gives it
     QString fontFamily;  // words: the family that was actually used
+    // TooLarge: the most its format could scale it down while reading (8 for JPEG); 1 when it
+    // had to be decoded whole.
+    int scaledDown = 1;
 };
 
 struct TextMapOptions {
