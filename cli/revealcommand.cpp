@@ -8,6 +8,7 @@
 #include "cli/buildio.h"
 #include "engine/reveal.h"
 #include "text/cp1252.h"
+#include "text/utf8.h"
 
 namespace tiefbild::cli {
 
@@ -25,7 +26,7 @@ std::u32string LineCharacters(std::string_view bytes) {
             continue;
         }
         char32_t code = 0;
-        const std::size_t length = Utf8CharacterLength(bytes.substr(i), code);
+        const std::size_t length = text::DecodeUtf8(bytes.substr(i), code);
         if (length == 0) {
             for (std::size_t b = 0; b < bytes.size(); ++b)
                 characters[b] = text::Cp1252ToUnicode(static_cast<unsigned char>(bytes[b]));
