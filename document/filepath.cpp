@@ -38,9 +38,11 @@ QString PathText(const std::filesystem::path& path) {
     std::size_t i = 0;
     while (i < bytes.size()) {
         char32_t code = 0;
-        const std::size_t length = tiefbild::text::DecodeUtf8(std::string_view(bytes).substr(i), code);
+        const std::size_t length =
+            tiefbild::text::DecodeUtf8(std::string_view(bytes).substr(i), code);
         if (length == 0) {
-            text += QChar(static_cast<char16_t>(kEscapedByte + static_cast<unsigned char>(bytes[i])));
+            text +=
+                QChar(static_cast<char16_t>(kEscapedByte + static_cast<unsigned char>(bytes[i])));
             ++i;
             continue;
         }
