@@ -35,6 +35,9 @@ TEST(Utf8, DecodesOneCharacterAtTheStart) {
         {"", 0, 0},
         {"\xC0\x80", 0, 0},          // overlong
         {"\xE0\x80\xAF", 0, 0},      // overlong
+        {"\xC1\xBF", 0, 0},          // U+007F in two bytes
+        {"\xE0\x9F\xBF", 0, 0},      // U+07FF in three
+        {"\xF0\x8F\xBF\xBF", 0, 0},  // U+FFFF in four
         {"\xED\xA0\x80", 0, 0},      // a surrogate
         {"\xF4\x90\x80\x80", 0, 0},  // beyond U+10FFFF
         {"\xE2\x82", 0, 0},          // cut short
