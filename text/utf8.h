@@ -17,7 +17,24 @@ namespace tiefbild::text {
 // none; its code point goes to `code`.
 std::size_t DecodeUtf8(std::string_view text, char32_t& code);
 
-// Appends the code point (at most U+10FFFF, no surrogate) as UTF-8.
-void AppendUtf8(std::string& out, char32_t code);
+// Appends the code point (at most U+10FFFF, no surrogate) as UTF-8. Inline: the code page
+// converts whole texts a character at a time through it.
+inline void AppendUtf8(std::string& out, char32_t code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
 
 }  // namespace tiefbild::text
