@@ -103,10 +103,9 @@ PageLanguage LanguageOfEnvironment() {
 
 // Reads the whole map once before building; 0, or the exit status of a map that cannot be
 // built.
-int SurveyForBuild(MapInput& map, output::Form form, const PngLayout& layout, std::FILE* err) {
-    const bool png = form == output::Form::Png;
-    const auto maxPngRows = static_cast<std::size_t>(PngMaxRows(layout));
-    switch (map.SurveyMap(png ? maxPngRows : SIZE_MAX)) {
+int SurveyForBuild(MapInput& map, const output::FormNeeds& needs, const PngLayout& layout,
+                   std::FILE* err) {
+    switch (map.SurveyMap(needs.maxRows)) {
         case MapInput::Survey::ReadError:
             PrintLine(err, InputError(map.Name(), errno));
             return kExitIo;
@@ -119,7 +118,7 @@ int SurveyForBuild(MapInput& map, output::Form form, const PngLayout& layout, st
         case MapInput::Survey::Done:
             break;
     }
-    if (png && map.Rows() > maxPngRows) {
+    if (map.Rows() > needs.maxRows) {
         PrintLine(err, PictureTooLarge(layout, map.Rows(), map.Counted()));
         return kExitUsage;
     }
@@ -158,13 +157,12 @@ Destination OpenDestination(const BuildOptions& options, std::FILE* out,
 }
 
 // Builds the lines of the map into the chosen form; the exit status.
-int Build(const BuildOptions& options, const std::string& word, MapInput& map,
+int Build(const BuildOptions& options, output::Form form, const std::string& word, MapInput& map,
           Destination& destination, std::FILE* err) {
     engine::SeededRandom random(options.seed.value_or(engine::TimeOfDaySeed()));
     engine::LineBuilder builder(word, random,
                                 options.period == 0 ? engine::kRandomPeriod : options.period,
                                 options.alphabet);
-    const output::Form form = FormOf(options);
     output::StereogramFacts facts;
     facts.columns = builder.LineLength();
     // The background repeats every Width() - 1 columns: the period, or a word's length.
@@ -179,15 +177,15 @@ int Build(const BuildOptions& options, const std::string& word, MapInput& map,
 
     // Crossed depth is turned round within the whole map's levels, known only at its end, and a
     // picture's size, too, is known only there: the map is surveyed before building.
-    const bool wholeMapFirst =
-        facts.crossed || form == output::Form::Svg || form == output::Form::Png;
+    const output::FormNeeds needs = output::NeedsOf(form, output::LayoutOf(facts));
+    const bool wholeMapFirst = facts.crossed || needs.rowsFirst;
     if (wholeMapFirst) {
-        if (const int status = SurveyForBuild(map, form, output::LayoutOf(facts), err))
+        if (const int status = SurveyForBuild(map, needs, output::LayoutOf(facts), err))
             return status;
         facts.rows = static_cast<int>(map.Rows());
     }
     std::unique_ptr<output::PngDrawer> drawer;
-    if (form == output::Form::Png) {
+    if (needs.drawer) {
         const output::PictureProgram program = output::FindPictureProgram();
         if (program.path.empty()) {
             PrintLine(err, std::string(kProgram) + ": PNG pictures need tiefbild-picture, " +
@@ -275,14 +273,16 @@ int RunBuild(const std::vector<std::string>& args, std::FILE* in, std::FILE* out
         PrintLine(err, SinkFailure(*destination.sink, destination.name));
         return kExitIo;
     }
+    // The one place the output's form is chosen.
+    const output::Form form = FormOf(options);
     const bool toFile = !options.output.empty() && options.output != "-";
-    if (!toFile && options.png && ::isatty(::fileno(out))) {
+    if (!toFile && output::NeedsOf(form, {}).binary && ::isatty(::fileno(out))) {
         PrintLine(err, std::string(kProgram) +
                            ": a PNG picture is no text for the terminal; name a file with -o FILE");
         return kExitUsage;
     }
     MapInput map(input, inputName);
-    if (!options.reveal) return Build(options, word.word, map, destination, err);
+    if (!options.reveal) return Build(options, form, word.word, map, destination, err);
     // Every failure returns before the sink is finished, and the file that was there stays.
     const int status =
         RunReveal(options, input, inputName, *destination.sink, destination.name, err);

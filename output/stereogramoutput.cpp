@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/builder.h"
+#include "output/pngpicture.h"
 #include "output/svgpicture.h"
 #include "text/cp1252.h"
 
@@ -191,6 +192,16 @@ PictureLayout LayoutOf(const StereogramFacts& facts) {
     layout.dark = facts.dark;
     layout.guides = facts.guides;
     return layout;
+}
+
+FormNeeds NeedsOf(Form form, const PictureLayout& layout) {
+    FormNeeds needs;
+    if (form == Form::Svg) needs.rowsFirst = true;
+    if (form == Form::Png) {
+        needs.rowsFirst = needs.binary = needs.drawer = true;
+        needs.maxRows = static_cast<std::size_t>(PngMaxRows(layout));
+    }
+    return needs;
 }
 
 std::unique_ptr<StereogramOutput> MakeOutput(Form form, const StereogramFacts& facts, Sink& sink,

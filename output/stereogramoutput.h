@@ -14,6 +14,8 @@
 // The bytes are exactly those tiefbild-build writes for the same lines and options.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,6 +43,17 @@ struct StereogramFacts {
 };
 
 PictureLayout LayoutOf(const StereogramFacts& facts);
+
+// What a form asks of its caller, so that a caller tests the form once.
+struct FormNeeds {
+    bool rowsFirst = false;  // the number of lines before the first (the pictures' size)
+    bool binary = false;     // bytes that are no text (PNG): not for a terminal
+    bool drawer = false;     // a PngDrawer
+    // The most lines it takes at this layout (a PNG's height is bounded); SIZE_MAX for any.
+    std::size_t maxRows = SIZE_MAX;
+};
+
+FormNeeds NeedsOf(Form form, const PictureLayout& layout);
 
 // Draws a PNG picture line by line and writes it to a sink.
 class PngDrawer {
