@@ -82,11 +82,13 @@ std::string PictureTooLarge(const PngLayout& layout, std::size_t rows, bool coun
     tall.rows = static_cast<int>(std::min<std::size_t>(rows, 1'000'000'000));
     PngLayout smallest = layout;
     smallest.cellHeight = kMinCellHeight;
-    const std::string most = std::to_string(PngMaxRows(layout)) + " rows at --cell-height " +
+    const std::string cellHeight = " at " + std::string(OptionName(BuildOption::CellHeight)) + " ";
+    const std::string most = std::to_string(PngMaxRows(layout)) + " rows" + cellHeight +
                              std::to_string(layout.cellHeight) + " (" +
-                             std::to_string(PngMaxRows(smallest)) + " at --cell-height " +
+                             std::to_string(PngMaxRows(smallest)) + cellHeight +
                              std::to_string(kMinCellHeight) + ")";
-    const std::string advice = ": split the map, or use --svg";
+    const std::string advice =
+        ": split the map, or use " + std::string(OptionName(BuildOption::Svg));
     if (!counted) {
         return std::string(kProgram) + ": the map has too many rows for a PNG, which is at most " +
                std::to_string(kMaxPngSide) + " pixels high: " + most + advice;
@@ -112,8 +114,9 @@ int SurveyForBuild(MapInput& map, const output::FormNeeds& needs, const PngLayou
         case MapInput::Survey::TooManyRows:
             PrintLine(err, std::string(kProgram) + ": " + Shown(map.Name()) +
                                ": the map has more than " + std::to_string(kMaxHeldRows) +
-                               " rows, more than a map on a pipe is held for --cross or a "
-                               "picture; give it as a FILE, which is read twice instead");
+                               " rows, more than a map on a pipe is held for " +
+                               std::string(OptionName(BuildOption::Cross)) +
+                               " or a picture; give it as a FILE, which is read twice instead");
             return kExitIo;
         case MapInput::Survey::Done:
             break;
@@ -189,8 +192,9 @@ int Build(const BuildOptions& options, output::Form form, const std::string& wor
         const output::PictureProgram program = output::FindPictureProgram();
         if (program.path.empty()) {
             PrintLine(err, std::string(kProgram) + ": PNG pictures need tiefbild-picture, " +
-                               MissingPictureProgram(program) +
-                               "; --svg makes a picture without it");
+                               MissingPictureProgram(program) + "; " +
+                               std::string(OptionName(BuildOption::Svg)) +
+                               " makes a picture without it");
             return kExitIo;
         }
         drawer = std::make_unique<output::PictureRenderer>(program.path);
@@ -230,7 +234,7 @@ int RunBuild(const std::vector<std::string>& args, std::FILE* in, std::FILE* out
     const ParsedArguments parsed = ParseArguments(args);
     if (parsed.error != ArgumentError::None) {
         PrintLine(err, std::string(kProgram) + ": " + ArgumentMessage(parsed));
-        PrintLine(err, "Try 'tiefbild-build --help'.");
+        PrintLine(err, "Try 'tiefbild-build " + std::string(OptionName(BuildOption::Help)) + "'.");
         return kExitUsage;
     }
     const BuildOptions& options = parsed.options;
@@ -278,7 +282,8 @@ int RunBuild(const std::vector<std::string>& args, std::FILE* in, std::FILE* out
     const bool toFile = !options.output.empty() && options.output != "-";
     if (!toFile && output::NeedsOf(form, {}).binary && ::isatty(::fileno(out))) {
         PrintLine(err, std::string(kProgram) +
-                           ": a PNG picture is no text for the terminal; name a file with -o FILE");
+                           ": a PNG picture is no text for the terminal; name a file with " +
+                           std::string(OptionName(BuildOption::OutputShort)) + " FILE");
         return kExitUsage;
     }
     MapInput map(input, inputName);

@@ -8,35 +8,7 @@ namespace tiefbild::cli {
 
 namespace {
 
-// Every option, in the order of the table below (checked by the compiler). The order is also the
-// order in which misplaced options and excluded pairs are reported.
-enum class Option : std::uint8_t {
-    Crlf,
-    Reveal,
-    Width,
-    Period,
-    Parallel,
-    Cross,
-    FromLeft,
-    FromRight,
-    Verbose,
-    Word,
-    Seed,
-    Html,
-    Svg,
-    Png,
-    OutputShort,
-    Output,
-    Title,
-    Lang,
-    Dark,
-    CellHeight,
-    NoGuides,
-    Help,
-    HelpShort,
-    Ascii,
-    None
-};
+using Option = BuildOption;
 
 // Which direction an option belongs to.
 enum class Mode : std::uint8_t { Both, Build, Reveal };
@@ -378,6 +350,8 @@ output::Form FormOf(const BuildOptions& options) {
     if (options.png) return output::Form::Png;
     return output::Form::Text;
 }
+
+std::string_view OptionName(BuildOption option) { return Spec(option).name; }
 
 std::vector<std::string_view> BuildOptionNames() {
     std::vector<std::string_view> names;

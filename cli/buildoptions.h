@@ -80,6 +80,40 @@ enum class ArgumentError {
 
 using ParsedArguments = Parsed<BuildOptions, ArgumentError>;
 
+// Every option of tiefbild-build, in the order of the table in buildoptions.cpp (checked by the
+// compiler). The order is also the
+// order in which misplaced options and excluded pairs are reported.
+enum class BuildOption : std::uint8_t {
+    Crlf,
+    Reveal,
+    Width,
+    Period,
+    Parallel,
+    Cross,
+    FromLeft,
+    FromRight,
+    Verbose,
+    Word,
+    Seed,
+    Html,
+    Svg,
+    Png,
+    OutputShort,
+    Output,
+    Title,
+    Lang,
+    Dark,
+    CellHeight,
+    NoGuides,
+    Help,
+    HelpShort,
+    Ascii,
+    None
+};
+
+// The option's name as given on the command line: OptionName(BuildOption::Svg) == "--svg".
+std::string_view OptionName(BuildOption option);
+
 // The arguments after the program name.
 ParsedArguments ParseArguments(const std::vector<std::string>& args);
 
