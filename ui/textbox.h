@@ -89,7 +89,6 @@ public:
     enum class Keys { Toolkit, Filtered };
     // `rules` must outlive the box.
     void SetRules(TextBoxRules& rules, Keys keys);
-    bool FiltersKeys() const { return m_filtered; }
     // Asks the rules about replacing `length` characters at `start` with `text` (limited to
     // the text's end); true without rules.
     bool Permits(std::size_t start, std::size_t length, std::string_view text) const;
