@@ -57,6 +57,7 @@ enum class HelpTopic {
     EditMenu = 4,
     OptionsMenu = 5,
     HelpItems = 6,
+    Tools = 7,  // the Tools menu: export, maps from words and pictures, reveal, viewing
     HelpMenu = 180,
     ChangeLevel = 190,
     About = 200,
@@ -66,6 +67,7 @@ inline constexpr std::pair<HelpTopic, const char*> kHelpPages[] = {
     {HelpTopic::EditMenu, "edit.html"},        {HelpTopic::OptionsMenu, "options.html"},
     {HelpTopic::HelpItems, "index.html"},      {HelpTopic::HelpMenu, "index.html"},
     {HelpTopic::ChangeLevel, "changelevel.html"}, {HelpTopic::About, "about.html"},
+    {HelpTopic::Tools, "tools.html"},
 };
 
 struct ResolvedFont {

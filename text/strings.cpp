@@ -173,10 +173,41 @@ constexpr std::array<Row, kLastText> kTable = {{
      "Lift or deepen all levels above or below a level"},
 }};
 
+// The Tools menu and its dialogs; index n - kFirstToolsText holds text n.
+constexpr std::array<Row, kLastToolsText - kFirstToolsText + 1> kToolsTable = {{
+    {Text::ToolsMenu, "&Werkzeuge", "&Tools"},
+    {Text::ExportItem, "Tiefbild &exportieren...", "&Export Tiefbild..."},
+    {Text::MapFromWordsItem, "Tiefenkarte aus &Worten...", "Depth Map from &Words..."},
+    {Text::MapFromPictureItem, "Tiefenkarte aus einem &Bild...", "Depth Map from a &Picture..."},
+    {Text::RevealFileItem, "Tiefbild aus einer &Datei lesen...", "&Reveal from a File..."},
+    {Text::RevealBoxItem, "Tiefbild im unteren Feld &lesen", "Reveal the &Stereogram Box"},
+    {Text::ViewingItem, "&Sehweise...", "&Viewing..."},
+    {Text::GuideDotsItem, "&Führungspunkte", "&Guide Dots"},
+    {Text::ViewingTitle, "Sehweise", "Viewing"},
+    {Text::ViewingFrame, "Betrachtung", "Looking at it"},
+    {Text::ParallelOption, "&Parallel (durch das Bild hindurch)",
+     "&Parallel (looking through the picture)"},
+    {Text::CrossedOption, "&Gekreuzt (Augen vor dem Bild kreuzen)",
+     "&Crossed (eyes crossed before the picture)"},
+    {Text::PeriodLabel, "&Musterbreite (10 bis 40 Spalten):", "Pattern &width (10 to 40 columns):"},
+    {Text::AlphabetFrame, "Zufallszeichen", "Random characters"},
+    {Text::Windows1252Option, "&Windows-1252 (alle druckbaren Zeichen)",
+     "&Windows-1252 (every printable character)"},
+    {Text::AsciiOption, "Nur &ASCII (für Mail, Chat und Foren)",
+     "&ASCII only (for mail, chat and forums)"},
+    {Text::NotOpenable,
+     "Die Datei %1 ist weder eine Textdatei noch ein Bild. Sie wurde nicht geöffnet.",
+     "The file %1 is neither a text file nor a picture. It was not opened."},
+    {Text::GuideDotsName, "Führungspunkte", "Guide dots"},
+}};
+
 // A name whose value is not its row's number would read another row's text.
 constexpr bool EveryRowHoldsItsName() {
     for (int n = 1; n <= kLastText; ++n) {
         if (static_cast<int>(kTable[n - 1].name) != n) return false;
+    }
+    for (int n = kFirstToolsText; n <= kLastToolsText; ++n) {
+        if (static_cast<int>(kToolsTable[n - kFirstToolsText].name) != n) return false;
     }
     return true;
 }
@@ -205,6 +236,16 @@ int LanguageBase() { return g_base; }
 const std::string& Entry(Text text, int base) {
     static const std::string empty;
     const int n = static_cast<int>(text);
+    if (n >= kFirstToolsText && n <= kLastToolsText) {
+        static const auto tools = [] {
+            std::array<std::array<std::string, 2>, kToolsTable.size()> all;
+            for (std::size_t i = 0; i < kToolsTable.size(); ++i) {
+                all[i] = {std::string(kToolsTable[i].german), std::string(kToolsTable[i].english)};
+            }
+            return all;
+        }();
+        return tools[static_cast<std::size_t>(n - kFirstToolsText)][base == kGermanBase ? 0 : 1];
+    }
     if (n < 1 || n > kLastText) return empty;
     return Entries()[(base == kGermanBase ? kGermanBase : kEnglishBase) + n];
 }

@@ -9,8 +9,9 @@
 // the entry's number in the table (1-98), where German entry n is number n and English
 // entry n is number 100 + n. RelaunchNotice and ChangeLanguageTitle hold the other language on
 // purpose: the notice after a language switch is shown in the language the user switches to.
-// Number 79 is a gap and reads as an empty text, as does a value outside 1-98, so a lookup never
-// fails.
+// Number 79 is a gap and reads as an empty text, as does a value outside 1-98 and the Tools
+// block (301 on), so a lookup never fails. The Tools block lies apart from both bases: its
+// numbers name an entry in either language, never one of the classic numbers.
 #pragma once
 
 #include <string>
@@ -119,10 +120,34 @@ enum class Text : int {
     DepthMapName = 96,
     StereogramName = 97,
     ShiftLevelsOption = 98,
+
+    // The texts of the Tools menu and its dialogs, numbered from kFirstToolsText so the classic
+    // numbering and its gaps stay as they are.
+    ToolsMenu = 301,
+    ExportItem = 302,
+    MapFromWordsItem = 303,
+    MapFromPictureItem = 304,
+    RevealFileItem = 305,
+    RevealBoxItem = 306,
+    ViewingItem = 307,
+    GuideDotsItem = 308,
+    ViewingTitle = 309,
+    ViewingFrame = 310,
+    ParallelOption = 311,
+    CrossedOption = 312,
+    PeriodLabel = 313,
+    AlphabetFrame = 314,
+    Windows1252Option = 315,
+    AsciiOption = 316,
+    NotOpenable = 317,  // "%1" the file: neither text nor a picture
+    GuideDotsName = 318,  // what a screen reader calls the strip of guide dots
 };
 
 // Number of the last text in each language.
 inline constexpr int kLastText = static_cast<int>(Text::ShiftLevelsOption);
+// The first and last text of the Tools menu's block.
+inline constexpr int kFirstToolsText = static_cast<int>(Text::ToolsMenu);
+inline constexpr int kLastToolsText = static_cast<int>(Text::GuideDotsName);
 
 // The base used by Entry(Text). 0 selects German; any other value selects English (stored as
 // 100). English until set.

@@ -22,7 +22,9 @@
 #include "ui/aboutbox.h"
 #include "ui/changeleveldialog.h"
 #include "ui/failures.h"
+#include "ui/guidedots.h"
 #include "ui/textbox.h"
+#include "ui/viewingdialog.h"
 #include "ui/windowtools.h"
 
 namespace tiefbild::ui {
@@ -102,6 +104,8 @@ MainWindowImpl::MainWindowImpl(platform::Platform& platform, document::Settings&
     CreateToolbar();
     m_change = new ChangeLevelDialog(this, m_platform);
     m_about = new AboutBox(this, m_platform);
+    m_viewingDialog = new ViewingDialog(this);
+    m_viewingDialog->setWindowModality(Qt::WindowModal);
     // Modal for the main window only, so that the help viewer opened from them stays usable.
     m_change->setWindowModality(Qt::WindowModal);
     m_about->setWindowModality(Qt::WindowModal);
@@ -153,6 +157,7 @@ void MainWindowImpl::CreateWindowControls() {
     m_outBox->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_outBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_outBox->SetRules(*m_boxRules, TextBox::Keys::Toolkit);
+    m_guideDots = new GuideDots(*m_outBox);
     m_document.Follow([this](document::Part part) { OnDocumentChanged(part); });
 
     setTabOrder(m_inBox, m_build);
@@ -233,7 +238,9 @@ void MainWindowImpl::BuildStereogram() {
     } restore;
 
     engine::SeededRandom random(m_seed());
-    m_document.Built(engine::BuildStereogram(m_document.DepthMap(), word, random));
+    m_document.Built(document::BuildStereogram(m_document.DepthMap(), word, random, m_viewing));
+    m_builtPeriod = word.empty() ? m_viewing.period : static_cast<int>(word.size());
+    RefreshGuideDots();
     m_inBox->SetSelStart(caret);
 }
 

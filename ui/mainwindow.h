@@ -27,6 +27,7 @@
 #include "document/depthfile.h"
 #include "document/document.h"
 #include "document/settings.h"
+#include "document/viewing.h"
 #include "engine/levels.h"
 #include "platform/platform.h"
 #include "ui/commands.h"
@@ -46,6 +47,8 @@ class TextBox;
 class ChangeLevelDialog;
 struct Failure;
 class AboutBox;
+class GuideDots;
+class ViewingDialog;
 
 // No Q_OBJECT: the window declares no signals, slots or properties (its connections are to
 // lambdas), so its header needs no meta-object code and a change to it rebuilds only the
@@ -170,6 +173,14 @@ private:
     void ChooseLanguage(bool german);
     bool ReadLanguage();
 
+    // Tools menu (mainwindow_tools.cpp).
+    void Viewing();
+    void ToggleGuideDots();
+    // Shows or hides the guide dots as chosen, over the stereogram the box holds.
+    void RefreshGuideDots();
+    // What File > Open makes of a file before it loads it as a depth map: true to load it.
+    bool MayOpenAsDepthMap(const QString& path);
+
     // Start-up, help and shut-down (mainwindow_startup.cpp).
     // The help pages' contents in the current language.
     QString HelpFile() const;
@@ -192,6 +203,10 @@ private:
     std::optional<engine::LevelChange> m_repeat;
     EditState m_edit;
     QString m_codeWord;
+    // The viewing choices as the settings file holds them, read at start-up and after each
+    // change, and the background period of the stereogram in the box (0 before a build).
+    document::ViewingChoices m_viewing;
+    int m_builtPeriod = 0;
     QString m_lastFileName;
     bool m_ended = false;
     bool m_settingsFailureReported = false;
@@ -203,6 +218,8 @@ private:
     QPushButton* m_build = nullptr;
     ChangeLevelDialog* m_change = nullptr;
     AboutBox* m_about = nullptr;
+    ViewingDialog* m_viewingDialog = nullptr;
+    GuideDots* m_guideDots = nullptr;
     std::array<QAction*, kCommandCount> m_actions{};
     std::array<QToolButton*, kCommandCount> m_buttons{};
     std::array<QMenu*, kMenuCount> m_menus{};

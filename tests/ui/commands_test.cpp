@@ -495,6 +495,30 @@ protected:
         };
     }
 
+    std::vector<Command> ToolsCommands() {
+        return {
+            {"SUB_Viewing",
+             "MNU_Werkzeuge",
+             nullptr,
+             QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_L),
+             {},
+             [] {},
+             [&] { EXPECT_EQ(modals, std::vector<QString>{QStringLiteral("Viewing")}); }},
+            {"SUB_GuideDots",
+             "MNU_Werkzeuge",
+             nullptr,
+             QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_G),
+             {},
+             // The settings file outlives a restart here, so the dots may start either way.
+             [&] { guideDotsBefore = Item(ui::Command::GuideDots).isChecked(); },
+             [&] {
+                 EXPECT_NE(Item(ui::Command::GuideDots).isChecked(), guideDotsBefore);
+                 EXPECT_EQ(settings->ReadSetting("Viewing", "GuideDots", "none"),
+                           guideDotsBefore ? "0" : "1");
+             }},
+        };
+    }
+
     std::vector<Command> HelpCommands() {
         const std::optional<QKeyCombination> none;
         return {
@@ -553,6 +577,7 @@ protected:
     }
 
     std::vector<QString> modals;
+    bool guideDotsBefore = false;
 };
 
 // The menu items of every command, in menu order.
@@ -562,7 +587,8 @@ const char* const kItems[] = {
     "SUB_Recent(3)", "SUB_Recent(4)", "SUB_Ende",   "SUB_Undo",      "SUB_cut",
     "SUB_Copy",   "SUB_Paste",     "SUB_Del",       "SUB_Mark",      "SUB_Higher",
     "SUB_Deeper", "SUB_Ändern",    "SUB_Wiederholen", "SUB_Wort",    "SUB_Insert",
-    "SUB_Deu",    "SUB_Eng",       "SUB_Hilfe",     "SUB_UseHelp",   "SUB_Info",
+    "SUB_Deu",    "SUB_Eng",       "SUB_Viewing",   "SUB_GuideDots", "SUB_Hilfe",
+    "SUB_UseHelp", "SUB_Info",
 };
 
 class EachCommand : public CommandsTest, public ::testing::WithParamInterface<const char*> {};
@@ -570,7 +596,8 @@ class EachCommand : public CommandsTest, public ::testing::WithParamInterface<co
 // Each command by each way a user reaches it; a failure names its command.
 TEST_P(EachCommand, ByItsMenuItemButtonAndKey) {
     for (const auto& commands : {FileCommands(), PrintAndRecentCommands(), EditCommands(),
-                                 OptionsCommands(), OptionToggleCommands(), HelpCommands()}) {
+                                 OptionsCommands(), OptionToggleCommands(), ToolsCommands(),
+                                 HelpCommands()}) {
         for (const Command& c : commands) {
             if (std::string_view(c.item) == GetParam()) {
                 CheckEveryWay(c);
@@ -602,7 +629,8 @@ TEST_F(CommandsTest, EveryMenuItemHasItsCase) {
     std::vector<std::string> cases(std::begin(kItems), std::end(kItems));
     std::vector<std::string> fromTables;
     for (const auto& commands : {FileCommands(), PrintAndRecentCommands(), EditCommands(),
-                                 OptionsCommands(), OptionToggleCommands(), HelpCommands()}) {
+                                 OptionsCommands(), OptionToggleCommands(), ToolsCommands(),
+                                 HelpCommands()}) {
         for (const Command& c : commands) fromTables.push_back(c.item);
     }
     std::sort(items.begin(), items.end());
