@@ -28,6 +28,7 @@ struct Parsed {
     Options options;
     Error error = Error::None;
     std::string offending;  // the argument the error is about
+    std::string other;      // for an error about two arguments, the other one
 };
 
 // The entry of an option table with this name, or nullptr.

@@ -10,11 +10,13 @@
 #include <string_view>
 
 #include "cli/arguments.h"
-#include "cli/mapmaker.h"
 #include "document/files.h"
 #include "engine/depthmap.h"
+#include "maps/mapmaker.h"
 
 namespace tiefbild::cli {
+
+using namespace maps;
 
 namespace {
 

@@ -20,11 +20,13 @@
 #include <string>
 #include <vector>
 
-#include "cli/svgpicture.h"
+#include "output/svgpicture.h"
 #include "tests/cli/runcommand.h"
 
 namespace tiefbild::cli {
 namespace {
+
+using namespace output;
 
 constexpr int kRows = 24;
 // The page's text: 1.25rem at the browser's usual 16 pixels.

@@ -1,11 +1,11 @@
-#include "cli/svgpicture.h"
+#include "output/svgpicture.h"
 
 #include <cstdio>
 #include <string>
 
-#include "cli/htmlpage.h"
+#include "output/htmlpage.h"
 
-namespace tiefbild::cli {
+namespace tiefbild::output {
 
 namespace {
 
@@ -88,4 +88,4 @@ std::string SvgLine(const SvgLayout& layout, int row, std::string_view cp1252) {
 
 std::string SvgTail() { return "</g>\n</svg>\n"; }
 
-}  // namespace tiefbild::cli
+}  // namespace tiefbild::output

@@ -1,4 +1,4 @@
-#include "cli/mapmaker.h"
+#include "maps/mapmaker.h"
 
 #include <QFont>
 #include <QFontInfo>
@@ -10,7 +10,7 @@
 #include <climits>
 #include <cmath>
 
-namespace tiefbild::cli {
+namespace tiefbild::maps {
 
 namespace {
 
@@ -212,4 +212,11 @@ MapResult MapFromPicture(QIODevice& device, const PictureMapOptions& options) {
     return result;
 }
 
-}  // namespace tiefbild::cli
+std::string PictureFormat(QIODevice& device) {
+    const qint64 position = device.pos();
+    const QByteArray format = QImageReader::imageFormat(&device);
+    device.seek(position);
+    return format.toStdString();
+}
+
+}  // namespace tiefbild::maps

@@ -1,5 +1,9 @@
-// Depth maps made from words and from pictures, the work behind tiefbild-map. A depth map here is
-// rows of digits '0'..'9', all of one length, the text tiefbild-build and the program open.
+// Depth maps made from words and from pictures, the work behind tiefbild-map and the window's
+// commands for words and pictures. A depth map here is rows of digits '0'..'9', all of one
+// length, the text tiefbild-build and the program open:
+//   MapFromText({"HI"}, {.level = 4, .columns = 64})  -> 1 blank row, the letters, 1 blank row
+//   MapFromPicture(file, {.columns = 64})             -> rows of 64 digits, light near
+// Failures are values (MapResult::error), never messages: the caller words them.
 //
 // A cell of the map is one character of the program's monospace font, about twice as tall as it
 // is wide (kCellAspect), so both makers measure a picture in cells of that shape: a 64-column map
@@ -34,7 +38,7 @@
 class QIODevice;
 class QImage;
 
-namespace tiefbild::cli {
+namespace tiefbild::maps {
 
 inline constexpr int kMaxMapColumns = 64;
 inline constexpr int kMaxMapRows = 99'999;
@@ -102,7 +106,13 @@ QSize MapSizeForPicture(QSize picture, int columns, int rows);
 // Reads the picture from the device (open for reading).
 MapResult MapFromPicture(QIODevice& device, const PictureMapOptions& options);
 
+// The format of the picture the device holds, told by its content alone (not by a file's
+// name), as Qt's image reader names it ("png", "jpeg", "svg", ...); empty for anything no reader
+// takes, such as the text of a depth map. The device's position is left where it was.
+//   "\x89PNG\r\n..." -> "png";  "0000\r\n0110\r\n" -> ""
+std::string PictureFormat(QIODevice& device);
+
 // The levels of a picture already at map size.
 DepthRows LevelsFromImage(const QImage& image, const PictureMapOptions& options);
 
-}  // namespace tiefbild::cli
+}  // namespace tiefbild::maps
