@@ -27,6 +27,11 @@ struct FileDialogOptions {
     QString defaultExtension;  // added to a name typed without one (save only)
     QString fileName;          // the name the dialog starts with
     bool save = false;         // save dialogs ask before overwriting
+    // A dialog that offers several types (filter pairs) and must tell which one was chosen:
+    // in, the 0-based type offered first; out, the one the user chose. nullptr for dialogs
+    // whose type does not matter. A save dialog then adds the chosen type's extension to a name
+    // typed without one.
+    int* chosenType = nullptr;
 };
 
 // A text printer: lines of text in one font, page breaks and the end of the job.

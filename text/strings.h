@@ -141,13 +141,46 @@ enum class Text : int {
     AsciiOption = 316,
     NotOpenable = 317,  // "%1" the file: neither text nor a picture
     GuideDotsName = 318,  // what a screen reader calls the strip of guide dots
+    ExportTitle = 319,
+    ExportFilter = 320,  // the five types, in the order of document::ExportType
+    ExportOptionsTitle = 321,
+    ExportGuidesOption = 322,
+    ExportDarkOption = 323,
+    CellHeightLabel = 324,
+    PageTitleLabel = 325,
+    WordsTitle = 326,
+    WordsLabel = 327,
+    WordsLevelLabel = 328,
+    WordsMarginLabel = 329,
+    NoLetters = 330,
+    PictureTitle = 331,
+    PictureFilter = 332,
+    PictureRowsLabel = 333,  // 0 works the rows out from the picture's shape
+    PictureNearLabel = 334,
+    PictureFarLabel = 335,
+    NearLightOption = 336,
+    NearDarkOption = 337,
+    PictureNotRead = 338,  // "%1" the file, "%2" why
+    NotAPicture = 339,
+    PictureTooLarge = 340,
+    PictureTooTall = 341,  // "%1" the most rows
+    RevealTitle = 342,
+    RevealFilter = 343,
+    RevealFound = 344,  // "%1" period, "%2" viewing, "%3" side, "%4" share of columns that fit
+    RevealParallel = 345,
+    RevealCrossed = 346,
+    RevealFromLeft = 347,
+    RevealFromRight = 348,
+    RevealNothing = 349,
+    RevealLineTooLong = 350,  // "%1" the line, "%2" the most characters
+    PictureFileLabel = 351,  // "%1" the file's name
 };
 
 // Number of the last text in each language.
 inline constexpr int kLastText = static_cast<int>(Text::ShiftLevelsOption);
 // The first and last text of the Tools menu's block.
 inline constexpr int kFirstToolsText = static_cast<int>(Text::ToolsMenu);
-inline constexpr int kLastToolsText = static_cast<int>(Text::GuideDotsName);
+inline constexpr int kLastToolsText = static_cast<int>(Text::PictureFileLabel);
 
 // The base used by Entry(Text). 0 selects German; any other value selects English (stored as
 // 100). English until set.

@@ -21,11 +21,14 @@
 #include "text/strings.h"
 #include "ui/aboutbox.h"
 #include "ui/changeleveldialog.h"
+#include "ui/exportdialog.h"
 #include "ui/failures.h"
 #include "ui/guidedots.h"
+#include "ui/picturedialog.h"
 #include "ui/textbox.h"
 #include "ui/viewingdialog.h"
 #include "ui/windowtools.h"
+#include "ui/wordsdialog.h"
 
 namespace tiefbild::ui {
 
@@ -105,7 +108,13 @@ MainWindowImpl::MainWindowImpl(platform::Platform& platform, document::Settings&
     m_change = new ChangeLevelDialog(this, m_platform);
     m_about = new AboutBox(this, m_platform);
     m_viewingDialog = new ViewingDialog(this);
-    m_viewingDialog->setWindowModality(Qt::WindowModal);
+    m_exportDialog = new ExportDialog(this);
+    m_wordsDialog = new WordsDialog(this);
+    m_pictureDialog = new PictureDialog(this);
+    for (QDialog* dialog : std::initializer_list<QDialog*>{m_viewingDialog, m_exportDialog,
+                                                           m_wordsDialog, m_pictureDialog}) {
+        dialog->setWindowModality(Qt::WindowModal);
+    }
     // Modal for the main window only, so that the help viewer opened from them stays usable.
     m_change->setWindowModality(Qt::WindowModal);
     m_about->setWindowModality(Qt::WindowModal);
@@ -240,6 +249,7 @@ void MainWindowImpl::BuildStereogram() {
     engine::SeededRandom random(m_seed());
     m_document.Built(document::BuildStereogram(m_document.DepthMap(), word, random, m_viewing));
     m_builtPeriod = word.empty() ? m_viewing.period : static_cast<int>(word.size());
+    m_builtCrossed = m_viewing.crossed;
     RefreshGuideDots();
     m_inBox->SetSelStart(caret);
 }

@@ -26,6 +26,7 @@
 
 #include "document/depthfile.h"
 #include "document/document.h"
+#include "document/exportchoices.h"
 #include "document/settings.h"
 #include "document/viewing.h"
 #include "engine/levels.h"
@@ -49,6 +50,9 @@ struct Failure;
 class AboutBox;
 class GuideDots;
 class ViewingDialog;
+class ExportDialog;
+class WordsDialog;
+class PictureDialog;
 
 // No Q_OBJECT: the window declares no signals, slots or properties (its connections are to
 // lambdas), so its header needs no meta-object code and a change to it rebuilds only the
@@ -174,6 +178,22 @@ private:
     bool ReadLanguage();
 
     // Tools menu (mainwindow_tools.cpp).
+    void Export();
+    // Writes the stereogram box's lines to `path` in the chosen form; false after reporting why
+    // not.
+    bool WriteExport(const QString& path, const document::ExportChoices& choices);
+    void MapFromWords();
+    void MapFromPicture();
+    // The picture dialog for `path`, then its map into the depth-map box.
+    void MakeMapFromPicture(const QString& path);
+    void RevealFile();
+    void RevealBox();
+    // Reads `bytes` (UTF-8 where they are, else Windows-1252) as a text stereogram into the
+    // depth-map box, and tells what was found.
+    void RevealText(std::string_view bytes);
+    // `rows` into the depth-map box as a level command puts its result: undoable, modified, and
+    // refused with the window's limit texts where it would not fit.
+    bool PutDepthMap(const std::vector<std::string>& rows);
     void Viewing();
     void ToggleGuideDots();
     // Shows or hides the guide dots as chosen, over the stereogram the box holds.
@@ -207,6 +227,7 @@ private:
     // change, and the background period of the stereogram in the box (0 before a build).
     document::ViewingChoices m_viewing;
     int m_builtPeriod = 0;
+    bool m_builtCrossed = false;
     QString m_lastFileName;
     bool m_ended = false;
     bool m_settingsFailureReported = false;
@@ -219,6 +240,9 @@ private:
     ChangeLevelDialog* m_change = nullptr;
     AboutBox* m_about = nullptr;
     ViewingDialog* m_viewingDialog = nullptr;
+    ExportDialog* m_exportDialog = nullptr;
+    WordsDialog* m_wordsDialog = nullptr;
+    PictureDialog* m_pictureDialog = nullptr;
     GuideDots* m_guideDots = nullptr;
     std::array<QAction*, kCommandCount> m_actions{};
     std::array<QToolButton*, kCommandCount> m_buttons{};

@@ -15,12 +15,15 @@
 #include "ui/aboutbox.h"
 #include "ui/accessiblenames.h"
 #include "ui/changeleveldialog.h"
+#include "ui/exportdialog.h"
 #include "ui/guidedots.h"
 #include "ui/mainwindow.h"
+#include "ui/picturedialog.h"
 #include "ui/textbox.h"
 #include "ui/toolbarpictures.h"
 #include "ui/viewingdialog.h"
 #include "ui/windowtools.h"
+#include "ui/wordsdialog.h"
 
 namespace tiefbild::ui {
 
@@ -136,7 +139,12 @@ struct CommandTable {
     {C::Overwrite,       M::Options,  "SUB_Insert",      Text::SuperscribeItem,   kIns,   0,              "SUB_bar4",  "ins",      Text::SuperscribeTip,    y, n, H::OptionsMenu, [](W& w) { w.Overwrite(); }},
     {C::German,          M::Language, "SUB_Deu",         none,                    "",     0,              "SUB_bar9",  nullptr,    none,                    y, n, H::Contents,    [](W& w) { w.ChooseLanguage(true); }},
     {C::English,         M::Language, "SUB_Eng",         none,                    "",     0,              nullptr,     nullptr,    none,                    y, n, H::Contents,    [](W& w) { w.ChooseLanguage(false); }},
-    {C::Viewing,         M::Tools,    "SUB_Viewing",     Text::ViewingItem,       "",     kCtrlShiftL, nullptr,     nullptr, none,                    n, n, H::Tools,       [](W& w) { w.Viewing(); }},
+    {C::Export,          M::Tools,    "SUB_Export",      Text::ExportItem,        "",     kCtrlShiftE, nullptr, nullptr,  none,                    n, n, H::Tools,       [](W& w) { w.Export(); }},
+    {C::MapFromWords,    M::Tools,    "SUB_MapWords",    Text::MapFromWordsItem,  "",     kCtrlShiftW, "SUB_bar11", nullptr, none,                  n, n, H::Tools,       [](W& w) { w.MapFromWords(); }},
+    {C::MapFromPicture,  M::Tools,    "SUB_MapPicture",  Text::MapFromPictureItem, "",    kCtrlShiftP, nullptr, nullptr,  none,                    n, n, H::Tools,       [](W& w) { w.MapFromPicture(); }},
+    {C::RevealFile,      M::Tools,    "SUB_RevealFile",  Text::RevealFileItem,    "",     kCtrlShiftR, "SUB_bar12", nullptr, none,                  n, n, H::Tools,       [](W& w) { w.RevealFile(); }},
+    {C::RevealBox,       M::Tools,    "SUB_RevealBox",   Text::RevealBoxItem,     "",     kCtrlShiftT, nullptr, nullptr,  none,                    n, n, H::Tools,       [](W& w) { w.RevealBox(); }},
+    {C::Viewing,         M::Tools,    "SUB_Viewing",     Text::ViewingItem,       "",     kCtrlShiftL, "SUB_bar13", nullptr, none,                    n, n, H::Tools,       [](W& w) { w.Viewing(); }},
     {C::GuideDots,       M::Tools,    "SUB_GuideDots",   Text::GuideDotsItem,     "",     kCtrlShiftG, nullptr, nullptr,  none,                    y, n, H::Tools,       [](W& w) { w.ToggleGuideDots(); }},
     {C::HelpContents,    M::Help,     "SUB_Hilfe",       Text::HelpItem,          "",     Qt::Key_F1,     nullptr,     "help",     Text::HelpTip,           n, n, H::HelpItems,   [](W& w) { w.ShowHelp(platform::HelpCommand::Contents); }},
     {C::HelpOnHelp,      M::Help,     "SUB_UseHelp",     Text::UseHelpItem,       "",     0,              nullptr,     nullptr,    none,                    n, n, H::Contents,    [](W& w) { w.ShowHelp(platform::HelpCommand::HelpOnHelp); }},
@@ -286,6 +294,9 @@ void MainWindowImpl::ApplyCaptions() {
     m_change->ApplyCaptions();
     m_about->ApplyCaptions();
     m_viewingDialog->ApplyCaptions();
+    m_exportDialog->ApplyCaptions();
+    m_wordsDialog->ApplyCaptions();
+    m_pictureDialog->ApplyCaptions();
     m_guideDots->setAccessibleName(T(Text::GuideDotsName));
 }
 
@@ -333,6 +344,8 @@ void MainWindowImpl::RefreshCommands() {
         {Command::Overwrite, true, m_toggles.overwrite},
         {Command::German, true, m_toggles.german},
         {Command::English, true, m_toggles.english},
+        {Command::Export, stereogram, false},
+        {Command::RevealBox, stereogram, false},
         {Command::GuideDots, true, m_viewing.guideDots},
         {Command::Undo, m_edit.undo, false},
         {Command::Cut, m_edit.selection, false},

@@ -496,7 +496,74 @@ protected:
     }
 
     std::vector<Command> ToolsCommands() {
+        auto buildOne = [this] {
+            In().SetText("0135");
+            Build();
+        };
         return {
+            {"SUB_Export",
+             "MNU_Werkzeuge",
+             nullptr,
+             QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_E),
+             {},
+             [&] {
+                 Out().SetText("abc\r\n");
+                 platform.fileAnswers = {Path("e.txt")};
+                 platform.fileTypeAnswers = {4};  // Windows-1252 text
+             },
+             [&] {
+                 ASSERT_EQ(platform.fileDialogs.size(), 1u);
+                 EXPECT_TRUE(platform.fileDialogs[0].save);
+                 EXPECT_EQ(Read("e.txt"), "abc\r\n");
+             }},
+            {"SUB_MapWords",
+             "MNU_Werkzeuge",
+             nullptr,
+             QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_W),
+             {},
+             [] {},
+             [&] { EXPECT_EQ(modals, std::vector<QString>{QStringLiteral("Worte")}); }},
+            {"SUB_MapPicture",
+             "MNU_Werkzeuge",
+             nullptr,
+             QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_P),
+             {},
+             [&] { platform.fileAnswers = {Path("r1.txt")}; },
+             [&] {
+                 ASSERT_EQ(platform.fileDialogs.size(), 1u);
+                 EXPECT_FALSE(platform.fileDialogs[0].save);
+                 EXPECT_EQ(modals, std::vector<QString>{QStringLiteral("Bild")});
+             }},
+            {"SUB_RevealFile",
+             "MNU_Werkzeuge",
+             nullptr,
+             QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_R),
+             {},
+             [this, buildOne] {
+                 buildOne();
+                 Write("st.txt", QByteArray::fromStdString(Out().Text()));
+                 In().SetText("");
+                 platform.fileAnswers = {Path("st.txt")};
+             },
+             [&] {
+                 EXPECT_EQ(In().Text().substr(0, 4), "0135");
+                 ASSERT_EQ(platform.messages.size(), 1u);
+                 EXPECT_EQ(platform.messages[0].title, QStringLiteral("Reveal"));
+             }},
+            {"SUB_RevealBox",
+             "MNU_Werkzeuge",
+             nullptr,
+             QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_T),
+             {},
+             [this, buildOne] {
+                 buildOne();
+                 In().SetText("");
+             },
+             [&] {
+                 EXPECT_EQ(In().Text().substr(0, 4), "0135");
+                 ASSERT_EQ(platform.messages.size(), 1u);
+                 EXPECT_EQ(platform.messages[0].title, QStringLiteral("Reveal"));
+             }},
             {"SUB_Viewing",
              "MNU_Werkzeuge",
              nullptr,
@@ -587,7 +654,8 @@ const char* const kItems[] = {
     "SUB_Recent(3)", "SUB_Recent(4)", "SUB_Ende",   "SUB_Undo",      "SUB_cut",
     "SUB_Copy",   "SUB_Paste",     "SUB_Del",       "SUB_Mark",      "SUB_Higher",
     "SUB_Deeper", "SUB_Ändern",    "SUB_Wiederholen", "SUB_Wort",    "SUB_Insert",
-    "SUB_Deu",    "SUB_Eng",       "SUB_Viewing",   "SUB_GuideDots", "SUB_Hilfe",
+    "SUB_Deu",    "SUB_Eng",       "SUB_Export",    "SUB_MapWords",  "SUB_MapPicture",
+    "SUB_RevealFile", "SUB_RevealBox", "SUB_Viewing", "SUB_GuideDots", "SUB_Hilfe",
     "SUB_UseHelp", "SUB_Info",
 };
 
