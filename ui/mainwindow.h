@@ -189,8 +189,8 @@ private:
     void RevealFile();
     void RevealBox();
     // Reads `bytes` (UTF-8 where they are, else Windows-1252) as a text stereogram into the
-    // depth-map box, and tells what was found.
-    void RevealText(std::string_view bytes);
+    // depth-map box, for crossed eyes when `crossed`, and tells what was found.
+    void RevealText(std::string_view bytes, bool crossed);
     // `rows` into the depth-map box as a level command puts its result: undoable, modified, and
     // refused with the window's limit texts where it would not fit.
     bool PutDepthMap(const std::vector<std::string>& rows);

@@ -266,17 +266,17 @@ void MainWindowImpl::RevealFile() {
         Report(failure::LoadFailed(*file.error));
         return;
     }
-    RevealText(file.bytes);
+    RevealText(file.bytes, m_viewing.crossed);
 }
 
 void MainWindowImpl::RevealBox() {
     // The box holds Windows-1252 bytes; a text that happens to be valid UTF-8 as bytes would be
     // taken for UTF-8, so each byte is turned into its character here.
     std::string utf8 = text::Cp1252ToUtf8(m_document.Stereogram());
-    RevealText(utf8);
+    RevealText(utf8, m_builtPeriod > 0 ? m_builtCrossed : m_viewing.crossed);
 }
 
-void MainWindowImpl::RevealText(std::string_view bytes) {
+void MainWindowImpl::RevealText(std::string_view bytes, bool crossed) {
     std::vector<std::u32string> lines = StereogramLines(bytes);
     std::optional<std::size_t> tooLong;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -288,8 +288,13 @@ void MainWindowImpl::RevealText(std::string_view bytes) {
         }
     }
     std::vector<std::string> rows;
+    // A stereogram built for crossed eyes is a parallel one of the map turned round: only the
+    // viewer's choice tells them apart. Parallel leaves reveal to work out the viewing, as
+    // other programs' stereograms may be either.
+    engine::RevealOptions options;
+    if (crossed) options.viewing = engine::Viewing::Cross;
     engine::RevealStream stream(
-        {}, [&](const engine::RevealedRow& row) { rows.push_back(row.depths); });
+        options, [&](const engine::RevealedRow& row) { rows.push_back(row.depths); });
     for (std::u32string& line : lines) stream.Feed(std::move(line));
     stream.Finish();
     const engine::RevealSummary& summary = stream.Summary();

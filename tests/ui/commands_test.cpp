@@ -649,23 +649,23 @@ protected:
 
 // The menu items of every command, in menu order.
 const char* const kItems[] = {
-    "SUB_Neu",    "SUB_öffnen",    "SUB_Save",      "SUB_Save_as",   "SUB_PageProp",
-    "SUB_Pr_Step", "SUB_Pr_3d",    "SUB_Druck",     "SUB_Recent(1)", "SUB_Recent(2)",
-    "SUB_Recent(3)", "SUB_Recent(4)", "SUB_Ende",   "SUB_Undo",      "SUB_cut",
-    "SUB_Copy",   "SUB_Paste",     "SUB_Del",       "SUB_Mark",      "SUB_Higher",
-    "SUB_Deeper", "SUB_Ändern",    "SUB_Wiederholen", "SUB_Wort",    "SUB_Insert",
-    "SUB_Deu",    "SUB_Eng",       "SUB_Export",    "SUB_MapWords",  "SUB_MapPicture",
-    "SUB_RevealFile", "SUB_RevealBox", "SUB_Viewing", "SUB_GuideDots", "SUB_Hilfe",
-    "SUB_UseHelp", "SUB_Info",
+    "SUB_Neu",        "SUB_öffnen",    "SUB_Save",        "SUB_Save_as",   "SUB_PageProp",
+    "SUB_Pr_Step",    "SUB_Pr_3d",     "SUB_Druck",       "SUB_Recent(1)", "SUB_Recent(2)",
+    "SUB_Recent(3)",  "SUB_Recent(4)", "SUB_Ende",        "SUB_Undo",      "SUB_cut",
+    "SUB_Copy",       "SUB_Paste",     "SUB_Del",         "SUB_Mark",      "SUB_Higher",
+    "SUB_Deeper",     "SUB_Ändern",    "SUB_Wiederholen", "SUB_Wort",      "SUB_Insert",
+    "SUB_Deu",        "SUB_Eng",       "SUB_Export",      "SUB_MapWords",  "SUB_MapPicture",
+    "SUB_RevealFile", "SUB_RevealBox", "SUB_Viewing",     "SUB_GuideDots", "SUB_Hilfe",
+    "SUB_UseHelp",    "SUB_Info",
 };
 
 class EachCommand : public CommandsTest, public ::testing::WithParamInterface<const char*> {};
 
 // Each command by each way a user reaches it; a failure names its command.
 TEST_P(EachCommand, ByItsMenuItemButtonAndKey) {
-    for (const auto& commands : {FileCommands(), PrintAndRecentCommands(), EditCommands(),
-                                 OptionsCommands(), OptionToggleCommands(), ToolsCommands(),
-                                 HelpCommands()}) {
+    for (const auto& commands :
+         {FileCommands(), PrintAndRecentCommands(), EditCommands(), OptionsCommands(),
+          OptionToggleCommands(), ToolsCommands(), HelpCommands()}) {
         for (const Command& c : commands) {
             if (std::string_view(c.item) == GetParam()) {
                 CheckEveryWay(c);
@@ -696,9 +696,9 @@ TEST_F(CommandsTest, EveryMenuItemHasItsCase) {
     }
     std::vector<std::string> cases(std::begin(kItems), std::end(kItems));
     std::vector<std::string> fromTables;
-    for (const auto& commands : {FileCommands(), PrintAndRecentCommands(), EditCommands(),
-                                 OptionsCommands(), OptionToggleCommands(), ToolsCommands(),
-                                 HelpCommands()}) {
+    for (const auto& commands :
+         {FileCommands(), PrintAndRecentCommands(), EditCommands(), OptionsCommands(),
+          OptionToggleCommands(), ToolsCommands(), HelpCommands()}) {
         for (const Command& c : commands) fromTables.push_back(c.item);
     }
     std::sort(items.begin(), items.end());
@@ -781,7 +781,8 @@ TEST_F(MainWindowTest, ToolbarButtonAndMenuItemToggleAlike) {
 TEST_F(MainWindowTest, CaptionsCarryTheirSuffixes) {
     EXPECT_EQ(Item(ui::Command::Exit).text(), QStringLiteral("E&xit\tAlt+F4"));
     EXPECT_EQ(Item(ui::Command::Overwrite).text(), QStringLiteral("&Superscribe\tIns"));
-    EXPECT_EQ(Find<QPushButton>(*window, "Bild").text(), QStringLiteral("M a k e   T i e f b i l d"));
+    EXPECT_EQ(Find<QPushButton>(*window, "Bild").text(),
+              QStringLiteral("M a k e   T i e f b i l d"));
     EXPECT_EQ(Button(ui::Command::Overwrite).toolTip(), QStringLiteral("Superscribe (Ins)"));
     EXPECT_EQ(In().toolTip(), QStringLiteral("Enter the steps here (0-9)"));
     EXPECT_EQ(window->Menu(ui::MenuId::Language).title(), QStringLiteral("&Language"));

@@ -1,8 +1,12 @@
 // The Tools menu through the real window (mainwindow_tools.cpp): the viewing choices and how
 // the build follows them, the guide dots over the stereogram box, and File > Open on files that
 // are no depth maps.
+#include <QBuffer>
+#include <QCheckBox>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -12,6 +16,8 @@
 
 #include "document/viewing.h"
 #include "engine/builder.h"
+#include "maps/mapmaker.h"
+#include "tests/cli/runcommand.h"
 #include "tests/ui/mainwindow_fixture.h"
 
 namespace tiefbild::test {
@@ -230,6 +236,213 @@ TEST_F(ToolsTest, OpenRefusesAFileThatIsNoText) {
         EXPECT_TRUE(Doc().IsModified());
         EXPECT_EQ(window->windowTitle(), QStringLiteral("Tiefbild"));
     }
+}
+
+const QKeyCombination kExportKey(Qt::CTRL | Qt::SHIFT, Qt::Key_E);
+const QKeyCombination kWordsKey(Qt::CTRL | Qt::SHIFT, Qt::Key_W);
+const QKeyCombination kPictureKey(Qt::CTRL | Qt::SHIFT, Qt::Key_P);
+const QKeyCombination kRevealBoxKey(Qt::CTRL | Qt::SHIFT, Qt::Key_T);
+
+void Press(QWidget* at, QKeyCombination key) {
+    QTest::keyClick(at, key.key(), key.keyboardModifiers());
+}
+
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+// Each form the window exports is the one tiefbild-build writes from the same map and seed,
+// byte for byte; the choices are remembered for the next export.
+TEST_F(ToolsTest, ExportsWhatTheBuilderWrites) {
+    const std::string map = "0000\r\n01210\r\n0123210\r\n01210";
+    In().SetText(map);
+    Build();
+    window->SetModalRunner([this](QDialog& dialog) {
+        opened.push_back(dialog.objectName());
+        dialog.show();
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("OK")), Qt::LeftButton);
+    });
+    struct Case {
+        int type;
+        const char* file;
+        std::vector<std::string> builder;  // tiefbild-build's options besides --seed 42
+        bool asksOptions;
+    };
+    const Case cases[] = {
+        {1, "e.svg", {"--svg"}, true},
+        {2, "e.html", {"--html", "--lang", "en"}, true},
+        {3, "e-utf8.txt", {"--crlf"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        opened.clear();
+        platform.fileAnswers = {Path(c.file)};
+        platform.fileTypeAnswers = {c.type};
+        Press(&In(), kExportKey);
+        EXPECT_EQ(opened.size(), c.asksOptions ? 1u : 0u);
+        std::vector<std::string> args = {"--seed", "42"};
+        args.insert(args.end(), c.builder.begin(), c.builder.end());
+        const cli::RunResult expected = cli::RunCommand(args, map);
+        ASSERT_EQ(expected.exit, 0) << expected.err;
+        EXPECT_EQ(FileBytes(Path(c.file)).toStdString(), expected.out);
+    }
+    // Windows-1252 text is the box's own bytes.
+    platform.fileAnswers = {Path("e-1252.txt")};
+    platform.fileTypeAnswers = {4};
+    Press(&In(), kExportKey);
+    EXPECT_EQ(FileBytes(Path("e-1252.txt")).toStdString(), Out().Text());
+    // The next export offers the last type, in the last folder.
+    platform.fileAnswers = {std::nullopt};
+    Press(&In(), kExportKey);
+    ASSERT_FALSE(platform.offeredTypes.empty());
+    EXPECT_EQ(platform.offeredTypes.back(), 4);
+    EXPECT_EQ(platform.fileDialogs.back().fileName, Path("tiefbild.txt"));
+}
+
+// A PNG picture: a picture of the lines' size, guide dots and all; options as chosen (dark).
+TEST_F(ToolsTest, ExportsAPngPicture) {
+    In().SetText("0123");
+    Build();
+    window->SetModalRunner([](QDialog& dialog) {
+        dialog.show();
+        QTest::mouseClick(dialog.findChild<QCheckBox*>(QStringLiteral("Dunkel")), Qt::LeftButton);
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("OK")), Qt::LeftButton);
+    });
+    platform.fileAnswers = {Path("e.png")};
+    platform.fileTypeAnswers = {0};
+    Press(&In(), kExportKey);
+    QImage picture;
+    ASSERT_TRUE(picture.loadFromData(FileBytes(Path("e.png")), "PNG"));
+    EXPECT_GT(picture.width(), 80 * 10);
+    // Dark: the corner is the dark ground.
+    EXPECT_LT(qGray(picture.pixel(0, 0)), 64);
+    EXPECT_EQ(settings->ReadSetting("Export", "Dark", ""), "1");
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+// A failed export says so as a failed save does and leaves no file behind.
+TEST_F(ToolsTest, AFailedExportIsReportedLikeAFailedSave) {
+    In().SetText("1");
+    Build();
+    platform.fileAnswers = {Path("no-such-folder/e.txt")};
+    platform.fileTypeAnswers = {3};
+    Press(&In(), kExportKey);
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].title, QStringLiteral("Error on Saving"));
+    EXPECT_TRUE(platform.messages[0].text.contains(Path("no-such-folder/e.txt")));
+    // Nothing to export: the command waits for a stereogram.
+    Out().SetText("");
+    EXPECT_FALSE(Item(ui::Command::Export).isEnabled());
+    EXPECT_FALSE(Item(ui::Command::RevealBox).isEnabled());
+}
+
+// Words drawn into the depth-map box as tiefbild-map --text draws them, as one undoable step.
+TEST_F(ToolsTest, WordsBecomeTheDepthMap) {
+    Type("77");
+    window->SetModalRunner([this](QDialog& dialog) {
+        opened.push_back(dialog.objectName());
+        dialog.show();
+        auto* text = dialog.findChild<QPlainTextEdit*>(QStringLiteral("Text"));
+        text->setFocus();
+        QTest::keyClicks(text, QStringLiteral("HI"));
+        QTest::keyClick(text, Qt::Key_Return);
+        QTest::keyClicks(text, QStringLiteral("YOU"));
+        auto* level = dialog.findChild<QSpinBox*>(QStringLiteral("Ebene"));
+        level->setFocus();
+        level->selectAll();
+        QTest::keyClicks(level, QStringLiteral("6"));
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("OK")), Qt::LeftButton);
+    });
+    Press(&In(), kWordsKey);
+    ASSERT_EQ(opened, std::vector<QString>{QStringLiteral("Worte")});
+    maps::TextMapOptions options;
+    options.level = 6;
+    const maps::MapResult expected = maps::MapFromText({"HI", "YOU"}, options);
+    ASSERT_EQ(expected.error, maps::MapError::None);
+    std::string text;
+    for (const std::string& row : expected.rows) text += (text.empty() ? "" : "\r\n") + row;
+    EXPECT_EQ(In().Text(), text);
+    EXPECT_NE(In().Text().find('6'), std::string::npos);
+    EXPECT_TRUE(Doc().IsModified());
+    QTest::keyClick(&In(), Qt::Key_Backspace, Qt::AltModifier);  // Undo
+    EXPECT_EQ(In().Text(), "77");
+}
+
+// A picture opened with File > Open is offered as a depth map, not loaded as text; the map is
+// tiefbild-map's.
+TEST_F(ToolsTest, APictureOpenedBecomesADepthMap) {
+    QImage picture(40, 20, QImage::Format_RGB32);
+    for (int x = 0; x < picture.width(); ++x) {
+        for (int y = 0; y < picture.height(); ++y)
+            picture.setPixel(x, y, qRgb(x * 6, x * 6, x * 6));
+    }
+    ASSERT_TRUE(picture.save(Path("ramp.txt"), "PNG"));  // the name says nothing
+    window->SetModalRunner([this](QDialog& dialog) {
+        opened.push_back(dialog.objectName());
+        dialog.show();
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("OK")), Qt::LeftButton);
+    });
+    Type("5");
+    EXPECT_FALSE(OpenFile(Path("ramp.txt")));  // the file is not what the document now holds
+    ASSERT_EQ(opened, std::vector<QString>{QStringLiteral("Bild")});
+    QFile file(Path("ramp.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const maps::MapResult expected = maps::MapFromPicture(file, maps::PictureMapOptions{});
+    std::string text;
+    for (const std::string& row : expected.rows) text += (text.empty() ? "" : "\r\n") + row;
+    EXPECT_EQ(In().Text(), text);
+    EXPECT_EQ(In().Text().substr(0, 1), "0");
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Tiefbild"));
+    EXPECT_TRUE(Doc().IsModified());
+
+    // Through its own item a file that is no picture is refused with the reason.
+    platform.fileAnswers = {Path("r.txt")};
+    QFile text_file(Path("r.txt"));
+    ASSERT_TRUE(text_file.open(QIODevice::WriteOnly));
+    text_file.write("123\r\n");
+    text_file.close();
+    platform.messages.clear();
+    Press(&In(), kPictureKey);
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_TRUE(platform.messages[0].text.contains(QStringLiteral("no picture")));
+    EXPECT_EQ(In().Text(), text);
+}
+
+// A stereogram in the box read back: its map, and what was found; prose is no stereogram.
+TEST_F(ToolsTest, RevealReadsTheStereogramBoxBack) {
+    const std::string map = "0000000000\r\n0003333000\r\n0003333000\r\n0000000000";
+    for (const bool crossed : {false, true}) {
+        SCOPED_TRACE(crossed ? "crossed, ASCII" : "parallel");
+        if (crossed) {
+            FillViewingWith({"Gekreuzt", 20, "Ascii"});
+            Press(&In(), kViewingKey);
+        }
+        In().SetText(map);
+        Build();
+        In().SetText("");
+        platform.messages.clear();
+        Press(&In(), kRevealBoxKey);
+        const std::vector<std::string> rows = BuiltLines(In().Text() + "\r\n");
+        ASSERT_EQ(rows.size(), 4u);
+        EXPECT_EQ(rows[1].substr(0, 10), "0003333000");
+        EXPECT_EQ(rows[0].substr(0, 10), "0000000000");
+        ASSERT_EQ(platform.messages.size(), 1u);
+        const QString found = platform.messages[0].text;
+        EXPECT_TRUE(
+            found.contains(crossed ? QStringLiteral("period 20") : QStringLiteral("period 15")))
+            << found.toStdString();
+        EXPECT_TRUE(
+            found.contains(crossed ? QStringLiteral("crossed") : QStringLiteral("parallel")))
+            << found.toStdString();
+    }
+    Out().SetText("Dear reader, this is a letter and no stereogram at all.\r\nRegards\r\n");
+    In().SetText("12");
+    platform.messages.clear();
+    Press(&In(), kRevealBoxKey);
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_TRUE(platform.messages[0].text.contains(QStringLiteral("no stereogram")));
+    EXPECT_EQ(In().Text(), "12");
 }
 
 }  // namespace
