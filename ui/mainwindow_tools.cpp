@@ -83,6 +83,20 @@ std::vector<std::u32string> StereogramLines(std::string_view bytes) {
     return lines;
 }
 
+// A name ending in .png, .svg or .html picks its type, as tiefbild-build -o does, whatever type
+// the dialog showed; a text file keeps the text type chosen (UTF-8 unless Windows-1252 was).
+document::ExportType TypeForName(const QString& path, document::ExportType chosen) {
+    using document::ExportType;
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("png")) return ExportType::Png;
+    if (suffix == QLatin1String("svg")) return ExportType::Svg;
+    if (suffix == QLatin1String("html") || suffix == QLatin1String("htm")) return ExportType::Page;
+    if (suffix == QLatin1String("txt") && chosen != ExportType::TextWindows1252) {
+        return ExportType::TextUtf8;
+    }
+    return chosen;
+}
+
 }  // namespace
 
 // ---- Export ---------------------------------------------------------------------------------
@@ -102,8 +116,8 @@ void MainWindowImpl::Export() {
                            : folder + QStringLiteral("/tiefbild.") + options.defaultExtension;
     const std::optional<QString> path = m_platform.FileDialog(this, options);
     if (!path || path->isEmpty()) return;
-    choices.type =
-        static_cast<document::ExportType>(std::clamp(type, 0, document::kExportTypeCount - 1));
+    choices.type = TypeForName(*path, static_cast<document::ExportType>(
+                                          std::clamp(type, 0, document::kExportTypeCount - 1)));
     choices.folder = document::FilePath(QFileInfo(*path).absolutePath()).native();
     if (FormOf(choices.type) != output::Form::Text) {
         m_exportDialog->Offer(choices);

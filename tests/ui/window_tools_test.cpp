@@ -287,6 +287,12 @@ TEST_F(ToolsTest, ExportsWhatTheBuilderWrites) {
         ASSERT_EQ(expected.exit, 0) << expected.err;
         EXPECT_EQ(FileBytes(Path(c.file)).toStdString(), expected.out);
     }
+    // A name's extension picks its type, whatever the dialog showed.
+    opened.clear();
+    platform.fileAnswers = {Path("named.svg")};
+    platform.fileTypeAnswers = {0};
+    Press(&In(), kExportKey);
+    EXPECT_EQ(FileBytes(Path("named.svg")), FileBytes(Path("e.svg")));
     // Windows-1252 text is the box's own bytes.
     platform.fileAnswers = {Path("e-1252.txt")};
     platform.fileTypeAnswers = {4};
