@@ -1,11 +1,14 @@
 // The Tools menu through the real window (mainwindow_tools.cpp): the viewing choices and how
 // the build follows them, the guide dots over the stereogram box, and File > Open on files that
 // are no depth maps.
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -449,6 +452,62 @@ TEST_F(ToolsTest, RevealReadsTheStereogramBoxBack) {
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_TRUE(platform.messages[0].text.contains(QStringLiteral("no stereogram")));
     EXPECT_EQ(In().Text(), "12");
+}
+
+// The Tools menu in both languages: its own access key among the menus, one for each item, and
+// every control of its dialogs named for a screen reader and reached with Tab.
+TEST_F(ToolsTest, EveryNewControlHasANameAnAccessKeyAndTheKeyboard) {
+    for (const char* language : {"100", "0"}) {
+        SCOPED_TRACE(language);
+        SetLanguageSetting(language);
+        Start({});
+        auto accessKey = [](const QString& caption) {
+            const QKeySequence key = QKeySequence::mnemonic(caption);
+            return key.isEmpty() ? -1 : key[0].key();
+        };
+        std::vector<int> menus;
+        for (const QAction* top : window->menuBar()->actions())
+            menus.push_back(accessKey(top->text()));
+        std::vector<int> sorted = menus;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end())
+            << "two menus share an access key";
+        EXPECT_EQ(std::count(menus.begin(), menus.end(), -1), 0);
+        std::vector<int> items;
+        for (const QAction* item : window->Menu(ui::MenuId::Tools).actions()) {
+            if (item->isSeparator()) continue;
+            EXPECT_NE(accessKey(item->text()), -1) << item->text().toStdString();
+            items.push_back(accessKey(item->text()));
+        }
+        EXPECT_EQ(items.size(), 7u);
+        std::sort(items.begin(), items.end());
+        EXPECT_EQ(std::adjacent_find(items.begin(), items.end()), items.end())
+            << "two Tools items share an access key";
+
+        for (const char* name : {"Viewing", "Export", "Worte", "Bild"}) {
+            SCOPED_TRACE(name);
+            auto* dialog = window->findChild<QDialog*>(QString::fromUtf8(name));
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_FALSE(dialog->windowTitle().isEmpty());
+            int controls = 0;
+            for (QWidget* control : dialog->findChildren<QWidget*>()) {
+                const bool input = qobject_cast<QAbstractButton*>(control) ||
+                                   qobject_cast<QAbstractSpinBox*>(control) ||
+                                   qobject_cast<QLineEdit*>(control) ||
+                                   qobject_cast<QPlainTextEdit*>(control);
+                // The line edit inside a spin box is the spin box's own.
+                if (!input || qobject_cast<QAbstractSpinBox*>(control->parentWidget())) continue;
+                ++controls;
+                QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(control);
+                ASSERT_NE(spoken, nullptr);
+                EXPECT_FALSE(spoken->text(QAccessible::Name).trimmed().isEmpty())
+                    << control->objectName().toStdString();
+                EXPECT_TRUE(control->focusPolicy() & Qt::TabFocus)
+                    << control->objectName().toStdString();
+            }
+            EXPECT_GE(controls, 4);
+        }
+    }
 }
 
 }  // namespace
