@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -489,6 +490,16 @@ TEST_F(ToolsTest, EveryNewControlHasANameAnAccessKeyAndTheKeyboard) {
             auto* dialog = window->findChild<QDialog*>(QString::fromUtf8(name));
             ASSERT_NE(dialog, nullptr);
             EXPECT_FALSE(dialog->windowTitle().isEmpty());
+            // Within a dialog each access key leads to one control only.
+            std::vector<int> keys;
+            for (const QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+                keys.push_back(accessKey(b->text()));
+            for (const QLabel* label : dialog->findChildren<QLabel*>())
+                keys.push_back(accessKey(label->text()));
+            keys.erase(std::remove(keys.begin(), keys.end(), -1), keys.end());
+            std::sort(keys.begin(), keys.end());
+            EXPECT_EQ(std::adjacent_find(keys.begin(), keys.end()), keys.end())
+                << "two controls share an access key";
             int controls = 0;
             for (QWidget* control : dialog->findChildren<QWidget*>()) {
                 const bool input = qobject_cast<QAbstractButton*>(control) ||
