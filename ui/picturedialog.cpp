@@ -10,7 +10,7 @@ namespace tiefbild::ui {
 
 PictureDialog::PictureDialog(QWidget* parent) : FormDialog(parent, "Bild", Text::PictureTitle) {
     m_file = AddNote("Datei");
-    m_rows = AddSpin("Zeilen", Text::PictureRowsLabel, 0, 9999, 0);
+    m_rows = AddSpin("Zeilen", Text::PictureRowsLabel, 0, maps::kMaxMapRows, 0);
     m_near = AddSpin("Nah", Text::PictureNearLabel, 0, 9, 9);
     m_far = AddSpin("Fern", Text::PictureFarLabel, 0, 9, 0);
     m_light = AddOption("Hell", Text::NearLightOption, true);

@@ -419,6 +419,29 @@ TEST_F(ToolsTest, APictureOpenedBecomesADepthMap) {
     EXPECT_EQ(In().Text(), text);
 }
 
+// A map that would not fit the window is refused with the window's own limit text, and the
+// depth map stays as it was.
+TEST_F(ToolsTest, AMapTooLargeForTheWindowIsRefused) {
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    ASSERT_TRUE(picture.save(Path("white.png"), "PNG"));
+    window->SetModalRunner([](QDialog& dialog) {
+        dialog.show();
+        auto* rows = dialog.findChild<QSpinBox*>(QStringLiteral("Zeilen"));
+        rows->setFocus();
+        rows->selectAll();
+        QTest::keyClicks(rows, QStringLiteral("70000"));
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("OK")), Qt::LeftButton);
+    });
+    Type("12");
+    platform.fileAnswers = {Path("white.png")};
+    Press(&In(), kPictureKey);
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_TRUE(platform.messages[0].text.contains(QStringLiteral("Tiefbild cannot edit")))
+        << platform.messages[0].text.toStdString();
+    EXPECT_EQ(In().Text(), "12");
+}
+
 // A stereogram in the box read back: its map, and what was found; prose is no stereogram.
 TEST_F(ToolsTest, RevealReadsTheStereogramBoxBack) {
     const std::string map = "0000000000\r\n0003333000\r\n0003333000\r\n0000000000";
