@@ -293,6 +293,10 @@ bool MainWindowImpl::eventFilter(QObject* watched, QEvent* event) {
             std::optional<platform::HelpTopic> topic;
             if (window == m_change) topic = platform::HelpTopic::ChangeLevel;
             if (window == m_about) topic = platform::HelpTopic::About;
+            for (const QWidget* tools : std::initializer_list<const QWidget*>{
+                     m_viewingDialog, m_exportDialog, m_wordsDialog, m_pictureDialog}) {
+                if (window == tools) topic = platform::HelpTopic::Tools;
+            }
             if (menu) topic = HelpTopicOf(menu->activeAction());
             if (topic) {
                 if (event->type() == QEvent::ShortcutOverride) {

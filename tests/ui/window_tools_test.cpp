@@ -442,6 +442,28 @@ TEST_F(ToolsTest, AMapTooLargeForTheWindowIsRefused) {
     EXPECT_EQ(In().Text(), "12");
 }
 
+// F1 on a highlighted Tools item, and in each Tools dialog, opens the Tools menu's help page.
+TEST_F(ToolsTest, F1OpensTheToolsHelp) {
+    QMenu& menu = window->Menu(ui::MenuId::Tools);
+    menu.popup(window->mapToGlobal(QPoint(10, 10)));
+    menu.setActiveAction(&Item(ui::Command::Viewing));
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(&menu, &f1);
+    ASSERT_FALSE(platform.helpCalls.empty());
+    EXPECT_EQ(platform.helpCalls.back().topic, 7);
+    for (const char* name : {"Viewing", "Export", "Worte", "Bild"}) {
+        auto* dialog = window->findChild<QDialog*>(QString::fromUtf8(name));
+        ASSERT_NE(dialog, nullptr);
+        dialog->show();
+        platform.helpCalls.clear();
+        QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_F1);
+        dialog->hide();
+        ASSERT_EQ(platform.helpCalls.size(), 1u) << name;
+        EXPECT_EQ(platform.helpCalls[0].command, platform::HelpCommand::Context) << name;
+        EXPECT_EQ(platform.helpCalls[0].topic, 7) << name;
+    }
+}
+
 // A stereogram in the box read back: its map, and what was found; prose is no stereogram.
 TEST_F(ToolsTest, RevealReadsTheStereogramBoxBack) {
     const std::string map = "0000000000\r\n0003333000\r\n0003333000\r\n0000000000";
