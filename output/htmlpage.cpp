@@ -1,5 +1,7 @@
 #include "output/htmlpage.h"
 
+#include <algorithm>
+
 #include "text/cp1252.h"
 
 namespace tiefbild::output {
@@ -82,6 +84,20 @@ std::string ViewingHint(const HtmlPage& page) {
     return hint;
 }
 
+// The stereogram's text size: 1.25rem where its lines fit the screen, else as large as lets
+// them fit between the page's margins (a phone's 412 pixels take 80 columns at about 8 pixels),
+// so no line wraps, none is cut and no column is wider than one cell. A cell of these faces is
+// 0.6 of the text size wide; the divisor leaves a few pixels for browsers that round each
+// character's advance up.
+namespace {
+
+std::string FittingFontSize(int columns) {
+    const int cells = std::max(columns, 1);
+    return "min(1.25rem, calc((100vw - 2.5rem) / " + std::to_string(cells * 6 + 3) + " * 10))";
+}
+
+}  // namespace
+
 std::string HtmlPageHead(const HtmlPage& page, std::string_view lineEnd) {
     const std::string n(lineEnd);
     const std::string half = std::to_string(page.period / 2) + (page.period % 2 ? ".5ch" : "ch");
@@ -105,8 +121,9 @@ std::string HtmlPageHead(const HtmlPage& page, std::string_view lineEnd) {
         " line-height: 1.45; }" +
         n +
         ".guides, pre { font-family: \"Courier New\", \"Liberation Mono\", monospace;"
-        " font-size: 1.25rem; }" +
-        n + ".guides { position: relative; width: " + std::to_string(page.columns) +
+        " font-size: " +
+        FittingFontSize(page.columns) + "; }" + n +
+        ".guides { position: relative; width: " + std::to_string(page.columns) +
         "ch; height: 1em; margin: 0 auto 1.5rem; }" + n +
         ".guides span { position: absolute; top: 0.2em; width: 0.6em; height: 0.6em;"
         " margin-left: -0.3em; border-radius: 50%; background-color: currentColor; }" +

@@ -53,6 +53,8 @@ void MainWindowImpl::Open() {
     const auto path = m_platform.FileDialog(this, options);
     if (!path || path->isEmpty()) return;
     m_lastFileName = *path;
+    // A file that is no text is not loaded as if it were one; the document stays as it was.
+    if (!MayOpenAsDepthMap(*path)) return;
     LoadDepthFile(*path);
     // Also after a failed load: what was there counts as given up.
     m_document.Opened();

@@ -65,6 +65,9 @@ public:
     TextBox(const QString& tag, document::TextModel& model, QWidget* parent = nullptr);
 
     const QString& Tag() const { return m_tag; }
+    // A strip of `pixels` kept free above the text, inside the box's frame, for a widget that
+    // lines up with the text's columns (the guide dots); 0 gives the text all of the box.
+    void SetTopStrip(int pixels) { setViewportMargins(0, pixels, 0, 0); }
 
     const std::string& Text() const;
     void SetText(std::string_view text);

@@ -494,8 +494,17 @@ TEST_F(MainWindowTest, BadFilesEndInAMessageOrASoundResult) {
             EXPECT_TRUE(Doc().IsModified());
         }
     }
-    // Garbage loads as its bytes, line ends made CR LF, and builds without trouble.
-    ASSERT_TRUE(OpenFile(Path("garbage.bin")));
+    // File > Open refuses garbage that is no text (it holds NUL bytes), and says so; garbage
+    // that is text in the code page loads as its bytes, line ends made CR LF, and builds
+    // without trouble.
+    const std::string before = In().Text();
+    EXPECT_FALSE(OpenFile(Path("garbage.bin")));
+    ASSERT_FALSE(platform.messages.empty());
+    EXPECT_TRUE(platform.messages.back().text.contains(Path("garbage.bin")));
+    EXPECT_EQ(In().Text(), before) << "a refused file changes nothing";
+    garbage.replace('\0', '0');
+    WriteBytes(Path("garbage.txt"), garbage);
+    ASSERT_TRUE(OpenFile(Path("garbage.txt")));
     EXPECT_EQ(In().Text(),
               engine::NormaliseDepthFile(std::string_view(garbage.data(), garbage.size())));
     Build();
