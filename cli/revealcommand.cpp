@@ -8,36 +8,10 @@
 #include "cli/buildio.h"
 #include "engine/reveal.h"
 #include "text/cp1252.h"
-#include "text/utf8.h"
 
 namespace tiefbild::cli {
 
 namespace {
-
-// The characters of a line: its code points where it is UTF-8, else its bytes as Windows-1252.
-std::u32string LineCharacters(std::string_view bytes) {
-    std::u32string characters(bytes.size(), U'\0');
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < bytes.size();) {
-        const auto byte = static_cast<unsigned char>(bytes[i]);
-        if (byte < 0x80) {
-            characters[count++] = byte;
-            ++i;
-            continue;
-        }
-        char32_t code = 0;
-        const std::size_t length = text::DecodeUtf8(bytes.substr(i), code);
-        if (length == 0) {
-            for (std::size_t b = 0; b < bytes.size(); ++b)
-                characters[b] = text::Cp1252ToUnicode(static_cast<unsigned char>(bytes[b]));
-            return characters;
-        }
-        characters[count++] = code;
-        i += length;
-    }
-    characters.resize(count);
-    return characters;
-}
 
 // Cuts a stereogram text into its lines of characters as it arrives. A line ends at CR LF, LF
 // or a lone CR; a line end at the very end adds no line, and a UTF-8 byte order mark at the start
@@ -96,7 +70,7 @@ private:
 
     void EndLine() {
         StripByteOrderMark();
-        std::u32string line = LineCharacters(m_line);
+        std::u32string line = text::LineCharacters(m_line);
         m_line.clear();
         if (line.size() > static_cast<std::size_t>(engine::kMaxRevealLine)) {
             m_tooLong = true;

@@ -54,4 +54,28 @@ std::optional<std::string> Utf8ToCp1252(std::string_view utf8) {
     return out;
 }
 
+std::u32string LineCharacters(std::string_view bytes) {
+    std::u32string characters(bytes.size(), U'\0');
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte < 0x80) {
+            characters[count++] = byte;
+            ++i;
+            continue;
+        }
+        char32_t code = 0;
+        const std::size_t length = DecodeUtf8(bytes.substr(i), code);
+        if (length == 0) {
+            for (std::size_t b = 0; b < bytes.size(); ++b)
+                characters[b] = Cp1252ToUnicode(static_cast<unsigned char>(bytes[b]));
+            return characters;
+        }
+        characters[count++] = code;
+        i += length;
+    }
+    characters.resize(count);
+    return characters;
+}
+
 }  // namespace tiefbild::text

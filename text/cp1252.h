@@ -25,4 +25,10 @@ std::string Cp1252ToUtf8(std::string_view bytes);
 // nullopt when a character has no byte in the code page or the text is not valid UTF-8.
 std::optional<std::string> Utf8ToCp1252(std::string_view utf8);
 
+// The characters of one line of text from elsewhere, such as a pasted stereogram: its code
+// points where the line is UTF-8, else its bytes as Windows-1252. A line is judged on its own,
+// so one line saved in another code page does not change how the rest reads.
+//   LineCharacters("\xC3\xA4b") == U"\u00E4b";  LineCharacters("\xE4b") == U"\u00E4b"
+std::u32string LineCharacters(std::string_view bytes);
+
 }  // namespace tiefbild::text

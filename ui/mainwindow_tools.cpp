@@ -58,24 +58,15 @@ output::Form FormOf(document::ExportType type) {
 }
 
 // Reveal takes a file's lines as tiefbild-build --reveal does: lines end at CR LF, LF or a lone
-// CR, a UTF-8 byte order mark is dropped, and a text that is UTF-8 is read as such, any other as
-// Windows-1252.
+// CR, a UTF-8 byte order mark is dropped, and each line that is UTF-8 is read as such, any other
+// as Windows-1252.
 std::vector<std::u32string> StereogramLines(std::string_view bytes) {
     if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-    const bool utf8 = text::IsUtf8(bytes);
     std::vector<std::u32string> lines;
     while (!bytes.empty()) {
         const std::size_t end = bytes.find_first_of("\r\n");
         const std::string_view line = bytes.substr(0, end);
-        if (utf8) {
-            const QList<uint> codes =
-                QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())).toUcs4();
-            lines.emplace_back(codes.begin(), codes.end());
-        } else {
-            lines.push_back(engine::BytesAsCharacters(line));
-            for (char32_t& c : lines.back())
-                c = text::Cp1252ToUnicode(static_cast<unsigned char>(c));
-        }
+        lines.push_back(text::LineCharacters(line));
         if (end == std::string_view::npos) break;
         const bool crlf = bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n';
         bytes.remove_prefix(end + (crlf ? 2 : 1));

@@ -91,3 +91,25 @@ TEST(Cp1252, Utf8ConversionsAreExactAndStrict) {
 
 }  // namespace
 }  // namespace tiefbild
+
+// A pasted or opened stereogram may mix code pages line by line; each line is read on its own.
+TEST(Cp1252, ALineIsUtf8WhereItCanBeAndWindows1252Otherwise) {
+    struct Case {
+        std::string_view bytes;
+        std::u32string characters;
+    };
+    const Case cases[] = {
+        {"", U""},
+        {"ab", U"ab"},
+        {"\xC3\xA4"
+         "b\xE2\x82\xAC",
+         U"\u00E4b\u20AC"},  // UTF-8
+        {"\xE4"
+         "b\x80",
+         U"\u00E4b\u20AC"},                       // the same as Windows-1252
+        {"\xC3\xA4\xE4", U"\u00C3\u00A4\u00E4"},  // one stray byte: all bytes as bytes
+        {"\xC0\x80", U"\u00C0\u20AC"},            // an overlong form is no character
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tiefbild::text::LineCharacters(c.bytes), c.characters) << c.bytes;
+}
