@@ -168,7 +168,8 @@ private:
     const QImage& Drawn(int side) {
         auto found = m_drawn.find(side);
         if (found == m_drawn.end()) {
-            QImageReader reader(m_path);
+            // Named as SVG, so that the reader does not ask every image plugin what it is.
+            QImageReader reader(m_path, "svg");
             reader.setScaledSize(QSize(side, side));
             found =
                 m_drawn.emplace(side, reader.read().convertToFormat(QImage::Format_ARGB32)).first;
