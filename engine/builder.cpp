@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 
 namespace tiefbild::engine {
 
@@ -45,29 +46,71 @@ SeededRandom::SeededRandom(std::uint64_t seed) {
     m_index = kStateWords;
 }
 
+namespace {
+
+// Two generator words at a time, in the vector registers every x86-64 and ARM64 processor has
+// (GCC's and Clang's generic vectors; elsewhere the compiler splits them).
+using WordPair = std::uint64_t __attribute__((vector_size(16)));
+
+WordPair LoadPair(const std::uint64_t* words) {
+    WordPair pair;
+    std::memcpy(&pair, words, sizeof pair);
+    return pair;
+}
+
+void StorePair(std::uint64_t* words, WordPair pair) { std::memcpy(words, &pair, sizeof pair); }
+
+using DoublePair = double __attribute__((vector_size(16)));
+
+DoublePair AsDoubles(WordPair bits) {
+    DoublePair doubles;
+    std::memcpy(&doubles, &bits, sizeof doubles);
+    return doubles;
+}
+
+}  // namespace
+
 void SeededRandom::Refill() {
     constexpr std::size_t kShift = 156;
     constexpr std::uint64_t kMatrix = 0xB5026F5AA96619E9ull;
     constexpr std::uint64_t kUpper = ~0ull << 31;
     constexpr std::uint64_t kLower = ~kUpper;
-    auto twist = [&](std::size_t k, std::size_t next, std::size_t far) {
-        const std::uint64_t y = (m_state[k] & kUpper) | (m_state[next] & kLower);
-        m_state[k] = m_state[far] ^ (y >> 1) ^ ((0 - (y & 1)) & kMatrix);
+    std::uint64_t* const state = m_state.data();
+    auto twist = [state](std::size_t k, std::size_t next, std::size_t far) {
+        const std::uint64_t y = (state[k] & kUpper) | (state[next] & kLower);
+        state[k] = state[far] ^ (y >> 1) ^ ((0 - (y & 1)) & kMatrix);
     };
+    // Word k takes words k + 1 and k + 156 (k - 156 past the middle, already new), so two
+    // neighbours never depend on each other and are twisted together.
+    auto twistPair = [state](std::size_t k, std::size_t far) {
+        const WordPair y = (LoadPair(state + k) & kUpper) | (LoadPair(state + k + 1) & kLower);
+        const WordPair odd = WordPair{} - (y & std::uint64_t{1});
+        StorePair(state + k, LoadPair(state + far) ^ (y >> 1) ^ (odd & kMatrix));
+    };
+    static_assert(kShift % 2 == 0 && (kStateWords - kShift) % 2 == 0);
     std::size_t k = 0;
-    for (; k < kStateWords - kShift; ++k) twist(k, k + 1, k + kShift);
-    for (; k < kStateWords - 1; ++k) twist(k, k + 1, k + kShift - kStateWords);
+    for (; k < kStateWords - kShift; k += 2) twistPair(k, k + kShift);
+    for (; k < kStateWords - 2; k += 2) twistPair(k, k + kShift - kStateWords);
+    twist(kStateWords - 2, kStateWords - 1, kShift - 2);
     twist(kStateWords - 1, 0, kShift - 1);
 
-    for (std::size_t i = 0; i < kStateWords; ++i) {
-        std::uint64_t y = m_state[i];
+    for (std::size_t i = 0; i < kStateWords; i += 2) {
+        WordPair y = LoadPair(state + i);
         y ^= (y >> 29) & 0x5555555555555555ull;
         y ^= (y << 17) & 0x71D67FFFEDA60000ull;
         y ^= (y << 37) & 0xFFF7EEE000000000ull;
         y ^= y >> 43;
+        y >>= 11;
         // 53 random bits scaled by 2^-53: never 1, unlike generate_canonical on some libraries.
-        // They go through a signed integer, which converts to double in one instruction.
-        m_draws[i] = static_cast<double>(static_cast<std::int64_t>(y >> 11)) * 0x1.0p-53;
+        // Converted exactly, two at a time: the low 52 bits under the exponent of 2^52 give
+        // 2^52 + low, which is the number itself when its top bit is set, and 2^52 too much
+        // when it is not.
+        constexpr std::uint64_t kTwoTo52 = 0x4330000000000000ull;
+        const WordPair withExponent = (y & ((std::uint64_t{1} << 52) - 1)) | kTwoTo52;
+        const WordPair excess = (((y >> 52) & std::uint64_t{1}) - std::uint64_t{1}) & kTwoTo52;
+        const DoublePair draws =
+            (AsDoubles(withExponent) - AsDoubles(excess)) * DoublePair{0x1.0p-53, 0x1.0p-53};
+        std::memcpy(m_draws.data() + i, &draws, sizeof draws);
     }
     m_index = 0;
 }
@@ -146,8 +189,8 @@ int LineBuilder::BuildLine(const std::array<char, kRowCells>& row, char* out) {
         const int count = static_cast<int>(m_codes.size());
         for (int i = 1; i <= w; ++i) {
             // A source that slips to 1 must not read past the table.
-            const int index =
-                std::min(static_cast<int>(draws[static_cast<std::size_t>(i - 1)] * count), count - 1);
+            const int index = std::min(
+                static_cast<int>(draws[static_cast<std::size_t>(i - 1)] * count), count - 1);
             cells[i] = m_codes[static_cast<std::size_t>(index)];
         }
     } else {
