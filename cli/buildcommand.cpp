@@ -326,7 +326,8 @@ std::string ArgumentMessage(const ParsedArguments& parsed) {
 // large blocks.
 class LineWriter {
 public:
-    LineWriter(std::FILE* out, bool crlf, bool html = false) : m_out(out), m_crlf(crlf) {
+    LineWriter(std::FILE* out, bool crlf, bool html = false)
+        : m_out(out), m_crlf(crlf), m_html(html) {
         for (int b = 0; b < 256; ++b) {
             const std::string utf8 = html
                                          ? HtmlCharacter(static_cast<unsigned char>(b))
@@ -366,6 +367,22 @@ public:
         m_used = static_cast<std::size_t>(p - m_buffer.data());
     }
 
+    // The builder's next line for `row`, made straight into the buffer as UTF-8 (a web page's
+    // escapes go through Write).
+    void WriteBuilt(engine::LineBuilder& builder, const std::array<char, engine::kRowCells>& row) {
+        if (m_html) {
+            char line[engine::kMaxBuiltLine];
+            Write(line, builder.BuildLine(row, line));
+            return;
+        }
+        if (m_used + kMaxLineBytes > m_buffer.size() && !Flush()) return;
+        char* p = m_buffer.data() + m_used;
+        p += builder.BuildLine(row, text::Cp1252Utf8Forms(), p);
+        if (m_crlf) *p++ = '\r';
+        *p++ = '\n';
+        m_used = static_cast<std::size_t>(p - m_buffer.data());
+    }
+
     // False once a write has failed; Error() tells why. After a failure nothing more is written
     // and the buffer stays empty, so a writer that failed takes every further line as a no-op
     // instead of filling its buffer past the end.
@@ -391,6 +408,7 @@ private:
 
     std::FILE* m_out;
     bool m_crlf;
+    bool m_html;
     bool m_failed = false;
     int m_error = 0;
     // Each byte's form in the output.
@@ -1037,6 +1055,15 @@ int RunBuild(const std::vector<std::string>& args, std::FILE* in, std::FILE* out
     int row = 0;
     const auto buildRow = [&](const Row& depths) {
         if (wholeMapFirst && static_cast<std::size_t>(row) >= rows) return;
+        if (!options.svg && !options.png) {
+            if (crossed) {
+                writer->WriteBuilt(builder, engine::CrossedRow(depths, range));
+            } else {
+                writer->WriteBuilt(builder, depths);
+            }
+            ++row;
+            return;
+        }
         char line[engine::kMaxBuiltLine];
         const int length = builder.BuildLine(crossed ? engine::CrossedRow(depths, range) : depths,
                                              line);

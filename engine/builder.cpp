@@ -1,8 +1,13 @@
 #include "engine/builder.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tiefbild::engine {
 
@@ -34,6 +39,31 @@ constexpr std::array<unsigned char, 256> MakeDepths() {
 }
 
 constexpr std::array<unsigned char, 256> kDepths = MakeDepths();
+
+// k + DepthOf(row[k]) for every depth cell k, sixteen at a time where the processor can.
+void SourceColumns(const std::array<char, kRowCells>& row,
+                   std::array<unsigned char, kRowCells>& from) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_set1_epi8('0');
+    const __m128i nine = _mm_set1_epi8(9);
+    __m128i column = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m128i sixteen = _mm_set1_epi8(16);
+    static_assert(kRowCells % 16 == 0);
+    for (std::size_t k = 0; k < static_cast<std::size_t>(kRowCells); k += 16) {
+        const __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row.data() + k));
+        // A digit's depth is its value; anything else, below '0' or above '9', has depth 0.
+        const __m128i digit = _mm_sub_epi8(cells, zero);
+        const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(digit, nine), digit);
+        const __m128i depth = _mm_and_si128(digit, isDigit);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(from.data() + k), _mm_add_epi8(depth, column));
+        column = _mm_add_epi8(column, sixteen);
+    }
+#else
+    for (std::size_t k = 0; k < static_cast<std::size_t>(kRowCells); ++k) {
+        from[k] = static_cast<unsigned char>(k + kDepths[static_cast<unsigned char>(row[k])]);
+    }
+#endif
+}
 
 }  // namespace
 
@@ -180,18 +210,24 @@ std::string LineBuilder::BuildLine(const std::array<char, kRowCells>& row) {
     return line;
 }
 
-int LineBuilder::BuildLine(const std::array<char, kRowCells>& row, char* out) {
+// Makes the line in the pattern cells and writes each cell to out as soon as it is known, as
+// put(out, cell) does, which returns where the next one goes; so a caller that encodes the cells
+// reads each one once. The output position lives in a local, out of reach of the stores through
+// char pointers, which could otherwise alias it and send every cell through memory.
+template <typename Put>
+char* LineBuilder::Build(const std::array<char, kRowCells>& row, char* out, Put put) {
     const int w = m_width;
     char* const cells = m_pattern.data();
     if (m_word.empty()) {
         std::array<double, kMaxBuiltLine> draws;
         m_random.Fill(draws.data(), w);
         const int count = static_cast<int>(m_codes.size());
+        const char* const codes = m_codes.data();
         for (int i = 1; i <= w; ++i) {
             // A source that slips to 1 must not read past the table.
             const int index = std::min(
                 static_cast<int>(draws[static_cast<std::size_t>(i - 1)] * count), count - 1);
-            cells[i] = m_codes[static_cast<std::size_t>(index)];
+            cells[i] = codes[index];
         }
     } else {
         std::copy(m_word.begin(), m_word.end(), cells + 1);
@@ -199,15 +235,90 @@ int LineBuilder::BuildLine(const std::array<char, kRowCells>& row, char* out) {
     // Cell w copies cell 1 (depth cell 0 is always flat), so what was seeded there is lost;
     // then depth cell k drives cell k + w, and the cells past depth cell 64 are flat again.
     cells[w] = cells[1];
+    for (int i = 1; i <= w; ++i) out = put(out, cells[i]);
     const int lastDeep = std::min(m_lineLength - w, kRowCells);
     const auto* const depthCells = reinterpret_cast<const unsigned char*>(row.data());
     char* const target = cells + w + 1;    // cell k + w for depth cell k = 1
     const char* const source = cells + 2;  // cell k + 1, before the depth is added
 #pragma GCC unroll 8
-    for (int k = 0; k < lastDeep; ++k) target[k] = source[k + kDepths[depthCells[k]]];
+    for (int k = 0; k < lastDeep; ++k) {
+        const char cell = source[k + kDepths[depthCells[k]]];
+        target[k] = cell;
+        out = put(out, cell);
+    }
+    const int lineLength = m_lineLength;
     for (int i = lastDeep + w + 1; i <= m_patternEnd; ++i) cells[i] = cells[i - w + 1];
-    std::copy(cells + 1, cells + 1 + m_lineLength, out);
-    return m_lineLength;
+    for (int i = lastDeep + w + 1; i <= lineLength; ++i) out = put(out, cells[i]);
+    return out;
+}
+
+int LineBuilder::BuildLine(const std::array<char, kRowCells>& row, char* out) {
+    return static_cast<int>(Build(row, out,
+                                  [](char* p, char cell) {
+                                      *p = cell;
+                                      return p + 1;
+                                  }) -
+                            out);
+}
+
+int LineBuilder::BuildLine(const std::array<char, kRowCells>& row, const CodeForms& forms,
+                           char* out) {
+    const std::uint32_t* const table = forms.data();
+    const auto put = [](char* p, std::uint32_t form) {
+        std::uint32_t bytes = form;  // the first byte first in memory
+        if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap32(form);
+        std::memcpy(p, &bytes, sizeof bytes);
+        return p + (form >> 24);
+    };
+    const int w = m_width;
+    // A pattern of at least 11 cells reads only cells made in the same line (depth 9 reads 10
+    // cells back), so nothing is kept from the row before and the line is made in the cells'
+    // written forms, each read once. Only a shorter word (never passed by the program) takes
+    // the cells of the row before, kept as codes.
+    if (w <= 10) {
+        return static_cast<int>(Build(row, out,
+                                      [&](char* p, char cell) {
+                                          return put(p, table[static_cast<unsigned char>(cell)]);
+                                      }) -
+                                out);
+    }
+    std::array<std::uint32_t, kMaxBuiltLine + 1> cells;  // index 0 unused, as in m_pattern
+    if (m_word.empty()) {
+        std::array<double, kMaxBuiltLine> draws;
+        m_random.Fill(draws.data(), w);
+        const int count = static_cast<int>(m_codes.size());
+        const char* const codes = m_codes.data();
+        for (int i = 1; i <= w; ++i) {
+            const int index = std::min(
+                static_cast<int>(draws[static_cast<std::size_t>(i - 1)] * count), count - 1);
+            cells[static_cast<std::size_t>(i)] = table[static_cast<unsigned char>(codes[index])];
+        }
+    } else {
+        for (int i = 1; i <= w; ++i) {
+            cells[static_cast<std::size_t>(i)] =
+                table[static_cast<unsigned char>(m_word[static_cast<std::size_t>(i - 1)])];
+        }
+    }
+    cells[static_cast<std::size_t>(w)] = cells[1];
+    char* p = out;
+    for (int i = 1; i <= w; ++i) p = put(p, cells[static_cast<std::size_t>(i)]);
+    // Where each depth cell's copy comes from: its own column plus its depth.
+    std::array<unsigned char, kRowCells> from;
+    SourceColumns(row, from);
+    const int lastDeep = std::min(m_lineLength - w, kRowCells);
+    std::uint32_t* const target = cells.data() + w + 1;
+    const std::uint32_t* const source = cells.data() + 2;
+#pragma GCC unroll 8
+    for (int k = 0; k < lastDeep; ++k) {
+        const std::uint32_t form = source[from[static_cast<std::size_t>(k)]];
+        target[k] = form;
+        p = put(p, form);
+    }
+    for (int i = lastDeep + w + 1; i <= m_lineLength; ++i) {
+        cells[static_cast<std::size_t>(i)] = cells[static_cast<std::size_t>(i - w + 1)];
+        p = put(p, cells[static_cast<std::size_t>(i)]);
+    }
+    return static_cast<int>(p - out);
 }
 
 std::string BuildStereogram(std::string_view depthMap, std::string_view word, RandomSource& random,

@@ -103,6 +103,11 @@ enum class RandomAlphabet : std::uint8_t { Windows1252, Ascii };
 inline constexpr std::size_t kAsciiCodeCount = 126 - 39 + 1;
 std::string_view RandomCodes(RandomAlphabet alphabet);
 
+// How each code is written out: up to three bytes, the first in the lowest byte, and their
+// number in the top byte. In UTF-8 'A' (0x41) is 0x01000041, and the euro sign of Windows-1252
+// (0x80, U+20AC, E2 82 AC) is 0x03AC82E2.
+using CodeForms = std::array<std::uint32_t, 256>;
+
 // Builds one line per depth row. The pattern cells are kept from row to row, as a cell that is
 // read before it is written in a row (possible only for words shorter than 10 characters, which
 // the program never passes) takes what the previous row left there. A word longer than 79
@@ -121,8 +126,15 @@ public:
     std::string BuildLine(const std::array<char, kRowCells>& row);
     // The same, written into a buffer of at least LineLength() characters; returns the length.
     int BuildLine(const std::array<char, kRowCells>& row, char* out);
+    // The same line with every code written in its form (its UTF-8, say), made in the same pass:
+    // out must hold 3 * LineLength() + 1 bytes (each form is stored as four bytes, of which its
+    // length counts). Returns the number of bytes of the line.
+    int BuildLine(const std::array<char, kRowCells>& row, const CodeForms& forms, char* out);
 
 private:
+    template <typename Put>
+    char* Build(const std::array<char, kRowCells>& row, char* out, Put put);
+
     std::string m_word;
     RandomSource& m_random;
     std::string_view m_codes;  // the alphabet random cells are drawn from

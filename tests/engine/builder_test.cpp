@@ -226,6 +226,70 @@ TEST(Builder, EveryAlphabetIsDrawnWholeAndAloneAtAnyPeriod) {
     }
 }
 
+// A made-up encoding of one to three bytes a code, each byte telling its code and place apart, so
+// that a form taken from the wrong cell, cut short or run on shows in the bytes.
+CodeForms MadeUpForms() {
+    CodeForms forms{};
+    for (std::uint32_t b = 0; b < 256; ++b) {
+        const std::uint32_t length = 1 + b % 3;
+        std::uint32_t form = length << 24;
+        for (std::uint32_t i = 0; i < length; ++i) form |= ((b + 85 * i) & 0xFF) << (8 * i);
+        forms[b] = form;
+    }
+    return forms;
+}
+
+std::string Encoded(std::string_view codes, const CodeForms& forms) {
+    std::string bytes;
+    for (const char c : codes) {
+        const std::uint32_t form = forms[static_cast<unsigned char>(c)];
+        for (std::uint32_t i = 0; i < form >> 24; ++i) {
+            bytes += static_cast<char>((form >> (8 * i)) & 0xFF);
+        }
+    }
+    return bytes;
+}
+
+TEST(Builder, LinesWrittenInFormsAreTheCodesLinesEncoded) {
+    const struct {
+        const char* word;
+        int period;
+        RandomAlphabet alphabet;
+    } cases[] = {
+        {"", kRandomPeriod, RandomAlphabet::Windows1252},
+        {"", kMinRandomPeriod, RandomAlphabet::Windows1252},
+        {"", kMaxRandomPeriod, RandomAlphabet::Ascii},
+        {"ABCDEFGHIJKL", kRandomPeriod, RandomAlphabet::Windows1252},
+        {"\x80\xE9\xFF"
+         "A\x9F\xA0"
+         "BCDEFGHIJKLM",
+         kRandomPeriod, RandomAlphabet::Windows1252},
+        // Shorter than the program allows: such a word reads cells the row before left.
+        {"QRSTU", kRandomPeriod, RandomAlphabet::Windows1252},
+    };
+    const CodeForms forms = MadeUpForms();
+    std::mt19937 gen(11);
+    std::string map = RandomMap(gen, 60) + "\r\n" + std::string(64, '9') + "\r\n" +
+                      std::string(64, '0') + "\r\n9";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("word \"") + c.word + "\" period " + std::to_string(c.period));
+        SeededRandom randomA(7), randomB(7);
+        LineBuilder codes(c.word, randomA, c.period, c.alphabet);
+        LineBuilder written(c.word, randomB, c.period, c.alphabet);
+        int rows = 0;
+        RowReader reader([&](const std::array<char, kRowCells>& row) {
+            const std::string line = codes.BuildLine(row);
+            std::string bytes(static_cast<std::size_t>(3 * written.LineLength() + 1), '\0');
+            bytes.resize(static_cast<std::size_t>(written.BuildLine(row, forms, bytes.data())));
+            ASSERT_EQ(bytes, Encoded(line, forms)) << "row " << rows;
+            ++rows;
+        });
+        reader.Feed(map);
+        reader.Finish();
+        EXPECT_EQ(rows, 63);
+    }
+}
+
 TEST(Builder, StereogramHasOneLinePerRow) {
     SeededRandom random(1);
     EXPECT_EQ(BuildStereogram("", "", random), "");
