@@ -67,6 +67,78 @@ void SourceColumns(const std::array<char, kRowCells>& row,
 
 }  // namespace
 
+namespace {
+
+constexpr std::size_t kMtWords = 312;
+
+// Where the processor has AVX2, a second copy of the refill below uses it (chosen once, when the
+// program is loaded); the vectors of four words are then one register instead of two.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define TIEFBILD_AVX2_CLONE __attribute__((target_clones("avx2", "default")))
+#else
+#define TIEFBILD_AVX2_CLONE
+#endif
+
+// The next 312 words of std::mt19937_64 from its state, twisted in place, and each word's draw:
+// its top 53 bits scaled by 2^-53. Four words at a time, in GCC's and Clang's generic vectors,
+// which the compiler maps to the registers the processor has (two SSE2 registers on any
+// x86-64). Vectors are only ever locals here: passed by value they would change the calling
+// convention between the two copies.
+TIEFBILD_AVX2_CLONE void NextWords(std::uint64_t* state, double* draws) {
+    using Words = std::uint64_t __attribute__((vector_size(32)));
+    using Doubles = double __attribute__((vector_size(32)));
+    constexpr std::size_t kLanes = 4;
+    constexpr std::size_t kShift = 156;
+    constexpr std::uint64_t kMatrix = 0xB5026F5AA96619E9ull;
+    constexpr std::uint64_t kUpper = ~0ull << 31;
+    constexpr std::uint64_t kLower = ~kUpper;
+    static_assert(kShift % kLanes == 0 && kMtWords % kLanes == 0);
+    const auto twist = [state](std::size_t k, std::size_t next, std::size_t far) {
+        const std::uint64_t y = (state[k] & kUpper) | (state[next] & kLower);
+        state[k] = state[far] ^ (y >> 1) ^ ((0 - (y & 1)) & kMatrix);
+    };
+    // Word k takes words k + 1 and k + 156 (k - 156 past the middle, already new), so
+    // neighbours never depend on each other and are twisted together.
+    std::size_t k = 0;
+    for (; k + kLanes <= kMtWords - 1; k += kLanes) {
+        const std::size_t far = k < kMtWords - kShift ? k + kShift : k + kShift - kMtWords;
+        Words here, next, away;
+        std::memcpy(&here, state + k, sizeof here);
+        std::memcpy(&next, state + k + 1, sizeof next);
+        std::memcpy(&away, state + far, sizeof away);
+        const Words y = (here & kUpper) | (next & kLower);
+        const Words odd = Words{} - (y & std::uint64_t{1});
+        const Words twisted = away ^ (y >> 1) ^ (odd & kMatrix);
+        std::memcpy(state + k, &twisted, sizeof twisted);
+    }
+    for (; k < kMtWords - 1; ++k) twist(k, k + 1, k + kShift - kMtWords);
+    twist(kMtWords - 1, 0, kShift - 1);
+
+    for (std::size_t i = 0; i < kMtWords; i += kLanes) {
+        Words y;
+        std::memcpy(&y, state + i, sizeof y);
+        y ^= (y >> 29) & 0x5555555555555555ull;
+        y ^= (y << 17) & 0x71D67FFFEDA60000ull;
+        y ^= (y << 37) & 0xFFF7EEE000000000ull;
+        y ^= y >> 43;
+        y >>= 11;
+        // 53 random bits scaled by 2^-53: never 1, unlike generate_canonical on some libraries.
+        // Converted exactly, four at a time: the low 52 bits under the exponent of 2^52 give
+        // 2^52 + low, which is the number itself when its top bit is set, and 2^52 too much
+        // when it is not.
+        constexpr std::uint64_t kTwoTo52 = 0x4330000000000000ull;
+        const Words withExponent = (y & ((std::uint64_t{1} << 52) - 1)) | kTwoTo52;
+        const Words excess = (((y >> 52) & std::uint64_t{1}) - std::uint64_t{1}) & kTwoTo52;
+        Doubles number, tooMuch;
+        std::memcpy(&number, &withExponent, sizeof number);
+        std::memcpy(&tooMuch, &excess, sizeof tooMuch);
+        const Doubles scaled = (number - tooMuch) * 0x1.0p-53;
+        std::memcpy(draws + i, &scaled, sizeof scaled);
+    }
+}
+
+}  // namespace
+
 SeededRandom::SeededRandom(std::uint64_t seed) {
     m_state[0] = seed;
     for (std::size_t i = 1; i < kStateWords; ++i) {
@@ -76,72 +148,9 @@ SeededRandom::SeededRandom(std::uint64_t seed) {
     m_index = kStateWords;
 }
 
-namespace {
-
-// Two generator words at a time, in the vector registers every x86-64 and ARM64 processor has
-// (GCC's and Clang's generic vectors; elsewhere the compiler splits them).
-using WordPair = std::uint64_t __attribute__((vector_size(16)));
-
-WordPair LoadPair(const std::uint64_t* words) {
-    WordPair pair;
-    std::memcpy(&pair, words, sizeof pair);
-    return pair;
-}
-
-void StorePair(std::uint64_t* words, WordPair pair) { std::memcpy(words, &pair, sizeof pair); }
-
-using DoublePair = double __attribute__((vector_size(16)));
-
-DoublePair AsDoubles(WordPair bits) {
-    DoublePair doubles;
-    std::memcpy(&doubles, &bits, sizeof doubles);
-    return doubles;
-}
-
-}  // namespace
-
 void SeededRandom::Refill() {
-    constexpr std::size_t kShift = 156;
-    constexpr std::uint64_t kMatrix = 0xB5026F5AA96619E9ull;
-    constexpr std::uint64_t kUpper = ~0ull << 31;
-    constexpr std::uint64_t kLower = ~kUpper;
-    std::uint64_t* const state = m_state.data();
-    auto twist = [state](std::size_t k, std::size_t next, std::size_t far) {
-        const std::uint64_t y = (state[k] & kUpper) | (state[next] & kLower);
-        state[k] = state[far] ^ (y >> 1) ^ ((0 - (y & 1)) & kMatrix);
-    };
-    // Word k takes words k + 1 and k + 156 (k - 156 past the middle, already new), so two
-    // neighbours never depend on each other and are twisted together.
-    auto twistPair = [state](std::size_t k, std::size_t far) {
-        const WordPair y = (LoadPair(state + k) & kUpper) | (LoadPair(state + k + 1) & kLower);
-        const WordPair odd = WordPair{} - (y & std::uint64_t{1});
-        StorePair(state + k, LoadPair(state + far) ^ (y >> 1) ^ (odd & kMatrix));
-    };
-    static_assert(kShift % 2 == 0 && (kStateWords - kShift) % 2 == 0);
-    std::size_t k = 0;
-    for (; k < kStateWords - kShift; k += 2) twistPair(k, k + kShift);
-    for (; k < kStateWords - 2; k += 2) twistPair(k, k + kShift - kStateWords);
-    twist(kStateWords - 2, kStateWords - 1, kShift - 2);
-    twist(kStateWords - 1, 0, kShift - 1);
-
-    for (std::size_t i = 0; i < kStateWords; i += 2) {
-        WordPair y = LoadPair(state + i);
-        y ^= (y >> 29) & 0x5555555555555555ull;
-        y ^= (y << 17) & 0x71D67FFFEDA60000ull;
-        y ^= (y << 37) & 0xFFF7EEE000000000ull;
-        y ^= y >> 43;
-        y >>= 11;
-        // 53 random bits scaled by 2^-53: never 1, unlike generate_canonical on some libraries.
-        // Converted exactly, two at a time: the low 52 bits under the exponent of 2^52 give
-        // 2^52 + low, which is the number itself when its top bit is set, and 2^52 too much
-        // when it is not.
-        constexpr std::uint64_t kTwoTo52 = 0x4330000000000000ull;
-        const WordPair withExponent = (y & ((std::uint64_t{1} << 52) - 1)) | kTwoTo52;
-        const WordPair excess = (((y >> 52) & std::uint64_t{1}) - std::uint64_t{1}) & kTwoTo52;
-        const DoublePair draws =
-            (AsDoubles(withExponent) - AsDoubles(excess)) * DoublePair{0x1.0p-53, 0x1.0p-53};
-        std::memcpy(m_draws.data() + i, &draws, sizeof draws);
-    }
+    static_assert(kStateWords == kMtWords);
+    NextWords(m_state.data(), m_draws.data());
     m_index = 0;
 }
 
