@@ -171,6 +171,17 @@ void SeededRandom::Fill(double* draws, int count) {
     }
 }
 
+const double* SeededRandom::Draws(int count, double* spare) {
+    const auto n = static_cast<std::size_t>(std::max(count, 0));
+    if (kStateWords - m_index < n) {
+        Fill(spare, count);
+        return spare;
+    }
+    const double* const draws = m_draws.data() + m_index;
+    m_index += n;
+    return draws;
+}
+
 std::uint64_t TimeOfDaySeed() {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     return static_cast<std::uint64_t>(
@@ -293,14 +304,32 @@ int LineBuilder::BuildLine(const std::array<char, kRowCells>& row, const CodeFor
     }
     std::array<std::uint32_t, kMaxBuiltLine + 1> cells;  // index 0 unused, as in m_pattern
     if (m_word.empty()) {
-        std::array<double, kMaxBuiltLine> draws;
-        m_random.Fill(draws.data(), w);
+        std::array<double, kMaxBuiltLine> spare;
+        const double* const draws = m_random.Draws(w, spare.data());
         const int count = static_cast<int>(m_codes.size());
         const char* const codes = m_codes.data();
-        for (int i = 1; i <= w; ++i) {
-            const int index = std::min(
-                static_cast<int>(draws[static_cast<std::size_t>(i - 1)] * count), count - 1);
-            cells[static_cast<std::size_t>(i)] = table[static_cast<unsigned char>(codes[index])];
+        std::uint32_t* const seeded = cells.data() + 1;
+        const auto formOf = [table, codes](int index) {
+            return table[static_cast<unsigned char>(codes[index])];
+        };
+        // The last cell's draw is taken but not looked up: cell w is cell 1 again.
+        int i = 0;
+#if defined(__SSE2__)
+        // Two cells at a time, with the same product and truncation as below.
+        const __m128d scale = _mm_set1_pd(count);
+        const __m128i last = _mm_set1_epi32(count - 1);
+        for (; i + 2 <= w - 1; i += 2) {
+            const __m128i index = _mm_cvttpd_epi32(_mm_mul_pd(_mm_loadu_pd(draws + i), scale));
+            const __m128i over = _mm_cmpgt_epi32(index, last);
+            const __m128i kept =
+                _mm_or_si128(_mm_and_si128(over, last), _mm_andnot_si128(over, index));
+            seeded[i] = formOf(_mm_cvtsi128_si32(kept));
+            seeded[i + 1] = formOf(_mm_cvtsi128_si32(_mm_srli_si128(kept, 4)));
+        }
+#endif
+        for (; i < w - 1; ++i) {
+            // A source that slips to 1 must not read past the table.
+            seeded[i] = formOf(std::min(static_cast<int>(draws[i] * count), count - 1));
         }
     } else {
         for (int i = 1; i <= w; ++i) {

@@ -70,6 +70,12 @@ public:
     virtual void Fill(double* draws, int count) {
         for (int i = 0; i < count; ++i) draws[i] = Next();
     }
+    // The same count draws, read where the source keeps them when it can (valid until the next
+    // draw), else written into spare, which holds count of them.
+    virtual const double* Draws(int count, double* spare) {
+        Fill(spare, count);
+        return spare;
+    }
 };
 
 // The draws of std::mt19937_64 with this seed, each the top 53 bits of one output scaled to
@@ -81,6 +87,7 @@ public:
     explicit SeededRandom(std::uint64_t seed);
     double Next() override;
     void Fill(double* draws, int count) override;
+    const double* Draws(int count, double* spare) override;
 
 private:
     static constexpr std::size_t kStateWords = 312;
