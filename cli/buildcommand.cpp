@@ -377,7 +377,7 @@ public:
         }
         if (m_used + kMaxLineBytes > m_buffer.size() && !Flush()) return;
         char* p = m_buffer.data() + m_used;
-        p += builder.BuildLine(row, text::Cp1252Utf8Forms(), p);
+        p += builder.BuildLine(row, m_forms, p);
         if (m_crlf) *p++ = '\r';
         *p++ = '\n';
         m_used = static_cast<std::size_t>(p - m_buffer.data());
@@ -409,6 +409,7 @@ private:
     std::FILE* m_out;
     bool m_crlf;
     bool m_html;
+    const std::array<std::uint32_t, 256>& m_forms = text::Cp1252Utf8Forms();
     bool m_failed = false;
     int m_error = 0;
     // Each byte's form in the output.
