@@ -84,11 +84,7 @@ bool HasLevels(std::string_view text, bool holdsZero) {
 
 RowReader::RowReader(RowCallback onRow) : m_onRow(std::move(onRow)) { m_cells.fill(' '); }
 
-namespace {
-
-// No byte of the row is below 14, so none is a CR or LF (nor another control character, for
-// which the caller takes the slow path).
-bool HasNoControls(const char* row) {
+bool IsPlainRow(const char* row) {
 #if defined(__SSE2__)
     __m128i least = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
     for (int i = 16; i < kRowCells; i += 16) {
@@ -102,8 +98,6 @@ bool HasNoControls(const char* row) {
 #endif
 }
 
-}  // namespace
-
 void RowReader::Feed(std::string_view chunk) {
     const char* p = chunk.data();
     const char* const end = p + chunk.size();
@@ -112,7 +106,7 @@ void RowReader::Feed(std::string_view chunk) {
         // below would: the CR passed over as the character after a full row, and the LF
         // starting an empty row.
         if (!m_skipNext && m_taken == 0 && end - p >= kRowCells + 2 && p[kRowCells] == '\r' &&
-            p[kRowCells + 1] == '\n' && HasNoControls(p)) {
+            p[kRowCells + 1] == '\n' && IsPlainRow(p)) {
             std::memcpy(m_cells.data(), p, kRowCells);
             m_onRow(m_cells);
             ++m_rows;
