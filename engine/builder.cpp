@@ -303,6 +303,7 @@ int LineBuilder::BuildLine(const std::array<char, kRowCells>& row, const CodeFor
                                 out);
     }
     std::array<std::uint32_t, kMaxBuiltLine + 1> cells;  // index 0 unused, as in m_pattern
+    char* p = out;
     if (m_word.empty()) {
         std::array<double, kMaxBuiltLine> spare;
         const double* const draws = m_random.Draws(w, spare.data());
@@ -312,7 +313,8 @@ int LineBuilder::BuildLine(const std::array<char, kRowCells>& row, const CodeFor
         const auto formOf = [table, codes](int index) {
             return table[static_cast<unsigned char>(codes[index])];
         };
-        // The last cell's draw is taken but not looked up: cell w is cell 1 again.
+        // Each cell written as it is drawn. The last cell's draw is taken but not looked up:
+        // cell w is cell 1 again.
         int i = 0;
 #if defined(__SSE2__)
         // Two cells at a time, with the same product and truncation as below.
@@ -323,23 +325,28 @@ int LineBuilder::BuildLine(const std::array<char, kRowCells>& row, const CodeFor
             const __m128i over = _mm_cmpgt_epi32(index, last);
             const __m128i kept =
                 _mm_or_si128(_mm_and_si128(over, last), _mm_andnot_si128(over, index));
-            seeded[i] = formOf(_mm_cvtsi128_si32(kept));
-            seeded[i + 1] = formOf(_mm_cvtsi128_si32(_mm_srli_si128(kept, 4)));
+            const std::uint32_t first = formOf(_mm_cvtsi128_si32(kept));
+            const std::uint32_t second = formOf(_mm_cvtsi128_si32(_mm_srli_si128(kept, 4)));
+            seeded[i] = first;
+            seeded[i + 1] = second;
+            p = put(put(p, first), second);
         }
 #endif
         for (; i < w - 1; ++i) {
             // A source that slips to 1 must not read past the table.
             seeded[i] = formOf(std::min(static_cast<int>(draws[i] * count), count - 1));
+            p = put(p, seeded[i]);
         }
+        cells[static_cast<std::size_t>(w)] = cells[1];
+        p = put(p, cells[1]);
     } else {
         for (int i = 1; i <= w; ++i) {
             cells[static_cast<std::size_t>(i)] =
                 table[static_cast<unsigned char>(m_word[static_cast<std::size_t>(i - 1)])];
         }
+        cells[static_cast<std::size_t>(w)] = cells[1];
+        for (int i = 1; i <= w; ++i) p = put(p, cells[static_cast<std::size_t>(i)]);
     }
-    cells[static_cast<std::size_t>(w)] = cells[1];
-    char* p = out;
-    for (int i = 1; i <= w; ++i) p = put(p, cells[static_cast<std::size_t>(i)]);
     // Where each depth cell's copy comes from: its own column plus its depth.
     std::array<unsigned char, kRowCells> from;
     SourceColumns(row, from);
