@@ -26,6 +26,7 @@
 
 #include "bench/process.h"
 #include "engine/builder.h"
+#include "engine/depthmap.h"
 #include "text/cp1252.h"
 
 namespace {
@@ -61,6 +62,34 @@ EngineFigure TimeEngine(const std::string& map, std::string_view word, int runs)
         const std::string out = engine::BuildStereogram(map, word, random);
         times.push_back(Milliseconds(Clock::now() - start));
         bytes = out.size();
+    }
+    return {Median(times), bytes};
+}
+
+// The engine as tiefbild-build drives it: rows from the reader, each line built straight into
+// UTF-8 in a 64 KiB buffer that is reused as the program's output buffer is.
+EngineFigure TimeEngineUtf8(const std::string& map, int runs) {
+    std::vector<double> times;
+    std::size_t bytes = 0;
+    const auto& forms = tiefbild::text::Cp1252Utf8Forms();
+    std::vector<char> buffer(std::size_t{64} * 1024);
+    for (int i = 0; i < runs; ++i) {
+        engine::SeededRandom random(static_cast<std::uint64_t>(i) + 1);
+        engine::LineBuilder builder("", random);
+        std::size_t used = 0, written = 0;
+        const auto start = Clock::now();
+        engine::RowReader reader([&](const std::array<char, engine::kRowCells>& row) {
+            if (used + 3 * engine::kMaxBuiltLine + 8 > buffer.size()) {
+                written += used;
+                used = 0;
+            }
+            used += static_cast<std::size_t>(builder.BuildLine(row, forms, buffer.data() + used));
+            buffer[used++] = '\n';
+        });
+        reader.Feed(map);
+        reader.Finish();
+        times.push_back(Milliseconds(Clock::now() - start));
+        bytes = written + used;
     }
     return {Median(times), bytes};
 }
@@ -221,22 +250,24 @@ ProcessFigures RunProcesses(const Options& options, const std::filesystem::path&
     f.png500 = TimeProcess({options.build, "--seed", "1", "--png"}, map500, runs);
     f.plain50k = TimeProcess({options.build, "--seed", "1"}, map50k, runs);
     f.svg50k = TimeProcess({options.build, "--seed", "1", "--svg"}, map50k, runs);
-    f.svg50kPipe = TimeProcess(
-        {"/bin/sh", "-c", "cat | '" + options.build + "' --seed 1 --svg"}, map50k, runs);
+    f.svg50kPipe = TimeProcess({"/bin/sh", "-c", "cat | '" + options.build + "' --seed 1 --svg"},
+                               map50k, runs);
     return f;
 }
 
 void PrintEngineTable(const std::string& crlfMap, std::size_t rows, int runs) {
-    std::printf("(a) engine, BuildStereogram on the map in memory\n");
-    std::printf("  %-28s %12s %12s %14s\n", "mode", "time ms", "map MB/s", "rows/s");
-    for (const auto& [mode, word] :
-         {std::pair<const char*, std::string_view>{"random characters", ""},
-          {"word of 12 characters", "ABCDEFGHIJKL"}}) {
-        const EngineFigure f = TimeEngine(crlfMap, word, runs);
-        std::printf("  %-28s %12.2f %12.1f %14.0f\n", mode, f.ms,
+    std::printf("(a) engine on the map in memory (wall time of this process)\n");
+    std::printf("  %-36s %10s %10s %10s %12s\n", "mode", "time ms", "map MB/s", "out MB/s",
+                "rows/s");
+    const auto row = [&](const char* mode, const EngineFigure& f) {
+        std::printf("  %-36s %10.2f %10.1f %10.1f %12.0f\n", mode, f.ms,
                     static_cast<double>(crlfMap.size()) / 1e3 / f.ms,
+                    static_cast<double>(f.outputBytes) / 1e3 / f.ms,
                     static_cast<double>(rows) / f.ms * 1e3);
-    }
+    };
+    row("BuildStereogram, random characters", TimeEngine(crlfMap, "", runs));
+    row("BuildStereogram, word of 12", TimeEngine(crlfMap, "ABCDEFGHIJKL", runs));
+    row("rows to UTF-8 lines, random (goal 1000)", TimeEngineUtf8(crlfMap, runs));
 }
 
 void PrintEndToEndTable(const std::string& aa3d, const ProcessFigures& f) {
@@ -259,7 +290,7 @@ void PrintEndToEndTable(const std::string& aa3d, const ProcessFigures& f) {
 void PrintEndToEndRatios(const ProcessFigures& f) {
     std::printf("\n");
     if (f.buildSmall.ok && f.aaSmall.ok) {
-        std::printf("tiefbild-build against aa3d (goal: at least 5 times as fast)\n");
+        std::printf("tiefbild-build against aa3d (goal: at least 10 times as fast by cpu time)\n");
         std::printf("  1x map: %.1f times by wall time, %.1f times by cpu time\n",
                     f.aaSmall.ms / f.buildSmall.ms, f.aaSmall.cpuMs / f.buildSmall.cpuMs);
         if (f.aaLarge.ok && f.buildLarge.ok) {
