@@ -1,4 +1,5 @@
-// Reports how fast the engine builds a large depth map, how fast tiefbild-build runs end to end
+// Reports how fast the engine builds a large depth map (also as tiefbild-build writes it: rows
+// to UTF-8 lines, goal 1 GB/s of output), how fast tiefbild-build runs end to end
 // compared with aa3d on the same map and output width, and the peak memory of tiefbild-build on a
 // map and on one four times larger (it streams, so the two should be about equal); the same for
 // the web page of --html against the plain lines; then the time and peak memory of
@@ -11,6 +12,7 @@
 //
 // Usage: tiefbild-bench [--runs N] [--rows N] [--reveal-mb N] [--aa3d PATH] [--build PATH]
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -48,6 +50,13 @@ std::string RandomDigitMap(std::size_t rows, std::string_view lineEnd, std::uint
     return map;
 }
 
+// Processor time of this thread: on a loaded machine the wall time says more about the others.
+double ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 struct EngineFigure {
     double ms;
     std::size_t outputBytes;
@@ -58,9 +67,9 @@ EngineFigure TimeEngine(const std::string& map, std::string_view word, int runs)
     std::size_t bytes = 0;
     for (int i = 0; i < runs; ++i) {
         engine::SeededRandom random(static_cast<std::uint64_t>(i) + 1);
-        const auto start = Clock::now();
+        const double start = ThreadCpuMs();
         const std::string out = engine::BuildStereogram(map, word, random);
-        times.push_back(Milliseconds(Clock::now() - start));
+        times.push_back(ThreadCpuMs() - start);
         bytes = out.size();
     }
     return {Median(times), bytes};
@@ -77,7 +86,7 @@ EngineFigure TimeEngineUtf8(const std::string& map, int runs) {
         engine::SeededRandom random(static_cast<std::uint64_t>(i) + 1);
         engine::LineBuilder builder("", random);
         std::size_t used = 0, written = 0;
-        const auto start = Clock::now();
+        const double start = ThreadCpuMs();
         engine::RowReader reader([&](const std::array<char, engine::kRowCells>& row) {
             if (used + 3 * engine::kMaxBuiltLine + 8 > buffer.size()) {
                 written += used;
@@ -88,7 +97,7 @@ EngineFigure TimeEngineUtf8(const std::string& map, int runs) {
         });
         reader.Feed(map);
         reader.Finish();
-        times.push_back(Milliseconds(Clock::now() - start));
+        times.push_back(ThreadCpuMs() - start);
         bytes = written + used;
     }
     return {Median(times), bytes};
@@ -256,7 +265,7 @@ ProcessFigures RunProcesses(const Options& options, const std::filesystem::path&
 }
 
 void PrintEngineTable(const std::string& crlfMap, std::size_t rows, int runs) {
-    std::printf("(a) engine on the map in memory (wall time of this process)\n");
+    std::printf("(a) engine on the map in memory (processor time of this thread)\n");
     std::printf("  %-36s %10s %10s %10s %12s\n", "mode", "time ms", "map MB/s", "out MB/s",
                 "rows/s");
     const auto row = [&](const char* mode, const EngineFigure& f) {
