@@ -335,6 +335,11 @@ public:
             Code& code = m_utf8[static_cast<std::size_t>(b)];
             std::memcpy(code.data(), utf8.data(), utf8.size());
             code[kCodeLength] = static_cast<char>(utf8.size());
+            std::uint64_t form = std::uint64_t{utf8.size()} << 56;
+            for (std::size_t i = 0; i < utf8.size(); ++i) {
+                form |= std::uint64_t{static_cast<unsigned char>(utf8[i])} << (8 * i);
+            }
+            m_wideForms[static_cast<std::size_t>(b)] = form;
         }
     }
 
@@ -367,17 +372,12 @@ public:
         m_used = static_cast<std::size_t>(p - m_buffer.data());
     }
 
-    // The builder's next line for `row`, made straight into the buffer as UTF-8 (a web page's
-    // escapes go through Write).
+    // The builder's next line for `row`, made straight into the buffer as UTF-8, escaped for a
+    // web page with html.
     void WriteBuilt(engine::LineBuilder& builder, const std::array<char, engine::kRowCells>& row) {
-        if (m_html) {
-            char line[engine::kMaxBuiltLine];
-            Write(line, builder.BuildLine(row, line));
-            return;
-        }
         if (m_used + kMaxLineBytes > m_buffer.size() && !Flush()) return;
         char* p = m_buffer.data() + m_used;
-        p += builder.BuildLine(row, m_forms, p);
+        p += m_html ? builder.BuildLine(row, m_wideForms, p) : builder.BuildLine(row, m_forms, p);
         if (m_crlf) *p++ = '\r';
         *p++ = '\n';
         m_used = static_cast<std::size_t>(p - m_buffer.data());
@@ -410,6 +410,7 @@ private:
     bool m_crlf;
     bool m_html;
     const std::array<std::uint32_t, 256>& m_forms = text::Cp1252Utf8Forms();
+    engine::WideCodeForms m_wideForms{};  // each byte's form as m_utf8 holds it
     bool m_failed = false;
     int m_error = 0;
     // Each byte's form in the output.

@@ -281,14 +281,22 @@ int LineBuilder::BuildLine(const std::array<char, kRowCells>& row, char* out) {
                             out);
 }
 
-int LineBuilder::BuildLine(const std::array<char, kRowCells>& row, const CodeForms& forms,
-                           char* out) {
-    const std::uint32_t* const table = forms.data();
-    const auto put = [](char* p, std::uint32_t form) {
-        std::uint32_t bytes = form;  // the first byte first in memory
-        if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap32(form);
+template <typename Form>
+int LineBuilder::BuildInForms(const std::array<char, kRowCells>& row,
+                              const std::array<Form, 256>& forms, char* out) {
+    constexpr int kLengthShift = 8 * (sizeof(Form) - 1);
+    const Form* const table = forms.data();
+    const auto put = [](char* p, Form form) {
+        Form bytes = form;  // the first byte first in memory
+        if constexpr (std::endian::native == std::endian::big) {
+            if constexpr (sizeof(Form) == 8) {
+                bytes = __builtin_bswap64(form);
+            } else {
+                bytes = __builtin_bswap32(form);
+            }
+        }
         std::memcpy(p, &bytes, sizeof bytes);
-        return p + (form >> 24);
+        return p + (form >> kLengthShift);
     };
     const int w = m_width;
     // A pattern of at least 11 cells reads only cells made in the same line (depth 9 reads 10
@@ -302,14 +310,14 @@ int LineBuilder::BuildLine(const std::array<char, kRowCells>& row, const CodeFor
                                       }) -
                                 out);
     }
-    std::array<std::uint32_t, kMaxBuiltLine + 1> cells;  // index 0 unused, as in m_pattern
+    std::array<Form, kMaxBuiltLine + 1> cells;  // index 0 unused, as in m_pattern
     char* p = out;
     if (m_word.empty()) {
         std::array<double, kMaxBuiltLine> spare;
         const double* const draws = m_random.Draws(w, spare.data());
         const int count = static_cast<int>(m_codes.size());
         const char* const codes = m_codes.data();
-        std::uint32_t* const seeded = cells.data() + 1;
+        Form* const seeded = cells.data() + 1;
         const auto formOf = [table, codes](int index) {
             return table[static_cast<unsigned char>(codes[index])];
         };
@@ -325,8 +333,8 @@ int LineBuilder::BuildLine(const std::array<char, kRowCells>& row, const CodeFor
             const __m128i over = _mm_cmpgt_epi32(index, last);
             const __m128i kept =
                 _mm_or_si128(_mm_and_si128(over, last), _mm_andnot_si128(over, index));
-            const std::uint32_t first = formOf(_mm_cvtsi128_si32(kept));
-            const std::uint32_t second = formOf(_mm_cvtsi128_si32(_mm_srli_si128(kept, 4)));
+            const Form first = formOf(_mm_cvtsi128_si32(kept));
+            const Form second = formOf(_mm_cvtsi128_si32(_mm_srli_si128(kept, 4)));
             seeded[i] = first;
             seeded[i + 1] = second;
             p = put(put(p, first), second);
@@ -351,11 +359,11 @@ int LineBuilder::BuildLine(const std::array<char, kRowCells>& row, const CodeFor
     std::array<unsigned char, kRowCells> from;
     SourceColumns(row, from);
     const int lastDeep = std::min(m_lineLength - w, kRowCells);
-    std::uint32_t* const target = cells.data() + w + 1;
-    const std::uint32_t* const source = cells.data() + 2;
+    Form* const target = cells.data() + w + 1;
+    const Form* const source = cells.data() + 2;
 #pragma GCC unroll 8
     for (int k = 0; k < lastDeep; ++k) {
-        const std::uint32_t form = source[from[static_cast<std::size_t>(k)]];
+        const Form form = source[from[static_cast<std::size_t>(k)]];
         target[k] = form;
         p = put(p, form);
     }
@@ -364,6 +372,16 @@ int LineBuilder::BuildLine(const std::array<char, kRowCells>& row, const CodeFor
         p = put(p, cells[static_cast<std::size_t>(i)]);
     }
     return static_cast<int>(p - out);
+}
+
+int LineBuilder::BuildLine(const std::array<char, kRowCells>& row, const CodeForms& forms,
+                           char* out) {
+    return BuildInForms(row, forms, out);
+}
+
+int LineBuilder::BuildLine(const std::array<char, kRowCells>& row, const WideCodeForms& forms,
+                           char* out) {
+    return BuildInForms(row, forms, out);
 }
 
 std::string BuildStereogram(std::string_view depthMap, std::string_view word, RandomSource& random,

@@ -114,6 +114,8 @@ std::string_view RandomCodes(RandomAlphabet alphabet);
 // number in the top byte. In UTF-8 'A' (0x41) is 0x01000041, and the euro sign of Windows-1252
 // (0x80, U+20AC, E2 82 AC) is 0x03AC82E2.
 using CodeForms = std::array<std::uint32_t, 256>;
+// The same with up to seven bytes, their count in the top 8 bits of 64.
+using WideCodeForms = std::array<std::uint64_t, 256>;
 
 // Builds one line per depth row. The pattern cells are kept from row to row, as a cell that is
 // read before it is written in a row (possible only for words shorter than 10 characters, which
@@ -134,13 +136,18 @@ public:
     // The same, written into a buffer of at least LineLength() characters; returns the length.
     int BuildLine(const std::array<char, kRowCells>& row, char* out);
     // The same line with every code written in its form (its UTF-8, say), made in the same pass:
-    // out must hold 3 * LineLength() + 1 bytes (each form is stored as four bytes, of which its
-    // length counts). Returns the number of bytes of the line.
+    // out must hold LineLength() times the longest form, and 8 bytes more (forms are stored
+    // several bytes at a time, of which their lengths count). Returns the number of bytes.
     int BuildLine(const std::array<char, kRowCells>& row, const CodeForms& forms, char* out);
+    // The same with forms of up to seven bytes (a web page's "&amp;").
+    int BuildLine(const std::array<char, kRowCells>& row, const WideCodeForms& forms, char* out);
 
 private:
     template <typename Put>
     char* Build(const std::array<char, kRowCells>& row, char* out, Put put);
+    template <typename Form>
+    int BuildInForms(const std::array<char, kRowCells>& row, const std::array<Form, 256>& forms,
+                     char* out);
 
     std::string m_word;
     RandomSource& m_random;

@@ -239,11 +239,25 @@ CodeForms MadeUpForms() {
     return forms;
 }
 
-std::string Encoded(std::string_view codes, const CodeForms& forms) {
+// The same with one to seven bytes a code, as a web page's escapes need.
+WideCodeForms MadeUpWideForms() {
+    WideCodeForms forms{};
+    for (std::uint64_t b = 0; b < 256; ++b) {
+        const std::uint64_t length = 1 + b % 7;
+        std::uint64_t form = length << 56;
+        for (std::uint64_t i = 0; i < length; ++i) form |= ((b + 37 * i) & 0xFF) << (8 * i);
+        forms[b] = form;
+    }
+    return forms;
+}
+
+template <typename Form>
+std::string Encoded(std::string_view codes, const std::array<Form, 256>& forms) {
+    constexpr int kShift = 8 * (sizeof(Form) - 1);
     std::string bytes;
     for (const char c : codes) {
-        const std::uint32_t form = forms[static_cast<unsigned char>(c)];
-        for (std::uint32_t i = 0; i < form >> 24; ++i) {
+        const Form form = forms[static_cast<unsigned char>(c)];
+        for (Form i = 0; i < form >> kShift; ++i) {
             bytes += static_cast<char>((form >> (8 * i)) & 0xFF);
         }
     }
@@ -268,20 +282,26 @@ TEST(Builder, LinesWrittenInFormsAreTheCodesLinesEncoded) {
         {"QRSTU", kRandomPeriod, RandomAlphabet::Windows1252},
     };
     const CodeForms forms = MadeUpForms();
+    const WideCodeForms wideForms = MadeUpWideForms();
     std::mt19937 gen(11);
     std::string map = RandomMap(gen, 60) + "\r\n" + std::string(64, '9') + "\r\n" +
                       std::string(64, '0') + "\r\n9";
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("word \"") + c.word + "\" period " + std::to_string(c.period));
-        SeededRandom randomA(7), randomB(7);
+        SeededRandom randomA(7), randomB(7), randomC(7);
         LineBuilder codes(c.word, randomA, c.period, c.alphabet);
         LineBuilder written(c.word, randomB, c.period, c.alphabet);
+        LineBuilder writtenWide(c.word, randomC, c.period, c.alphabet);
         int rows = 0;
         RowReader reader([&](const std::array<char, kRowCells>& row) {
             const std::string line = codes.BuildLine(row);
-            std::string bytes(static_cast<std::size_t>(3 * written.LineLength() + 1), '\0');
+            std::string bytes(static_cast<std::size_t>(3 * written.LineLength() + 8), '\0');
             bytes.resize(static_cast<std::size_t>(written.BuildLine(row, forms, bytes.data())));
             ASSERT_EQ(bytes, Encoded(line, forms)) << "row " << rows;
+            std::string wide(static_cast<std::size_t>(7 * writtenWide.LineLength() + 8), '\0');
+            wide.resize(
+                static_cast<std::size_t>(writtenWide.BuildLine(row, wideForms, wide.data())));
+            ASSERT_EQ(wide, Encoded(line, wideForms)) << "row " << rows;
             ++rows;
         });
         reader.Feed(map);
