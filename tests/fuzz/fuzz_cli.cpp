@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "cli/buildcommand.h"
-#include "cli/htmlpage.h"
+#include "output/htmlpage.h"
 #include "document/files.h"
 #include "engine/builder.h"
 #include "engine/depthfile.h"
@@ -331,16 +331,16 @@ std::size_t LineLength(const cli::BuildOptions& options) {
 // The lines of a web page's <pre> as the plain output would have them: the page's head and tail
 // cut off and the three escaped characters back.
 std::string PagePre(const Run& run, const cli::BuildOptions& options, const std::string& lf) {
-    cli::HtmlPage page;
+    output::HtmlPage page;
     page.title = options.title;
-    page.language = options.language.value_or(cli::PageLanguageFromLocale(
+    page.language = options.language.value_or(output::PageLanguageFromLocale(
         std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG")));
     page.period = BackgroundPeriod(options);
     page.columns = static_cast<int>(LineLength(options));
     page.guides = options.guides;
     page.crossed = options.viewing == engine::Viewing::Cross;
-    const std::string head = cli::HtmlPageHead(page, "\n");
-    const std::string tail = cli::HtmlPageTail("\n");
+    const std::string head = output::HtmlPageHead(page, "\n");
+    const std::string tail = output::HtmlPageTail("\n");
     FUZZ_CHECK(lf.starts_with(head) && lf.ends_with(tail) && lf.size() >= head.size() + tail.size(),
                "not the page's head and tail: " + run.Where());
     const std::string_view pre =
