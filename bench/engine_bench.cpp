@@ -1,4 +1,5 @@
-// Reports how fast the engine builds a large depth map, how fast tiefbild-build runs end to end
+// Reports how fast the engine builds a large depth map (also as tiefbild-build writes it: rows
+// to UTF-8 lines, goal 1 GB/s of output), how fast tiefbild-build runs end to end
 // compared with aa3d on the same map and output width, and the peak memory of tiefbild-build on a
 // map and on one four times larger (it streams, so the two should be about equal); the same for
 // the web page of --html against the plain lines; then the time and peak memory of
@@ -11,6 +12,7 @@
 //
 // Usage: tiefbild-bench [--runs N] [--rows N] [--reveal-mb N] [--aa3d PATH] [--build PATH]
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +28,7 @@
 
 #include "bench/process.h"
 #include "engine/builder.h"
+#include "engine/depthmap.h"
 #include "text/cp1252.h"
 
 namespace {
@@ -47,6 +50,13 @@ std::string RandomDigitMap(std::size_t rows, std::string_view lineEnd, std::uint
     return map;
 }
 
+// Processor time of this thread: on a loaded machine the wall time says more about the others.
+double ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 struct EngineFigure {
     double ms;
     std::size_t outputBytes;
@@ -57,10 +67,38 @@ EngineFigure TimeEngine(const std::string& map, std::string_view word, int runs)
     std::size_t bytes = 0;
     for (int i = 0; i < runs; ++i) {
         engine::SeededRandom random(static_cast<std::uint64_t>(i) + 1);
-        const auto start = Clock::now();
+        const double start = ThreadCpuMs();
         const std::string out = engine::BuildStereogram(map, word, random);
-        times.push_back(Milliseconds(Clock::now() - start));
+        times.push_back(ThreadCpuMs() - start);
         bytes = out.size();
+    }
+    return {Median(times), bytes};
+}
+
+// The engine as tiefbild-build drives it: rows from the reader, each line built straight into
+// UTF-8 in a 64 KiB buffer that is reused as the program's output buffer is.
+EngineFigure TimeEngineUtf8(const std::string& map, int runs) {
+    std::vector<double> times;
+    std::size_t bytes = 0;
+    const auto& forms = tiefbild::text::Cp1252Utf8Forms();
+    std::vector<char> buffer(std::size_t{64} * 1024);
+    for (int i = 0; i < runs; ++i) {
+        engine::SeededRandom random(static_cast<std::uint64_t>(i) + 1);
+        engine::LineBuilder builder("", random);
+        std::size_t used = 0, written = 0;
+        const double start = ThreadCpuMs();
+        engine::RowReader reader([&](const std::array<char, engine::kRowCells>& row) {
+            if (used + 3 * engine::kMaxBuiltLine + 8 > buffer.size()) {
+                written += used;
+                used = 0;
+            }
+            used += static_cast<std::size_t>(builder.BuildLine(row, forms, buffer.data() + used));
+            buffer[used++] = '\n';
+        });
+        reader.Feed(map);
+        reader.Finish();
+        times.push_back(ThreadCpuMs() - start);
+        bytes = written + used;
     }
     return {Median(times), bytes};
 }
@@ -221,22 +259,24 @@ ProcessFigures RunProcesses(const Options& options, const std::filesystem::path&
     f.png500 = TimeProcess({options.build, "--seed", "1", "--png"}, map500, runs);
     f.plain50k = TimeProcess({options.build, "--seed", "1"}, map50k, runs);
     f.svg50k = TimeProcess({options.build, "--seed", "1", "--svg"}, map50k, runs);
-    f.svg50kPipe = TimeProcess(
-        {"/bin/sh", "-c", "cat | '" + options.build + "' --seed 1 --svg"}, map50k, runs);
+    f.svg50kPipe = TimeProcess({"/bin/sh", "-c", "cat | '" + options.build + "' --seed 1 --svg"},
+                               map50k, runs);
     return f;
 }
 
 void PrintEngineTable(const std::string& crlfMap, std::size_t rows, int runs) {
-    std::printf("(a) engine, BuildStereogram on the map in memory\n");
-    std::printf("  %-28s %12s %12s %14s\n", "mode", "time ms", "map MB/s", "rows/s");
-    for (const auto& [mode, word] :
-         {std::pair<const char*, std::string_view>{"random characters", ""},
-          {"word of 12 characters", "ABCDEFGHIJKL"}}) {
-        const EngineFigure f = TimeEngine(crlfMap, word, runs);
-        std::printf("  %-28s %12.2f %12.1f %14.0f\n", mode, f.ms,
+    std::printf("(a) engine on the map in memory (processor time of this thread)\n");
+    std::printf("  %-36s %10s %10s %10s %12s\n", "mode", "time ms", "map MB/s", "out MB/s",
+                "rows/s");
+    const auto row = [&](const char* mode, const EngineFigure& f) {
+        std::printf("  %-36s %10.2f %10.1f %10.1f %12.0f\n", mode, f.ms,
                     static_cast<double>(crlfMap.size()) / 1e3 / f.ms,
+                    static_cast<double>(f.outputBytes) / 1e3 / f.ms,
                     static_cast<double>(rows) / f.ms * 1e3);
-    }
+    };
+    row("BuildStereogram, random characters", TimeEngine(crlfMap, "", runs));
+    row("BuildStereogram, word of 12", TimeEngine(crlfMap, "ABCDEFGHIJKL", runs));
+    row("rows to UTF-8 lines, random (goal 1000)", TimeEngineUtf8(crlfMap, runs));
 }
 
 void PrintEndToEndTable(const std::string& aa3d, const ProcessFigures& f) {
@@ -259,7 +299,7 @@ void PrintEndToEndTable(const std::string& aa3d, const ProcessFigures& f) {
 void PrintEndToEndRatios(const ProcessFigures& f) {
     std::printf("\n");
     if (f.buildSmall.ok && f.aaSmall.ok) {
-        std::printf("tiefbild-build against aa3d (goal: at least 5 times as fast)\n");
+        std::printf("tiefbild-build against aa3d (goal: at least 10 times as fast by cpu time)\n");
         std::printf("  1x map: %.1f times by wall time, %.1f times by cpu time\n",
                     f.aaSmall.ms / f.buildSmall.ms, f.aaSmall.cpuMs / f.buildSmall.cpuMs);
         if (f.aaLarge.ok && f.buildLarge.ok) {

@@ -211,10 +211,11 @@ int Build(const BuildOptions& options, output::Form form, const std::string& wor
     const engine::LevelRange& range = map.Levels();
     const bool read = map.EachRow(
         [&](const Row& depths) {
-            char line[engine::kMaxBuiltLine];
-            const int length =
-                builder.BuildLine(crossed ? engine::CrossedRow(depths, range) : depths, line);
-            out->Line(std::string_view(line, static_cast<std::size_t>(length)));
+            if (crossed) {
+                out->BuiltLine(builder, engine::CrossedRow(depths, range));
+            } else {
+                out->BuiltLine(builder, depths);
+            }
         },
         [&] { return out->Failed(); });
     if (!read) {

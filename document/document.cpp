@@ -30,6 +30,7 @@ Document::Document() {
 }
 
 void Document::OnChanged(Part part) {
+    SnapshotCurrent(part) = false;
     // After an undo the first change of the stereogram becomes its snapshot, so that the next
     // undo there swaps with the changed text rather than with what the undo put aside.
     if (part == Part::Stereogram && m_afterUndo) {
@@ -71,8 +72,14 @@ TypedKey Document::Typed(int code, Selection selection, bool overwrite) {
 void Document::EditedByKey() { m_modified = true; }
 
 std::optional<Part> Document::UndoTarget(std::string_view focusedText) const {
-    if (focusedText == DepthMap()) return Part::DepthMap;
-    if (focusedText == Stereogram()) return Part::Stereogram;
+    // The boxes hand in the very text the document holds, so a comparison is mostly settled by
+    // the length, or by being the same text, before any character is compared.
+    const auto same = [focusedText](const std::string& text) {
+        if (focusedText.size() != text.size()) return false;
+        return focusedText.data() == text.data() || focusedText == text;
+    };
+    if (same(DepthMap())) return Part::DepthMap;
+    if (same(Stereogram())) return Part::Stereogram;
     return std::nullopt;
 }
 
@@ -90,6 +97,7 @@ void Document::Undo(Part part) {
     // Written after the text: the change of the stereogram may take a snapshot of its own
     // during the swap, which must not leave both sides holding the same text.
     SnapshotSlot(part) = std::move(aside);
+    SnapshotCurrent(part) = false;
     m_afterUndo = true;
 }
 

@@ -108,7 +108,9 @@ public:
         return part == Part::DepthMap ? m_depthMapSnapshot : m_stereogramSnapshot;
     }
     // True while the part differs from its snapshot.
-    bool CanUndo(Part part) const { return Text(part) != Snapshot(part); }
+    bool CanUndo(Part part) const {
+        return !SnapshotIsCurrent(part) && Text(part) != Snapshot(part);
+    }
     // True from an undo until the next change that takes a snapshot because of it.
     bool IsAfterUndo() const { return m_afterUndo; }
     bool IsModified() const { return m_modified; }
@@ -170,7 +172,19 @@ private:
     std::string& SnapshotSlot(Part part) {
         return part == Part::DepthMap ? m_depthMapSnapshot : m_stereogramSnapshot;
     }
-    void TakeSnapshot(Part part) { SnapshotSlot(part) = Text(part); }
+    // A snapshot taken since the part last changed is the text already, so taking it again
+    // costs nothing: a key typed after an undo and a file opened need no copy of a long map.
+    bool& SnapshotCurrent(Part part) {
+        return part == Part::DepthMap ? m_depthMapSnapshotCurrent : m_stereogramSnapshotCurrent;
+    }
+    bool SnapshotIsCurrent(Part part) const {
+        return part == Part::DepthMap ? m_depthMapSnapshotCurrent : m_stereogramSnapshotCurrent;
+    }
+    void TakeSnapshot(Part part) {
+        if (SnapshotCurrent(part)) return;
+        SnapshotSlot(part) = Text(part);
+        SnapshotCurrent(part) = true;
+    }
     void TakeBothSnapshots() {
         TakeSnapshot(Part::DepthMap);
         TakeSnapshot(Part::Stereogram);
@@ -181,6 +195,9 @@ private:
     TextModel m_stereogram;
     std::string m_depthMapSnapshot;
     std::string m_stereogramSnapshot;
+    // The snapshot was taken since the last change of its part, so it holds the part's text.
+    bool m_depthMapSnapshotCurrent = true;
+    bool m_stereogramSnapshotCurrent = true;
     bool m_afterUndo = false;
     bool m_modified = false;
     QString m_path;

@@ -70,6 +70,12 @@ public:
     virtual void Fill(double* draws, int count) {
         for (int i = 0; i < count; ++i) draws[i] = Next();
     }
+    // The same count draws, read where the source keeps them when it can (valid until the next
+    // draw), else written into spare, which holds count of them.
+    virtual const double* Draws(int count, double* spare) {
+        Fill(spare, count);
+        return spare;
+    }
 };
 
 // The draws of std::mt19937_64 with this seed, each the top 53 bits of one output scaled to
@@ -81,6 +87,7 @@ public:
     explicit SeededRandom(std::uint64_t seed);
     double Next() override;
     void Fill(double* draws, int count) override;
+    const double* Draws(int count, double* spare) override;
 
 private:
     static constexpr std::size_t kStateWords = 312;
@@ -103,6 +110,13 @@ enum class RandomAlphabet : std::uint8_t { Windows1252, Ascii };
 inline constexpr std::size_t kAsciiCodeCount = 126 - 39 + 1;
 std::string_view RandomCodes(RandomAlphabet alphabet);
 
+// How each code is written out: up to three bytes, the first in the lowest byte, and their
+// number in the top byte. In UTF-8 'A' (0x41) is 0x01000041, and the euro sign of Windows-1252
+// (0x80, U+20AC, E2 82 AC) is 0x03AC82E2.
+using CodeForms = std::array<std::uint32_t, 256>;
+// The same with up to seven bytes, their count in the top 8 bits of 64.
+using WideCodeForms = std::array<std::uint64_t, 256>;
+
 // Builds one line per depth row. The pattern cells are kept from row to row, as a cell that is
 // read before it is written in a row (possible only for words shorter than 10 characters, which
 // the program never passes) takes what the previous row left there. A word longer than 79
@@ -121,8 +135,20 @@ public:
     std::string BuildLine(const std::array<char, kRowCells>& row);
     // The same, written into a buffer of at least LineLength() characters; returns the length.
     int BuildLine(const std::array<char, kRowCells>& row, char* out);
+    // The same line with every code written in its form (its UTF-8, say), made in the same pass:
+    // out must hold LineLength() times the longest form, and 8 bytes more (forms are stored
+    // several bytes at a time, of which their lengths count). Returns the number of bytes.
+    int BuildLine(const std::array<char, kRowCells>& row, const CodeForms& forms, char* out);
+    // The same with forms of up to seven bytes (a web page's "&amp;").
+    int BuildLine(const std::array<char, kRowCells>& row, const WideCodeForms& forms, char* out);
 
 private:
+    template <typename Put>
+    char* Build(const std::array<char, kRowCells>& row, char* out, Put put);
+    template <typename Form>
+    int BuildInForms(const std::array<char, kRowCells>& row, const std::array<Form, 256>& forms,
+                     char* out);
+
     std::string m_word;
     RandomSource& m_random;
     std::string_view m_codes;  // the alphabet random cells are drawn from

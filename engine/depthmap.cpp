@@ -84,10 +84,37 @@ bool HasLevels(std::string_view text, bool holdsZero) {
 
 RowReader::RowReader(RowCallback onRow) : m_onRow(std::move(onRow)) { m_cells.fill(' '); }
 
+bool IsPlainRow(const char* row) {
+#if defined(__SSE2__)
+    __m128i least = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+    for (int i = 16; i < kRowCells; i += 16) {
+        least = _mm_min_epu8(least, _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i)));
+    }
+    const __m128i below = _mm_cmpeq_epi8(_mm_min_epu8(least, _mm_set1_epi8(13)), least);
+    return _mm_movemask_epi8(below) == 0;
+#else
+    return std::all_of(row, row + kRowCells,
+                       [](char c) { return static_cast<unsigned char>(c) >= 14; });
+#endif
+}
+
 void RowReader::Feed(std::string_view chunk) {
     const char* p = chunk.data();
     const char* const end = p + chunk.size();
     while (p != end) {
+        // The usual row, 64 cells and CR LF, in one step; it leaves the reader as the steps
+        // below would: the CR passed over as the character after a full row, and the LF
+        // starting an empty row.
+        if (!m_skipNext && m_taken == 0 && end - p >= kRowCells + 2 && p[kRowCells] == '\r' &&
+            p[kRowCells + 1] == '\n' && IsPlainRow(p)) {
+            std::memcpy(m_cells.data(), p, kRowCells);
+            m_onRow(m_cells);
+            ++m_rows;
+            m_cells.fill(' ');
+            m_open = true;
+            p += kRowCells + 2;
+            continue;
+        }
         if (m_skipNext) {
             m_skipNext = false;
             ++p;

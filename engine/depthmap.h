@@ -40,6 +40,10 @@ bool HasLevels(std::string_view text);
 // The same for a text whose '0's are counted elsewhere: `holdsZero` says whether it has one.
 bool HasLevels(std::string_view text, bool holdsZero);
 
+// True when none of the kRowCells bytes at row is below 14: no CR or LF (nor another control
+// character) among them. Readers take such rows, the usual ones, in one step.
+bool IsPlainRow(const char* row);
+
 class RowReader {
 public:
     using RowCallback = std::function<void(const std::array<char, kRowCells>&)>;

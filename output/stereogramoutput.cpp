@@ -18,7 +18,7 @@ constexpr std::size_t kBlockSize = std::size_t{64} * 1024;
 // sink in large blocks.
 class LineWriter {
 public:
-    LineWriter(Sink& sink, bool crlf, bool html) : m_sink(sink), m_crlf(crlf) {
+    LineWriter(Sink& sink, bool crlf, bool html) : m_sink(sink), m_crlf(crlf), m_html(html) {
         for (int b = 0; b < 256; ++b) {
             const std::string utf8 = html
                                          ? HtmlCharacter(static_cast<unsigned char>(b))
@@ -26,6 +26,11 @@ public:
             Code& code = m_utf8[static_cast<std::size_t>(b)];
             std::memcpy(code.data(), utf8.data(), utf8.size());
             code[kCodeLength] = static_cast<char>(utf8.size());
+            std::uint64_t form = std::uint64_t{utf8.size()} << 56;
+            for (std::size_t i = 0; i < utf8.size(); ++i) {
+                form |= std::uint64_t{static_cast<unsigned char>(utf8[i])} << (8 * i);
+            }
+            m_wideForms[static_cast<std::size_t>(b)] = form;
         }
     }
 
@@ -49,6 +54,17 @@ public:
         }
         if (!Reserve()) return;
         char* p = m_buffer.data() + Encode(line, m_buffer.data() + m_used);
+        if (m_crlf) *p++ = '\r';
+        *p++ = '\n';
+        m_used = static_cast<std::size_t>(p - m_buffer.data());
+    }
+
+    // The builder's next line for `row`, made straight into the buffer as UTF-8, escaped for a
+    // web page with html.
+    void WriteBuilt(engine::LineBuilder& builder, const std::array<char, engine::kRowCells>& row) {
+        if (!Reserve()) return;
+        char* p = m_buffer.data() + m_used;
+        p += m_html ? builder.BuildLine(row, m_wideForms, p) : builder.BuildLine(row, m_forms, p);
         if (m_crlf) *p++ = '\r';
         *p++ = '\n';
         m_used = static_cast<std::size_t>(p - m_buffer.data());
@@ -87,7 +103,10 @@ private:
 
     Sink& m_sink;
     bool m_crlf;
+    bool m_html;
     std::array<Code, 256> m_utf8{};
+    const std::array<std::uint32_t, 256>& m_forms = text::Cp1252Utf8Forms();
+    engine::WideCodeForms m_wideForms{};  // each byte's form as m_utf8 holds it
     std::array<char, kBlockSize> m_buffer;
     std::size_t m_used = 0;
 };
@@ -113,6 +132,10 @@ public:
         return true;
     }
     void Line(std::string_view cp1252) override { m_writer.Write(cp1252); }
+    void BuiltLine(engine::LineBuilder& builder,
+                   const std::array<char, engine::kRowCells>& row) override {
+        m_writer.WriteBuilt(builder, row);
+    }
     bool Finish() override {
         if (m_page) m_writer.WriteRaw(HtmlPageTail(LineEnd()));
         return m_writer.Flush() && FinishSink();
@@ -218,6 +241,13 @@ std::unique_ptr<StereogramOutput> MakeOutput(Form form, const StereogramFacts& f
             break;
     }
     return std::make_unique<TextOutput>(facts, sink, false);
+}
+
+void StereogramOutput::BuiltLine(engine::LineBuilder& builder,
+                                 const std::array<char, engine::kRowCells>& row) {
+    char line[engine::kMaxBuiltLine];
+    const int length = builder.BuildLine(row, line);
+    Line(std::string_view(line, static_cast<std::size_t>(length)));
 }
 
 }  // namespace tiefbild::output

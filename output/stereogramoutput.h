@@ -14,12 +14,14 @@
 // The bytes are exactly those tiefbild-build writes for the same lines and options.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "engine/builder.h"
 #include "output/htmlpage.h"
 #include "output/picturelayout.h"
 #include "output/sink.h"
@@ -74,6 +76,10 @@ public:
     // Writes what comes before the first line. False when the form cannot start (Problem()).
     virtual bool Begin() = 0;
     virtual void Line(std::string_view cp1252) = 0;
+    // The builder's next line for `row`, as Line takes it; plain text and the page have the
+    // builder write it straight into their UTF-8, the other forms take it through Line.
+    virtual void BuiltLine(engine::LineBuilder& builder,
+                           const std::array<char, engine::kRowCells>& row);
     // Writes what comes after the last line and finishes the sink. False on any failure: then
     // Problem() holds the form's own reason, or is empty when the sink failed.
     virtual bool Finish() = 0;

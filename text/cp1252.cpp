@@ -1,7 +1,9 @@
 #include "text/cp1252.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstring>
 
 #include "text/utf8.h"
 
@@ -32,10 +34,39 @@ std::optional<unsigned char> UnicodeToCp1252(char32_t codePoint) {
     return std::nullopt;
 }
 
+const std::array<std::uint32_t, 256>& Cp1252Utf8Forms() {
+    static const std::array<std::uint32_t, 256> forms = [] {
+        std::array<std::uint32_t, 256> table{};
+        for (int b = 0; b < 256; ++b) {
+            std::string utf8;
+            AppendUtf8(utf8, Cp1252ToUnicode(static_cast<unsigned char>(b)));
+            std::uint32_t form = static_cast<std::uint32_t>(utf8.size()) << 24;
+            for (std::size_t i = 0; i < utf8.size(); ++i) {
+                form |= std::uint32_t{static_cast<unsigned char>(utf8[i])} << (8 * i);
+            }
+            table[static_cast<std::size_t>(b)] = form;
+        }
+        return table;
+    }();
+    return forms;
+}
+
 std::string Cp1252ToUtf8(std::string_view bytes) {
+    const std::array<std::uint32_t, 256>& forms = Cp1252Utf8Forms();
+    std::size_t length = 0;
+    for (const char b : bytes) length += forms[static_cast<unsigned char>(b)] >> 24;
     std::string out;
-    out.reserve(bytes.size());
-    for (const char b : bytes) AppendUtf8(out, Cp1252ToUnicode(static_cast<unsigned char>(b)));
+    // Room for the four-byte store of the last character, cut off below.
+    out.resize(length + 3);
+    char* p = out.data();
+    for (const char b : bytes) {
+        const std::uint32_t form = forms[static_cast<unsigned char>(b)];
+        std::uint32_t stored = form;  // the first byte first in memory
+        if constexpr (std::endian::native == std::endian::big) stored = __builtin_bswap32(form);
+        std::memcpy(p, &stored, sizeof stored);
+        p += form >> 24;
+    }
+    out.resize(length);
     return out;
 }
 

@@ -10,6 +10,8 @@
 // characters.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +23,11 @@ char16_t Cp1252ToUnicode(unsigned char byte);
 std::optional<unsigned char> UnicodeToCp1252(char32_t codePoint);
 
 std::string Cp1252ToUtf8(std::string_view bytes);
+
+// Every byte's UTF-8 form as a number: its one to three bytes, the first in the lowest 8 bits,
+// and their count in the top 8 bits ('A' 0x01000041, 0xE9 'é' 0x02A9C3C3, 0x80 the euro sign
+// 0x03AC82E2). The builder writes its lines straight into UTF-8 with it.
+const std::array<std::uint32_t, 256>& Cp1252Utf8Forms();
 
 // nullopt when a character has no byte in the code page or the text is not valid UTF-8.
 std::optional<std::string> Utf8ToCp1252(std::string_view utf8);

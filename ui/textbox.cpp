@@ -47,6 +47,7 @@ void TextBox::OnContentsChange(int position, int removed, int added) {
     const int shown = document()->characterCount() - 1;
     const std::string& text = m_model.Text();
     const auto rebuild = [&] {
+        if (m_keyEdits && !m_textBeforeKey) m_textBeforeKey = TextBeforeKey();
         m_reporting = true;
         m_model.Assign(FromDisplay(document()->toRawText()));
         m_reporting = false;
@@ -75,8 +76,21 @@ void TextBox::OnContentsChange(int position, int removed, int added) {
         c.setPosition(position + added, QTextCursor::KeepAnchor);
         inserted = FromDisplay(c.selectedText());
     }
+    if (m_keyEdits)
+        m_keyEdits->push_back({start, text.substr(start, end - start), inserted.size()});
     m_model.Replace(start, end - start, inserted);
     m_shownLength = shown;
+}
+
+std::string TextBox::TextBeforeKey() const {
+    if (m_textBeforeKey) return *m_textBeforeKey;
+    std::string text = Text();
+    if (m_keyEdits) {
+        for (auto edit = m_keyEdits->rbegin(); edit != m_keyEdits->rend(); ++edit) {
+            text.replace(edit->start, edit->inserted, edit->removed);
+        }
+    }
+    return text;
 }
 
 QString TextBox::ToDisplay(std::string_view model) {
@@ -361,13 +375,20 @@ void TextBox::ToolkitKeyInFilteredBox(QKeyEvent* e) {
                          (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     // What the key does is the widget's own business, so an edit that is not allowed (by the
     // rules, or because it is not a plain Delete) is taken back afterwards.
-    const std::string before = Text();
     const std::size_t caret = SelStart();
     const int revision = document()->revision();
+    m_keyEdits.emplace();
+    m_textBeforeKey.reset();
     QPlainTextEdit::keyPressEvent(e);
-    if (document()->revision() == revision) return;
+    const bool edited = document()->revision() != revision;
     // The edit is done: asked as an empty edit, the rules judge the text as it stands.
-    if (!deletes || (m_rules && !m_rules->PermitsEdit(*this, 0, 0, {}))) {
+    const bool refused =
+        edited && (!deletes || (m_rules && !m_rules->PermitsEdit(*this, 0, 0, {})));
+    const std::string before = refused ? TextBeforeKey() : std::string();
+    m_keyEdits.reset();
+    m_textBeforeKey.reset();
+    if (!edited) return;
+    if (refused) {
         SetText(before);
         SetSelStart(caret);
         return;

@@ -34,8 +34,10 @@
 #include <QPlainTextEdit>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "document/document.h"
 
@@ -131,6 +133,8 @@ protected:
 private:
     // Brings the model in step with a change of the screen text.
     void OnContentsChange(int position, int removed, int added);
+    // The model's text as it was when the key being handled came in.
+    std::string TextBeforeKey() const;
     // Shows the model's text anew after its owner replaced it.
     void ShowModelText();
     // The code of a key press for the filter, or -1 for a key that types no character.
@@ -150,6 +154,15 @@ private:
     // While the screen is being set from the model, or the model from the screen.
     bool m_assigning = false;
     bool m_reporting = false;
+    // The edits the toolkit makes while it handles a key, each with what it took out, so that
+    // an edit the rules refuse is taken back without copying the whole text for every key.
+    struct KeyEdit {
+        std::size_t start;
+        std::string removed;
+        std::size_t inserted;
+    };
+    std::optional<std::vector<KeyEdit>> m_keyEdits;  // recording while a key is handled
+    std::optional<std::string> m_textBeforeKey;      // once an edit could not be recorded
 };
 
 }  // namespace tiefbild::ui

@@ -155,6 +155,45 @@ TEST(Document, StereogramSnapshotAfterUndo) {
     EXPECT_FALSE(doc.IsAfterUndo());
 }
 
+// Snapshots taken again without a change in between are not copied anew; the swaps of undo
+// must still leave the part undoable wherever it differs from its snapshot.
+TEST(Document, SnapshotsFollowEveryChangeAndEverySwap) {
+    Document doc;
+    doc.Built("ab");
+    TextModel& out = doc.Model(Part::Stereogram);
+    out.Replace(2, 0, "X");      // "abX"
+    doc.Undo(Part::Stereogram);  // "ab", snapshot "abX"
+    EXPECT_TRUE(doc.CanUndo(Part::Stereogram));
+    doc.Undo(Part::Stereogram);  // "abX" again: the change after the undo took a snapshot
+    EXPECT_EQ(doc.Stereogram(), "abX");
+    EXPECT_EQ(doc.Snapshot(Part::Stereogram), "ab");
+    EXPECT_TRUE(doc.CanUndo(Part::Stereogram));
+
+    // A key after an undo takes the snapshot of the text as it stands then.
+    doc.Loaded({}, "11");
+    doc.Opened();
+    doc.Model(Part::DepthMap).Replace(0, 1, "2");  // "21"
+    doc.Undo(Part::DepthMap);                      // "11", snapshot "21"
+    doc.Opened();                                  // both snapshots: "11"
+    doc.Model(Part::DepthMap).Replace(1, 1, "3");  // "13"
+    doc.Typed('4', {2, 0}, false);
+    EXPECT_EQ(doc.Snapshot(Part::DepthMap), "13");
+}
+
+// The boxes hand in the document's own text; the depth map is still asked first, so a stereogram
+// box whose text equals the depth map's acts on the depth map, as a comparison of texts decides.
+TEST(Document, UndoTargetOfTheBoxesOwnTexts) {
+    Document doc;
+    doc.Loaded({}, "12");
+    doc.Built("12");
+    EXPECT_EQ(doc.UndoTarget(doc.Stereogram()), Part::DepthMap);
+    doc.Built("34");
+    EXPECT_EQ(doc.UndoTarget(doc.Stereogram()), Part::Stereogram);
+    EXPECT_EQ(doc.UndoTarget(doc.DepthMap()), Part::DepthMap);
+    EXPECT_EQ(doc.UndoTarget(std::string("34")), Part::Stereogram);
+    EXPECT_EQ(doc.UndoTarget(std::string("1")), std::nullopt);
+}
+
 // The Edit commands' bookkeeping: the part is picked by comparing the focused box's text with
 // the depth map first; Cut, Paste and Delete on the depth map mark it modified, Select All never.
 TEST(Document, EditCommandBookkeeping) {

@@ -226,6 +226,90 @@ TEST(Builder, EveryAlphabetIsDrawnWholeAndAloneAtAnyPeriod) {
     }
 }
 
+// A made-up encoding of one to three bytes a code, each byte telling its code and place apart, so
+// that a form taken from the wrong cell, cut short or run on shows in the bytes.
+CodeForms MadeUpForms() {
+    CodeForms forms{};
+    for (std::uint32_t b = 0; b < 256; ++b) {
+        const std::uint32_t length = 1 + b % 3;
+        std::uint32_t form = length << 24;
+        for (std::uint32_t i = 0; i < length; ++i) form |= ((b + 85 * i) & 0xFF) << (8 * i);
+        forms[b] = form;
+    }
+    return forms;
+}
+
+// The same with one to seven bytes a code, as a web page's escapes need.
+WideCodeForms MadeUpWideForms() {
+    WideCodeForms forms{};
+    for (std::uint64_t b = 0; b < 256; ++b) {
+        const std::uint64_t length = 1 + b % 7;
+        std::uint64_t form = length << 56;
+        for (std::uint64_t i = 0; i < length; ++i) form |= ((b + 37 * i) & 0xFF) << (8 * i);
+        forms[b] = form;
+    }
+    return forms;
+}
+
+template <typename Form>
+std::string Encoded(std::string_view codes, const std::array<Form, 256>& forms) {
+    constexpr int kShift = 8 * (sizeof(Form) - 1);
+    std::string bytes;
+    for (const char c : codes) {
+        const Form form = forms[static_cast<unsigned char>(c)];
+        for (Form i = 0; i < form >> kShift; ++i) {
+            bytes += static_cast<char>((form >> (8 * i)) & 0xFF);
+        }
+    }
+    return bytes;
+}
+
+TEST(Builder, LinesWrittenInFormsAreTheCodesLinesEncoded) {
+    const struct {
+        const char* word;
+        int period;
+        RandomAlphabet alphabet;
+    } cases[] = {
+        {"", kRandomPeriod, RandomAlphabet::Windows1252},
+        {"", kMinRandomPeriod, RandomAlphabet::Windows1252},
+        {"", kMaxRandomPeriod, RandomAlphabet::Ascii},
+        {"ABCDEFGHIJKL", kRandomPeriod, RandomAlphabet::Windows1252},
+        {"\x80\xE9\xFF"
+         "A\x9F\xA0"
+         "BCDEFGHIJKLM",
+         kRandomPeriod, RandomAlphabet::Windows1252},
+        // Shorter than the program allows: such a word reads cells the row before left.
+        {"QRSTU", kRandomPeriod, RandomAlphabet::Windows1252},
+    };
+    const CodeForms forms = MadeUpForms();
+    const WideCodeForms wideForms = MadeUpWideForms();
+    std::mt19937 gen(11);
+    std::string map = RandomMap(gen, 60) + "\r\n" + std::string(64, '9') + "\r\n" +
+                      std::string(64, '0') + "\r\n9";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("word \"") + c.word + "\" period " + std::to_string(c.period));
+        SeededRandom randomA(7), randomB(7), randomC(7);
+        LineBuilder codes(c.word, randomA, c.period, c.alphabet);
+        LineBuilder written(c.word, randomB, c.period, c.alphabet);
+        LineBuilder writtenWide(c.word, randomC, c.period, c.alphabet);
+        int rows = 0;
+        RowReader reader([&](const std::array<char, kRowCells>& row) {
+            const std::string line = codes.BuildLine(row);
+            std::string bytes(static_cast<std::size_t>(3 * written.LineLength() + 8), '\0');
+            bytes.resize(static_cast<std::size_t>(written.BuildLine(row, forms, bytes.data())));
+            ASSERT_EQ(bytes, Encoded(line, forms)) << "row " << rows;
+            std::string wide(static_cast<std::size_t>(7 * writtenWide.LineLength() + 8), '\0');
+            wide.resize(
+                static_cast<std::size_t>(writtenWide.BuildLine(row, wideForms, wide.data())));
+            ASSERT_EQ(wide, Encoded(line, wideForms)) << "row " << rows;
+            ++rows;
+        });
+        reader.Feed(map);
+        reader.Finish();
+        EXPECT_EQ(rows, 63);
+    }
+}
+
 TEST(Builder, StereogramHasOneLinePerRow) {
     SeededRandom random(1);
     EXPECT_EQ(BuildStereogram("", "", random), "");

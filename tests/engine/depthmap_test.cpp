@@ -68,6 +68,19 @@ std::vector<RowCase> RowCases() {
         {"lone LF at the end", "12\n", {""}},
         {"lone CR ends a row", "12\r34", {"12", "34"}},
         {"any character is a cell", std::string("a\0b", 3) + " x", {std::string("a\0b x", 5)}},
+        {"full rows one after another",
+         sixtyFour + "\r\n" + sixtyFour + "\r\n12",
+         {sixtyFour, sixtyFour, "12"}},
+        {"a full row and a final CR LF", sixtyFour + "\r\n", {sixtyFour, ""}},
+        {"a full row and a lone LF",
+         sixtyFour + "\n" + sixtyFour + "\r\n",
+         {sixtyFour, sixtyFour, ""}},
+        {"a full row holding a CR",
+         "12\r" + sixtyFour.substr(3) + "\r\n5",
+         {"12", sixtyFour.substr(3), "5"}},
+        {"a full row holding a tab",
+         "\t" + sixtyFour.substr(1) + "\r\n5",
+         {"\t" + sixtyFour.substr(1), "5"}},
     };
 }
 
@@ -201,6 +214,43 @@ TEST(RowReader, GivesTheRowsOfReadDepthRowForAnyChunking) {
         for (auto& size : chunks) size = chunkOf(gen);
         SCOPED_TRACE(testing::Message() << "text #" << t);
         ASSERT_EQ(RowsByChunks(reader, sink, text, chunks), RowsByPosition(text));
+    }
+    // Files as they usually are, rows of 64 cells and CR LF, now and then broken.
+    std::uniform_int_distribution<int> rowsOf(1, 12), oddity(0, 15);
+    for (int t = 0; t < 300; ++t) {
+        std::string text;
+        for (int r = rowsOf(gen); r > 0; --r) {
+            std::string row = RandomText(gen, 64);
+            for (char& c : row) {
+                if (c == '\r' || c == '\n') c = '7';
+            }
+            switch (oddity(gen)) {
+                case 0:
+                    row[static_cast<std::size_t>(oddity(gen))] = '\r';
+                    break;
+                case 1:
+                    row[static_cast<std::size_t>(oddity(gen))] = '\n';
+                    break;
+                case 2:
+                    row[static_cast<std::size_t>(oddity(gen))] = '\x01';
+                    break;
+                case 3:
+                    row += '9';
+                    break;
+                case 4:
+                    row.pop_back();
+                    break;
+                default:
+                    break;
+            }
+            text += row + (oddity(gen) == 0 ? "\n" : "\r\n");
+        }
+        std::vector<std::size_t> chunks(5);
+        for (auto& size : chunks) size = chunkOf(gen) * 2;
+        SCOPED_TRACE(testing::Message() << "file #" << t);
+        const std::vector<Row> expected = RowsByPosition(text);
+        ASSERT_EQ(RowsByChunks(reader, sink, text, {}), expected);
+        ASSERT_EQ(RowsByChunks(reader, sink, text, chunks), expected);
     }
 }
 
