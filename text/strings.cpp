@@ -115,9 +115,11 @@ constexpr std::array<Row, kLastText> kTable = {{
     {static_cast<Text>(79), "", ""},  // a gap in the numbering
     // 80
     {Text::FreeSoftware,
-     "Tiefbild ist freie Software. Sie dürfen es kostenlos benutzen, kopieren und "
-     "weitergeben.",
-     "Tiefbild is free software. You may use, copy and pass it on free of charge."},
+     "Tiefbild ist freie Software: Sie dürfen es unter den Bedingungen der GNU General Public "
+     "License, Version 3 oder später, weitergeben und verändern. Es kommt ohne jede "
+     "Gewährleistung.",
+     "Tiefbild is free software: you may pass it on and change it under the terms of the GNU "
+     "General Public License, version 3 or later. It comes with no warranty."},
     {Text::PrintTitle, "Drucken", "Print"},         // 81
     {Text::LanguageMenu, "&Sprache", "&Language"},  // 82
     // 83
@@ -166,11 +168,15 @@ constexpr std::array<Row, kLastText> kTable = {{
      "keine Zeilenumbrüche, Tabulatoren oder Steuerzeichen enthalten.",
      "Character %1 of the word does not print as one sign. The word may hold no line breaks, "
      "tabs or control codes."},
-    {Text::DepthMapName, "Tiefenkarte", "Depth map"},    // 96
+    {Text::DepthMapName, "Tiefenkarte", "Depth map"},     // 96
     {Text::StereogramName, "Stereogramm", "Stereogram"},  // 97
     // 98
     {Text::ShiftLevelsOption, "Alle Ebenen über oder unter einer Ebene erhöhen oder vertiefen",
      "Lift or deepen all levels above or below a level"},
+    {Text::HelpBack, "Zurück", "Back"},           // 99
+    {Text::HelpForward, "Vorwärts", "Forward"},   // 100
+    {Text::HelpHome, "Inhalt", "Contents"},       // 101
+    {Text::HelpPage, "Hilfeseite", "Help page"},  // 102
 }};
 
 // A name whose value is not its row's number would read another row's text.
@@ -184,12 +190,16 @@ static_assert(EveryRowHoldsItsName());
 
 int g_base = kEnglishBase;
 
-const std::array<std::string, std::size_t{2} * kEnglishBase>& Entries() {
+// German texts, then English ones, each by number (index 0 unused): a language's texts may
+// number more than the 99 that fit between the two language bases.
+using Texts = std::array<std::string, std::size_t{kLastText} + 1>;
+
+const std::array<Texts, 2>& Entries() {
     static const auto entries = [] {
-        std::array<std::string, std::size_t{2} * kEnglishBase> all;
+        std::array<Texts, 2> all;
         for (int n = 1; n <= kLastText; ++n) {
-            all[kGermanBase + n] = std::string(kTable[n - 1].german);
-            all[kEnglishBase + n] = std::string(kTable[n - 1].english);
+            all[0][static_cast<std::size_t>(n)] = std::string(kTable[n - 1].german);
+            all[1][static_cast<std::size_t>(n)] = std::string(kTable[n - 1].english);
         }
         return all;
     }();
@@ -206,7 +216,7 @@ const std::string& Entry(Text text, int base) {
     static const std::string empty;
     const int n = static_cast<int>(text);
     if (n < 1 || n > kLastText) return empty;
-    return Entries()[(base == kGermanBase ? kGermanBase : kEnglishBase) + n];
+    return Entries()[base == kGermanBase ? 0 : 1][static_cast<std::size_t>(n)];
 }
 
 const std::string& Entry(Text text) { return Entry(text, g_base); }

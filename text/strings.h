@@ -99,7 +99,7 @@ enum class Text : int {
     LevelMissing = 76,
     AboutTitle = 77,
     AboutDescription = 78,
-    FreeSoftware = 80,  // the About box's note on the program's free distribution
+    FreeSoftware = 80,  // the About box's note on the program's licence (GPL-3.0-or-later)
     PrintTitle = 81,
     LanguageMenu = 82,
     RelaunchNotice = 83,
@@ -119,10 +119,16 @@ enum class Text : int {
     DepthMapName = 96,
     StereogramName = 97,
     ShiftLevelsOption = 98,
+    // The help window's buttons and its page, as the eye sees their pictures and a screen
+    // reader says them.
+    HelpBack = 99,
+    HelpForward = 100,
+    HelpHome = 101,
+    HelpPage = 102,
 };
 
 // Number of the last text in each language.
-inline constexpr int kLastText = static_cast<int>(Text::ShiftLevelsOption);
+inline constexpr int kLastText = static_cast<int>(Text::HelpPage);
 
 // The base used by Entry(Text). 0 selects German; any other value selects English (stored as
 // 100). English until set.

@@ -37,7 +37,7 @@ TEST(StringTable, HoldsEveryTextInBothLanguages) {
             EXPECT_TRUE(Utf8ToCp1252(text).has_value());
         }
     }
-    for (int n : {-1, 0, kLastText + 1, 99, 100, 101, 195, 200, 1000}) {
+    for (int n : {-1, 0, kLastText + 1, kLastText + 2, 195, 200, 1000}) {
         EXPECT_EQ(Entry(Numbered(n), kGermanBase), "") << n;
         EXPECT_EQ(Entry(Numbered(n), kEnglishBase), "") << n;
     }
