@@ -373,22 +373,29 @@ TEST_F(HelpFiles, PagesFollowTheDesktopsPaletteLightOrDark) {
 // shown, not only the next one.
 TEST_F(HelpFiles, ShownPageTakesAChangedPalette) {
     const QPalette saved = QApplication::palette();
+    // A link alone: its colour is the one thing a page takes from the palette when it is read.
+    WriteFile(Path("link.html"),
+              "<html><body><p><a href=\"index.html\">Contents</a></p></body></html>");
     HelpViewer viewer;
-    viewer.Open(Path("mainwindow.html"));
+    viewer.Open(Path("link.html"));
     viewer.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
     QPalette dark = saved;
     dark.setColor(QPalette::Text, QColor(0xe6, 0xe6, 0xe6));
     dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    dark.setColor(QPalette::Link, QColor(0x9c, 0xd4, 0xff));
     QApplication::setPalette(dark);
+    QCoreApplication::processEvents();
     const QImage shot = PageView(viewer).viewport()->grab().toImage();
-    double brightest = 0;
+    QApplication::setPalette(saved);
+    const QColor sheet = shot.pixelColor(shot.width() - 2, shot.height() - 2);
+    EXPECT_LT(Luminance(sheet), 0.2) << sheet.name().toStdString();
+    double strongest = 1.0;
     for (int y = 0; y < shot.height(); ++y) {
         for (int x = 0; x < shot.width(); ++x)
-            brightest = std::max(brightest, Luminance(shot.pixelColor(x, y)));
+            strongest = std::max(strongest, Contrast(shot.pixelColor(x, y), sheet));
     }
-    QApplication::setPalette(saved);
-    EXPECT_GT(brightest, 0.6) << "the text of the page stayed dark on the dark sheet";
+    EXPECT_GE(strongest, 4.5) << "the link kept the light desktop's colour on the dark sheet";
 }
 
 // Our own pages name no colour: the palette's are the only ones.

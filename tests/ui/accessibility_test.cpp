@@ -8,13 +8,17 @@
 #include <QAccessibleInterface>
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "platform/helpviewer.h"
 #include "tests/ui/mainwindow_fixture.h"
 #include "text/strings.h"
 #include "ui/accessiblenames.h"
@@ -240,6 +244,78 @@ TEST_F(AccessibleWindow, TheDialogsControlsAreNamedWhenOpenedFromTheMenu) {
         EXPECT_EQ(aboutBy.at("Homepage").name, "Homepage: https://tiefbild.example.org");
         EXPECT_EQ(aboutBy.at("email").role, "Link");
         EXPECT_EQ(aboutBy.at("Homepage").role, "Link");
+    }
+}
+
+// Every window the program shows, found as the desktop finds them (the application's top-level
+// windows), is a window or dialog to a screen reader, with a name, and names every control the
+// keyboard reaches: the main window, the change-level dialog, the About box and the help window.
+TEST_F(AccessibleWindow, EveryTopLevelWindowAndItsFocusableControlsAreNamed) {
+    QTemporaryDir pages;
+    ASSERT_TRUE(pages.isValid());
+    QFile page(pages.filePath(QStringLiteral("index.html")));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write(
+        "<html><head><title>Tiefbild Help</title></head><body>"
+        "<p><a href=\"index.html\">Contents</a></p></body></html>");
+    page.close();
+    for (const LanguageCase& language : kLanguages) {
+        SCOPED_TRACE(language.setting);
+        SetLanguageSetting(language.setting);
+        Start({});
+        In().SetText("1234");
+        // The help window as the real platform shows it (the scripted one shows none).
+        platform::HelpViewer help;
+        help.SetHome(page.fileName());
+        help.Open(page.fileName());
+        help.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&help));
+
+        std::set<const QWidget*> swept;
+        const auto sweep = [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (!top->isVisible() || top->windowType() == Qt::Popup ||
+                    top->windowType() == Qt::ToolTip || top->windowType() == Qt::Desktop) {
+                    continue;
+                }
+                QAccessibleInterface* face = QAccessible::queryAccessibleInterface(top);
+                ASSERT_NE(face, nullptr);
+                const std::string name = face->text(QAccessible::Name).toStdString();
+                SCOPED_TRACE(name + " (" + top->metaObject()->className() + ")");
+                EXPECT_FALSE(name.empty());
+                EXPECT_TRUE(face->role() == QAccessible::Window ||
+                            face->role() == QAccessible::Dialog)
+                    << "role " << face->role();
+                ExpectAllNamed(FocusableControls(top), name.c_str());
+                swept.insert(top);
+            }
+        };
+        window->SetModalRunner([&](QDialog& d) {
+            d.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+            sweep();
+            d.hide();
+        });
+        Choose(ui::Command::ChangeLevel);
+        Choose(ui::Command::About);
+        sweep();
+        EXPECT_TRUE(swept.count(window.get()));
+        EXPECT_TRUE(swept.count(&help));
+        EXPECT_TRUE(swept.count(window->findChild<QDialog*>(QStringLiteral("Change"))));
+        EXPECT_TRUE(swept.count(window->findChild<QDialog*>(QStringLiteral("InfoForm"))));
+        // The help window's buttons say what they do, in the window's language.
+        const auto helpBy = ByObject(FocusableControls(&help));
+        const struct {
+            const char* button;
+            text::Text words;
+        } buttons[] = {{"Back", text::Text::HelpBack},
+                       {"Forward", text::Text::HelpForward},
+                       {"Home", text::Text::HelpHome},
+                       {"HelpPage", text::Text::HelpPage}};
+        for (const auto& b : buttons) {
+            ASSERT_TRUE(helpBy.count(b.button)) << b.button << " is not a focusable control";
+            EXPECT_EQ(helpBy.at(b.button).name, text::Entry(b.words)) << b.button;
+        }
     }
 }
 
