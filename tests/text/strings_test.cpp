@@ -132,7 +132,8 @@ TEST(LanguageBase, TextReadsTheEntryOfTheCurrentLanguage) {
          "A line of the depth map would hold more than %1 characters. Tiefbild cannot edit "
          "lines that long."},
         {100, 100, Numbered(kLastText + 1), ""},
-        {0, 0, Numbered(101), ""},  // never reaches into the other language
+        // Texts past 99 are the language's own: German 101 never reaches English text 1.
+        {0, 0, Numbered(101), "Inhalt"},
     };
     for (const Case& c : cases) {
         SetLanguageBase(c.base);
