@@ -54,22 +54,22 @@ QColor Mix(const QColor& from, const QColor& to, double t) {
                             static_cast<float>(from.blueF() + (to.blueF() - from.blueF()) * t));
 }
 
-// The pages' colours, made from the palette: on a dark desktop light text on the dark sheet,
-// headings and links in the link colour's light shade, shadings a step off the sheet.
+// The pages' colours, made from the palette: headings and links in the link colour (the light
+// shade a dark desktop gives it), shadings a step off the sheet. Plain text and list bullets
+// need none: the browser draws them in the palette's text colour.
 QString PageColours(const QPalette& palette) {
     const QColor text = palette.color(QPalette::Text);
     const QColor sheet = palette.color(QPalette::Base);
     const QColor link = palette.color(QPalette::Link);
     const QColor mark = palette.color(QPalette::Highlight);
     return QStringLiteral(
-               "body { color: %1; }\n"
-               "h1, h2 { color: %2; }\n"
-               "a { color: %3; }\n"
-               "p.nav { color: %4; }\n"
-               "p.note { background-color: %5; }\n"
-               "th { background-color: %6; }\n"
-               ".key, pre { background-color: %7; }\n")
-        .arg(text.name(), Mix(link, text, 0.3).name(), link.name(), Mix(text, sheet, 0.3).name(),
+               "h1, h2 { color: %1; }\n"
+               "a { color: %2; }\n"
+               "p.nav { color: %3; }\n"
+               "p.note { background-color: %4; }\n"
+               "th { background-color: %5; }\n"
+               ".key, pre { background-color: %6; }\n")
+        .arg(Mix(link, text, 0.3).name(), link.name(), Mix(text, sheet, 0.3).name(),
              Mix(sheet, mark, 0.15).name(), Mix(sheet, mark, 0.25).name(),
              Mix(sheet, text, 0.08).name());
 }
