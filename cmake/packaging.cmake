@@ -6,10 +6,11 @@
 # and one with the one-column signs for NUL, CR and LF).
 #
 # What Debian's helpers would do to the staged tree before packing (cmake/debianstage.cmake):
-# manual pages and the changelog compressed with gzip -9n. The package is reproducible: every
-# time inside it (archive members, files, gzip headers) is SOURCE_DATE_EPOCH, taken from the
-# changelog's newest entry unless the caller sets one, and the members are sorted by name, so
-# the same tree packed twice gives the same bytes.
+# manual pages and the changelog compressed with gzip -9n, folders rwxr-xr-x. The package is
+# reproducible: every time inside it (archive members, files, gzip headers) is
+# SOURCE_DATE_EPOCH, taken from the changelog's newest entry unless the caller sets one, the
+# members are sorted by name, and no mode follows the packer's umask (cmake/debianarchive.cmake
+# sets the archive members' own), so the same tree packed twice gives the same bytes.
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tiefbild)
@@ -56,5 +57,6 @@ endif()
 find_program(TIEFBILD_GZIP gzip REQUIRED)
 set(CPACK_TIEFBILD_GZIP ${TIEFBILD_GZIP})
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debianstage.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debianarchive.cmake)
 
 include(CPack)

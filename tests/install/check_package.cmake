@@ -31,15 +31,19 @@ endif()
 get_filename_component(cmake_dir ${CMAKE_COMMAND} DIRECTORY)
 find_program(CPACK cpack HINTS ${cmake_dir} REQUIRED)
 
-# Packed twice, a second apart, with no SOURCE_DATE_EPOCH from outside: the package must not
-# depend on the moment it was made.
+# Packed twice, a second apart, with no SOURCE_DATE_EPOCH from outside, the second time under a
+# umask that lets no one else read: the package must not depend on the moment it was made nor
+# on who made it how.
 file(REMOVE_RECURSE ${OUT} ${OUT}-again)
 foreach(dir ${OUT} ${OUT}-again)
+  set(umask 022)
   if(dir STREQUAL "${OUT}-again")
     execute_process(COMMAND ${CMAKE_COMMAND} -E sleep 1.1)
+    set(umask 077)
   endif()
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env --unset=SOURCE_DATE_EPOCH
+            sh -c "umask ${umask} && exec \"$0\" \"$@\""
             ${CPACK} -G DEB --config ${BUILD_DIR}/CPackConfig.cmake -B ${dir}
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)
