@@ -173,10 +173,28 @@ constexpr std::array<Row, kLastText> kTable = {{
     // 98
     {Text::ShiftLevelsOption, "Alle Ebenen über oder unter einer Ebene erhöhen oder vertiefen",
      "Lift or deepen all levels above or below a level"},
-    {Text::HelpBack, "Zurück", "Back"},           // 99
-    {Text::HelpForward, "Vorwärts", "Forward"},   // 100
-    {Text::HelpHome, "Inhalt", "Contents"},       // 101
-    {Text::HelpPage, "Hilfeseite", "Help page"},  // 102
+}};
+
+// Beside the save question: what Save asks and tells about a file someone else changed.
+// Index n - kFirstSavingText holds text n.
+constexpr std::array<Row, kLastSavingText - kFirstSavingText + 1> kSavingTable = {{
+    {Text::FileChangedQuestion,
+     "Die Datei %1 wurde geändert, seit sie hier geöffnet oder gespeichert wurde. Wollen Sie sie "
+     "trotzdem überschreiben? Die anderen Änderungen gehen dann verloren.",
+     "The file %1 has been changed since it was opened or saved here. Do you want to overwrite "
+     "it anyway? The other changes will be lost."},
+    {Text::InterruptedSaveNotice,
+     "Ein früheres Speichern von %1 wurde abgebrochen. Der Inhalt von davor ist in %2 "
+     "aufbewahrt.",
+     "An earlier save of %1 was cut off. The content from before it is kept in %2."},
+}};
+
+// The help window's names for its buttons and page. Index n - kFirstHelpWindowText holds text n.
+constexpr std::array<Row, kLastHelpWindowText - kFirstHelpWindowText + 1> kHelpWindowTable = {{
+    {Text::HelpBack, "Zurück", "Back"},
+    {Text::HelpForward, "Vorwärts", "Forward"},
+    {Text::HelpHome, "Inhalt", "Contents"},
+    {Text::HelpPage, "Hilfeseite", "Help page"},
 }};
 
 // A name whose value is not its row's number would read another row's text.
@@ -184,26 +202,37 @@ constexpr bool EveryRowHoldsItsName() {
     for (int n = 1; n <= kLastText; ++n) {
         if (static_cast<int>(kTable[n - 1].name) != n) return false;
     }
+    for (int n = kFirstSavingText; n <= kLastSavingText; ++n) {
+        if (static_cast<int>(kSavingTable[n - kFirstSavingText].name) != n) return false;
+    }
+    for (int n = kFirstHelpWindowText; n <= kLastHelpWindowText; ++n) {
+        if (static_cast<int>(kHelpWindowTable[n - kFirstHelpWindowText].name) != n) return false;
+    }
     return true;
 }
 static_assert(EveryRowHoldsItsName());
 
 int g_base = kEnglishBase;
 
-// German texts, then English ones, each by number (index 0 unused): a language's texts may
-// number more than the 99 that fit between the two language bases.
-using Texts = std::array<std::string, std::size_t{kLastText} + 1>;
-
-const std::array<Texts, 2>& Entries() {
+const std::array<std::string, std::size_t{2} * kEnglishBase>& Entries() {
     static const auto entries = [] {
-        std::array<Texts, 2> all;
+        std::array<std::string, std::size_t{2} * kEnglishBase> all;
         for (int n = 1; n <= kLastText; ++n) {
-            all[0][static_cast<std::size_t>(n)] = std::string(kTable[n - 1].german);
-            all[1][static_cast<std::size_t>(n)] = std::string(kTable[n - 1].english);
+            all[kGermanBase + n] = std::string(kTable[n - 1].german);
+            all[kEnglishBase + n] = std::string(kTable[n - 1].english);
         }
         return all;
     }();
     return entries;
+}
+
+// A table beside the main one as strings, German and English for each row.
+template <std::size_t N>
+std::array<std::array<std::string, 2>, N> BothLanguages(const std::array<Row, N>& table) {
+    std::array<std::array<std::string, 2>, N> all;
+    for (std::size_t i = 0; i < N; ++i)
+        all[i] = {std::string(table[i].german), std::string(table[i].english)};
+    return all;
 }
 
 }  // namespace
@@ -215,8 +244,17 @@ int LanguageBase() { return g_base; }
 const std::string& Entry(Text text, int base) {
     static const std::string empty;
     const int n = static_cast<int>(text);
+    if (n >= kFirstSavingText && n <= kLastSavingText) {
+        static const auto saving = BothLanguages(kSavingTable);
+        return saving[static_cast<std::size_t>(n - kFirstSavingText)][base == kGermanBase ? 0 : 1];
+    }
+    if (n >= kFirstHelpWindowText && n <= kLastHelpWindowText) {
+        static const auto help = BothLanguages(kHelpWindowTable);
+        return help[static_cast<std::size_t>(n - kFirstHelpWindowText)]
+                   [base == kGermanBase ? 0 : 1];
+    }
     if (n < 1 || n > kLastText) return empty;
-    return Entries()[base == kGermanBase ? 0 : 1][static_cast<std::size_t>(n)];
+    return Entries()[(base == kGermanBase ? kGermanBase : kEnglishBase) + n];
 }
 
 const std::string& Entry(Text text) { return Entry(text, g_base); }

@@ -9,8 +9,9 @@
 // the entry's number in the table (1-98), where German entry n is number n and English
 // entry n is number 100 + n. RelaunchNotice and ChangeLanguageTitle hold the other language on
 // purpose: the notice after a language switch is shown in the language the user switches to.
-// Number 79 is a gap and reads as an empty text, as does a value outside 1-98, so a lookup never
-// fails.
+// Number 79 is a gap and reads as an empty text, as does a value outside 1-98 and the saving
+// block (201 on), so a lookup never fails. The saving block lies apart from both bases: its
+// numbers name an entry in either language, never one of the classic numbers.
 #pragma once
 
 #include <string>
@@ -119,16 +120,25 @@ enum class Text : int {
     DepthMapName = 96,
     StereogramName = 97,
     ShiftLevelsOption = 98,
+    // Asked before Save replaces a file that changed since it was opened or saved here: "%1"
+    // the file; and told after a save that found the old content of an earlier one kept (a
+    // save in place cut off by a crash): "%1" the file, "%2" where that content is.
+    FileChangedQuestion = 201,
+    InterruptedSaveNotice = 202,
     // The help window's buttons and its page, as the eye sees their pictures and a screen
     // reader says them.
-    HelpBack = 99,
-    HelpForward = 100,
-    HelpHome = 101,
-    HelpPage = 102,
+    HelpBack = 301,
+    HelpForward = 302,
+    HelpHome = 303,
+    HelpPage = 304,
 };
 
 // Number of the last text in each language.
-inline constexpr int kLastText = static_cast<int>(Text::HelpPage);
+inline constexpr int kLastText = static_cast<int>(Text::ShiftLevelsOption);
+inline constexpr int kFirstSavingText = static_cast<int>(Text::FileChangedQuestion);
+inline constexpr int kLastSavingText = static_cast<int>(Text::InterruptedSaveNotice);
+inline constexpr int kFirstHelpWindowText = static_cast<int>(Text::HelpBack);
+inline constexpr int kLastHelpWindowText = static_cast<int>(Text::HelpPage);
 
 // The base used by Entry(Text). 0 selects German; any other value selects English (stored as
 // 100). English until set.

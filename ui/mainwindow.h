@@ -142,6 +142,8 @@ private:
     void Save();
     bool SaveAs();
     bool AskSaveChanges(const QString& title);
+    void TellInterruptedSaves(const QString& path,
+                              const std::vector<std::filesystem::path>& backups);
     bool LoadDepthFile(const QString& path);
     bool WriteDepthFile(const QString& path);
     void OpenRecent(int index);

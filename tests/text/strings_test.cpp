@@ -37,10 +37,23 @@ TEST(StringTable, HoldsEveryTextInBothLanguages) {
             EXPECT_TRUE(Utf8ToCp1252(text).has_value());
         }
     }
-    for (int n : {-1, 0, kLastText + 1, kLastText + 2, 195, 200, 1000}) {
+    for (int n : {-1, 0, kLastText + 1, 99, 100, 101, 195, 200, 1000}) {
         EXPECT_EQ(Entry(Numbered(n), kGermanBase), "") << n;
         EXPECT_EQ(Entry(Numbered(n), kEnglishBase), "") << n;
     }
+}
+
+// The texts numbered beside the table (the help window's) are there in both languages too.
+TEST(StringTable, HoldsTheHelpWindowsTextsInBothLanguages) {
+    for (int n = kFirstHelpWindowText; n <= kLastHelpWindowText; ++n) {
+        for (int base : {kGermanBase, kEnglishBase}) {
+            const std::string& text = Entry(Numbered(n), base);
+            EXPECT_NE(text, "") << n;
+            EXPECT_TRUE(Utf8ToCp1252(text).has_value()) << n;
+        }
+        EXPECT_NE(Entry(Numbered(n), kGermanBase), Entry(Numbered(n), kEnglishBase)) << n;
+    }
+    EXPECT_EQ(Entry(Numbered(kLastHelpWindowText + 1), kEnglishBase), "");
 }
 
 TEST(StringTable, KeepsTheTextsCharacterForCharacter) {
@@ -132,8 +145,7 @@ TEST(LanguageBase, TextReadsTheEntryOfTheCurrentLanguage) {
          "A line of the depth map would hold more than %1 characters. Tiefbild cannot edit "
          "lines that long."},
         {100, 100, Numbered(kLastText + 1), ""},
-        // Texts past 99 are the language's own: German 101 never reaches English text 1.
-        {0, 0, Numbered(101), "Inhalt"},
+        {0, 0, Numbered(101), ""},  // never reaches into the other language
     };
     for (const Case& c : cases) {
         SetLanguageBase(c.base);
