@@ -1,17 +1,21 @@
 #include "platform/helpviewer.h"
 
-#include <QCoreApplication>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeySequence>
+#include <QPalette>
+#include <QScreen>
 #include <QShortcut>
 #include <QStyle>
-#include <QPalette>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -27,14 +31,56 @@ QString MissingSentence(const QString& path) {
         .arg(QDir::toNativeSeparators(path));
 }
 
-QToolButton* NavigationButton(QWidget* parent, QStyle::StandardPixmap icon,
-                              const QKeySequence& key) {
+QString Words(text::Text which) { return QString::fromStdString(text::Entry(which)); }
+
+// A button known by its picture: a screen reader says its name, the tooltip adds the key.
+QToolButton* NavigationButton(QWidget* parent, const char* name, text::Text words,
+                              QStyle::StandardPixmap icon, const QKeySequence& key) {
     auto* button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
     button->setIcon(parent->style()->standardIcon(icon));
     button->setAutoRaise(true);
     button->setShortcut(key);
-    button->setToolTip(key.toString(QKeySequence::NativeText));
+    button->setAccessibleName(Words(words));
+    button->setToolTip(
+        QStringLiteral("%1 (%2)").arg(Words(words), key.toString(QKeySequence::NativeText)));
     return button;
+}
+
+// `from` moved the share `t` (0 to 1) of the way towards `to`.
+QColor Mix(const QColor& from, const QColor& to, double t) {
+    return QColor::fromRgbF(static_cast<float>(from.redF() + (to.redF() - from.redF()) * t),
+                            static_cast<float>(from.greenF() + (to.greenF() - from.greenF()) * t),
+                            static_cast<float>(from.blueF() + (to.blueF() - from.blueF()) * t));
+}
+
+// The pages' colours, made from the palette: headings and links in the link colour (the light
+// shade a dark desktop gives it), shadings a step off the sheet. Plain text and list bullets
+// need none: the browser draws them in the palette's text colour.
+QString PageColours(const QPalette& palette) {
+    const QColor text = palette.color(QPalette::Text);
+    const QColor sheet = palette.color(QPalette::Base);
+    const QColor link = palette.color(QPalette::Link);
+    const QColor mark = palette.color(QPalette::Highlight);
+    return QStringLiteral(
+               "h1, h2 { color: %1; }\n"
+               "a { color: %2; }\n"
+               "p.nav { color: %3; }\n"
+               "p.note { background-color: %4; }\n"
+               "th { background-color: %5; }\n"
+               ".key, pre { background-color: %6; }\n")
+        .arg(Mix(link, text, 0.3).name(), link.name(), Mix(text, sheet, 0.3).name(),
+             Mix(sheet, mark, 0.15).name(), Mix(sheet, mark, 0.25).name(),
+             Mix(sheet, text, 0.08).name());
+}
+
+// The help window is a window to a screen reader, not a bare panel ("filler").
+QAccessibleInterface* HelpWindowAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String(HelpViewer::staticMetaObject.className()) && object != nullptr &&
+        object->isWidgetType()) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -56,6 +102,12 @@ private:
 };
 
 HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(HelpWindowAccessible);
+        return true;
+    }();
+    (void)factoryInstalled;
+    setObjectName(QStringLiteral("HelpWindow"));
     m_browser = new HelpBrowser(this, [this](const QUrl& url) {
         const QUrl target = url.isRelative() ? m_browser->source().resolved(url) : url;
         if (!target.isLocalFile() && !target.scheme().isEmpty()) return true;
@@ -67,24 +119,17 @@ HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
         ShowMissing(path);
         return false;
     });
+    m_browser->setObjectName(QStringLiteral("HelpPage"));
+    m_browser->setAccessibleName(Words(text::Text::HelpPage));
     m_browser->setOpenExternalLinks(true);  // http and mailto go to the desktop's handler
-    // The pages are written for a white sheet: their text, headings, links and table shading.
-    // What the browser draws itself (list bullets, the sheet below a short page, links without
-    // a colour of their own) would follow a dark desktop and vanish on that sheet, so the
-    // browser keeps the colours the pages were written for.
-    QPalette sheet = m_browser->palette();
-    sheet.setColor(QPalette::Base, QColor(0xff, 0xff, 0xff));
-    sheet.setColor(QPalette::Text, QColor(0x1e, 0x1e, 0x1e));
-    sheet.setColor(QPalette::Link, QColor(0x34, 0x65, 0xa4));
-    sheet.setColor(QPalette::LinkVisited, QColor(0x5c, 0x35, 0x66));
-    m_browser->setPalette(sheet);
-    // A link's colour is taken from the desktop's palette when its page is read, not from the
-    // browser's; a page that gives links no colour of its own gets this one.
-    m_browser->document()->setDefaultStyleSheet(QStringLiteral("a { color: #3465a4; }"));
+    FollowPalette();
 
-    m_back = NavigationButton(this, QStyle::SP_ArrowBack, QKeySequence::Back);
-    m_forward = NavigationButton(this, QStyle::SP_ArrowForward, QKeySequence::Forward);
-    m_home = NavigationButton(this, QStyle::SP_DirHomeIcon, QKeySequence(Qt::ALT | Qt::Key_Home));
+    m_back = NavigationButton(this, "Back", text::Text::HelpBack, QStyle::SP_ArrowBack,
+                              QKeySequence::Back);
+    m_forward = NavigationButton(this, "Forward", text::Text::HelpForward, QStyle::SP_ArrowForward,
+                                 QKeySequence::Forward);
+    m_home = NavigationButton(this, "Home", text::Text::HelpHome, QStyle::SP_DirHomeIcon,
+                              QKeySequence(Qt::ALT | Qt::Key_Home));
     auto* close = new QDialogButtonBox(QDialogButtonBox::Close, this);
 
     auto* bar = new QHBoxLayout;
@@ -127,11 +172,40 @@ void HelpViewer::ShowSource(const QUrl& url) {
     Refresh();
 }
 
-QString HelpViewer::CurrentFile() const {
-    return m_missing ? QString() : m_browser->source().toLocalFile();
+void HelpViewer::ShowOver(const QWidget* near) {
+    if (!isVisible()) PlaceOver(near);
+    show();
+    raise();
+    activateWindow();
 }
 
-QTextBrowser& HelpViewer::Browser() { return *m_browser; }
+void HelpViewer::PlaceOver(const QWidget* near) {
+    QScreen* screen = near != nullptr ? near->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    const QRect area = screen->availableGeometry();
+    // The desktop frames this window as it framed the other one.
+    const QSize frame = near != nullptr ? near->frameGeometry().size() - near->size() : QSize();
+    resize(std::min(width(), area.width() - frame.width()),
+           std::min(height(), area.height() - frame.height()));
+    QRect outer(QPoint(), size() + frame);
+    outer.moveCenter(near != nullptr ? near->frameGeometry().center() : area.center());
+    outer.moveLeft(std::clamp(outer.left(), area.left(), area.right() + 1 - outer.width()));
+    outer.moveTop(std::clamp(outer.top(), area.top(), area.bottom() + 1 - outer.height()));
+    move(outer.topLeft());
+}
+
+void HelpViewer::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange && !m_followingPalette) FollowPalette();
+    QWidget::changeEvent(event);
+}
+
+void HelpViewer::FollowPalette() {
+    m_followingPalette = true;
+    m_browser->document()->setDefaultStyleSheet(PageColours(palette()));
+    // The colours are taken when a page is read: the page shown is read again.
+    if (!m_missing && !m_browser->source().isEmpty()) m_browser->reload();
+    m_followingPalette = false;
+}
 
 void HelpViewer::ShowMissing(const QString& path) {
     m_missing = true;
@@ -161,6 +235,7 @@ void HelpViewer::Refresh() {
     m_home->setEnabled(!m_homeFile.isEmpty());
     const QString title = m_missing ? QString() : m_browser->documentTitle();
     setWindowTitle(title.isEmpty() ? QCoreApplication::applicationName() : title);
+    m_browser->setAccessibleDescription(title);
 }
 
 }  // namespace tiefbild::platform

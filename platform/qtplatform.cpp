@@ -292,9 +292,9 @@ void QtPlatform::Help(QWidget* owner, const QString& helpFile, HelpCommand comma
     }
     m_help->SetHome(helpFile);
     m_help->Open(page);
-    m_help->show();
-    m_help->raise();
-    m_help->activateWindow();
+    // Over the window the user asked from: a modal dialog when F1 was pressed in one.
+    const QWidget* asking = QApplication::activeWindow();
+    m_help->ShowOver(asking != nullptr && asking != m_help.get() ? asking : owner);
 }
 
 bool QtPlatform::ShellOpen(QWidget* /*owner*/, const QString& target) {

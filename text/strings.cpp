@@ -116,9 +116,11 @@ constexpr std::array<Row, kLastText> kTable = {{
     {static_cast<Text>(79), "", ""},  // a gap in the numbering
     // 80
     {Text::FreeSoftware,
-     "Tiefbild ist freie Software. Sie dürfen es kostenlos benutzen, kopieren und "
-     "weitergeben.",
-     "Tiefbild is free software. You may use, copy and pass it on free of charge."},
+     "Tiefbild ist freie Software: Sie dürfen es unter den Bedingungen der GNU General Public "
+     "License, Version 3 oder später, weitergeben und verändern. Es kommt ohne jede "
+     "Gewährleistung.",
+     "Tiefbild is free software: you may pass it on and change it under the terms of the GNU "
+     "General Public License, version 3 or later. It comes with no warranty."},
     {Text::PrintTitle, "Drucken", "Print"},         // 81
     {Text::LanguageMenu, "&Sprache", "&Language"},  // 82
     // 83
@@ -268,6 +270,14 @@ constexpr std::array<Row, kLastToolsText - kFirstToolsText + 1> kToolsTable = {{
     {Text::PictureFileLabel, "Bild: %1", "Picture: %1"},
 }};
 
+// The help window's names for its buttons and page. Index n - kFirstHelpWindowText holds text n.
+constexpr std::array<Row, kLastHelpWindowText - kFirstHelpWindowText + 1> kHelpWindowTable = {{
+    {Text::HelpBack, "Zurück", "Back"},
+    {Text::HelpForward, "Vorwärts", "Forward"},
+    {Text::HelpHome, "Inhalt", "Contents"},
+    {Text::HelpPage, "Hilfeseite", "Help page"},
+}};
+
 // The blocks added beside the classic table, each numbered from its first text, apart from
 // both language bases so that their numbers never name a classic entry.
 struct Block {
@@ -278,6 +288,7 @@ struct Block {
 constexpr std::array kBlocks = {
     Block{kFirstSavingText, kSavingTable.data(), kSavingTable.size()},
     Block{kFirstToolsText, kToolsTable.data(), kToolsTable.size()},
+    Block{kFirstHelpWindowText, kHelpWindowTable.data(), kHelpWindowTable.size()},
 };
 
 // A name whose value is not its row's number would read another row's text.

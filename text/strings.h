@@ -10,9 +10,9 @@
 // entry n is number 100 + n. RelaunchNotice and ChangeLanguageTitle hold the other language on
 // purpose: the notice after a language switch is shown in the language the user switches to.
 // Number 79 is a gap and reads as an empty text, as does a value outside 1-98 and the added
-// blocks (saving from 201, the Tools menu from 301), so a lookup never fails. The added blocks
-// lie apart from both bases: their numbers name an entry in either language, never one of the
-// classic numbers.
+// blocks (saving from 201, the Tools menu from 301, the help window from 401), so a lookup
+// never fails. The added blocks lie apart from both bases: their numbers name an entry in
+// either language, never one of the classic numbers.
 #pragma once
 
 #include <string>
@@ -101,7 +101,7 @@ enum class Text : int {
     LevelMissing = 76,
     AboutTitle = 77,
     AboutDescription = 78,
-    FreeSoftware = 80,  // the About box's note on the program's free distribution
+    FreeSoftware = 80,  // the About box's note on the program's licence (GPL-3.0-or-later)
     PrintTitle = 81,
     LanguageMenu = 82,
     RelaunchNotice = 83,
@@ -180,6 +180,12 @@ enum class Text : int {
     RevealNothing = 349,
     RevealLineTooLong = 350,  // "%1" the line, "%2" the most characters
     PictureFileLabel = 351,   // "%1" the file's name
+    // The help window's buttons and its page, as the eye sees their pictures and a screen
+    // reader says them.
+    HelpBack = 401,
+    HelpForward = 402,
+    HelpHome = 403,
+    HelpPage = 404,
 };
 
 // Number of the last text in each language.
@@ -189,6 +195,8 @@ inline constexpr int kLastSavingText = static_cast<int>(Text::InterruptedSaveNot
 // The first and last text of the Tools menu's block.
 inline constexpr int kFirstToolsText = static_cast<int>(Text::ToolsMenu);
 inline constexpr int kLastToolsText = static_cast<int>(Text::PictureFileLabel);
+inline constexpr int kFirstHelpWindowText = static_cast<int>(Text::HelpBack);
+inline constexpr int kLastHelpWindowText = static_cast<int>(Text::HelpPage);
 
 // The base used by Entry(Text). 0 selects German; any other value selects English (stored as
 // 100). English until set.

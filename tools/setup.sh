@@ -11,13 +11,13 @@ tiefbild_packages=(
   fonts-liberation2 fonts-jetbrains-mono
 )
 # Only ./test needs these: GoogleTest, PDF text for the printing tests, the desktop entry and
-# metainfo checks, dpkg-shlibdeps and file (CPack's shared-library scan needs both) for the
-# Debian package, clang with its libFuzzer runtime for the fuzz targets, Xvfb for the X11 pass
-# of the window tests, a browser for the web-page test, and aa3d, another generator's text
+# metainfo checks, dpkg-shlibdeps and file (CPack's shared-library scan needs both) and lintian
+# for the Debian package, clang with its libFuzzer runtime for the fuzz targets, Xvfb for the X11
+# pass of the window tests, a browser for the web-page test, and aa3d, another generator's text
 # stereograms for reveal, and e2fsprogs for the saving tests' ext2 file system without fallocate.
 if [ -n "${TIEFBILD_FOR_TESTS:-}" ]; then
   tiefbild_packages+=(libgtest-dev googletest poppler-utils desktop-file-utils appstream dpkg-dev
-    file clang libclang-rt-dev xvfb xauth chromium aa3d e2fsprogs)
+    file lintian clang libclang-rt-dev xvfb xauth chromium aa3d e2fsprogs)
 fi
 
 tiefbild_install_missing() {

@@ -8,8 +8,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPushButton>
 #include <QPen>
+#include <QPushButton>
 #include <QStringList>
 #include <algorithm>
 
@@ -87,16 +87,13 @@ void LinkLabel::changeEvent(QEvent* event) {
 }
 
 void LinkLabel::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Space:
-            event->accept();
-            emit Released();
-            return;
-        default:
-            QLabel::keyPressEvent(event);
+    // Space, as on a button; Enter is the box's default button's, wherever the focus is.
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
+        event->accept();
+        emit Released();
+        return;
     }
+    QLabel::keyPressEvent(event);
 }
 
 void LinkLabel::paintEvent(QPaintEvent* event) {
@@ -265,6 +262,8 @@ void AboutBox::showEvent(QShowEvent* event) {
         CentreOnScreen(*this);
         m_centred = true;
     }
+    // Each opening starts at OK, not at the link Tab reached last time.
+    m_ok->setFocus();
     QDialog::showEvent(event);
 }
 

@@ -1,7 +1,9 @@
 // The About box (InfoForm): the program's icon, name, version line, description, a note on its
-// free distribution, the maker's address and two links, one to the maker's web site and one that
-// writes the maker a mail about Tiefbild. It is created once at start-up and only ever hidden:
-// OK (also Enter) and the close box hide it, Esc does nothing, and its texts stay as set.
+// licence (free software under the GPL, version 3 or later), the maker's address and two
+// links, one to the maker's web site and one that writes the maker a mail about Tiefbild. It
+// is created once at start-up and only ever hidden:
+// OK and Enter (wherever the focus is, a link included) and the close box hide it, Esc does
+// nothing, and its texts stay as set. Each opening starts with the focus on OK.
 //
 // A link label is blue and underlined, turns red while a mouse button holds it down and opens
 // its target through the platform's shell when the button comes up, wherever the pointer is then
@@ -32,8 +34,8 @@ QString VersionLine(int major, int minor, int revision);
 
 // A label that works as a link: in the palette's link colour (blue on a light desktop, the
 // light colour a dark one gives links), red while pressed; Released() fires on the release of
-// any mouse button that was pressed on it, and on Enter, Return or Space while it has the
-// keyboard focus, which Tab gives it as to a button.
+// any mouse button that was pressed on it, and on Space while it has the keyboard focus, which
+// Tab gives it as to a button (Enter stays the dialog's: it presses the default button).
 class LinkLabel : public QLabel {
     Q_OBJECT
 public:

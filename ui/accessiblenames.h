@@ -4,6 +4,10 @@
 //   PlainCaption("Fish && Chips") == "Fish & Chips"
 //   UnspacedCaption("M a k e   T i e f b i l d") == "Make Tiefbild" (a letter-spaced caption is
 //   spelt out letter by letter otherwise)
+//
+// Menu items whose key is written into their text after a tab ("E&xit\tAlt+F4": the key is
+// not a shortcut of the item, the window or the desktop takes it) are named by the text alone
+// ("Exit"), and the key is their shortcut ("Alt+F4"), as for items with a shortcut of their own.
 #pragma once
 
 #include <QString>
@@ -16,5 +20,9 @@ QString PlainCaption(const QString& caption);
 // Letters set apart by single blanks joined again, where a run of blanks parts the words; a
 // caption that is not letter-spaced comes back as it is.
 QString UnspacedCaption(const QString& caption);
+
+// Makes screen readers meet every menu item as above; once per program, before the menus are
+// first read.
+void NameMenuItemsWithoutTheirKeys();
 
 }  // namespace tiefbild::ui

@@ -20,6 +20,7 @@
 #include "platform/codec.h"
 #include "text/strings.h"
 #include "ui/aboutbox.h"
+#include "ui/accessiblenames.h"
 #include "ui/changeleveldialog.h"
 #include "ui/exportdialog.h"
 #include "ui/failures.h"
@@ -100,6 +101,7 @@ MainWindowImpl::MainWindowImpl(platform::Platform& platform, document::Settings&
     font.setPointSizeF(9.75);
     font.setBold(true);
     setFont(font);
+    NameMenuItemsWithoutTheirKeys();
     CreateWindowControls();
     // The menus keep the desktop's font; the window's monospaced one is for the boxes.
     menuBar()->setFont(QApplication::font());
@@ -274,7 +276,13 @@ bool MainWindowImpl::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-        if (key->key() == Qt::Key_Insert && plain &&
+        // Only where the key first arrives: a toolbar button that has the focus passes Insert on
+        // to the window, which must not take it as its own.
+        const QWidget* focus = QApplication::focusWidget();
+        const bool firstStop =
+            focus == nullptr || watched == focus ||
+            !(watched->isWidgetType() && static_cast<QWidget*>(watched)->isAncestorOf(focus));
+        if (key->key() == Qt::Key_Insert && plain && firstStop &&
             (watched == this || watched == m_inBox || watched == m_outBox || watched == m_build)) {
             RunCommand(Command::Overwrite);
             return true;
@@ -346,7 +354,8 @@ bool MainWindowImpl::StereogramFits(std::size_t start, std::size_t length, std::
                 document::kStereogramLimits);
 }
 
-bool MainWindowImpl::Fits(const document::DepthMapSize& size, const document::DepthMapSize& limits) {
+bool MainWindowImpl::Fits(const document::DepthMapSize& size,
+                          const document::DepthMapSize& limits) {
     const auto limit = document::ExceededLimit(size, limits);
     if (!limit) return true;
     Report(failure::Limit(*limit, limits));
@@ -363,9 +372,9 @@ bool MainWindowImpl::ReportSettingsWrite(const document::SettingsWrite& write, b
     if (write.outcome == Outcome::Refused) return false;
     if (m_settingsFailureReported && !always) return false;
     m_settingsFailureReported = true;
-    const std::optional<QString> reason =
-        write.outcome == Outcome::Locked ? std::nullopt
-                                         : std::optional(QString::fromStdString(write.reason));
+    const std::optional<QString> reason = write.outcome == Outcome::Locked
+                                              ? std::nullopt
+                                              : std::optional(QString::fromStdString(write.reason));
     Report(failure::SettingsNotStored(QFile::decodeName(m_settings.File().c_str()), reason));
     return false;
 }

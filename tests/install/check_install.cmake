@@ -3,8 +3,9 @@
 # bin, each answering --version with the project's version and the window program --help
 # without a display, the help pages where the program looks for them from bin, an icon for the
 # name the menu entry asks for, a menu entry without a single hint that starts an installed
-# program, software-centre metadata that validates under the same id, a man page for each
-# program that renders without warnings, and nothing installed beyond these.
+# program, software-centre metadata that validates under the same id and names the licence, a
+# man page for each program that renders without warnings, the licence terms, changelog and
+# example depth maps in the documentation folder, and nothing installed beyond these.
 #
 #   cmake -DBUILD_DIR=<build tree> -DSTAGE=<scratch dir> -DVERSION=<x.y.z> -DAPP_ID=<id>
 #         -P check_install.cmake
@@ -53,7 +54,12 @@ set(expected
   share/metainfo/${APP_ID}.metainfo.xml
   share/man/man1/tiefbild.1
   share/man/man1/tiefbild-build.1
-  share/man/man1/tiefbild-map.1)
+  share/man/man1/tiefbild-map.1
+  share/doc/tiefbild/copyright
+  share/doc/tiefbild/changelog
+  share/doc/tiefbild/examples/pyramid.txt
+  share/doc/tiefbild/examples/square.txt
+  share/doc/tiefbild/examples/word.txt)
 foreach(path IN LISTS expected)
   if(NOT EXISTS ${root}/${path} OR IS_DIRECTORY ${root}/${path})
     fail("missing ${prefix}/${path}")
@@ -70,7 +76,7 @@ foreach(program tiefbild tiefbild-build tiefbild-map ../libexec/tiefbild/tiefbil
 endforeach()
 
 set(allowed_dirs bin libexec/tiefbild share/tiefbild/help share/icons/hicolor share/applications share/metainfo
-  share/man/man1)
+  share/man/man1 share/doc/tiefbild)
 file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE ${STAGE} ${STAGE}/*)
 foreach(path IN LISTS installed)
   set(known FALSE)
@@ -158,6 +164,16 @@ if(EXISTS ${desktop})
       set(exec ${CMAKE_MATCH_1})
     endif()
   endforeach()
+  # Depth maps are plain .txt files that no MIME type tells apart from any other text: a claim
+  # on text/plain would offer Tiefbild for every text file, so the entry claims none. Without
+  # StartupWMClass a desktop cannot tie the window (class Tiefbild, the application's name) to
+  # the entry, whose id is another name.
+  if(entry MATCHES "(^|;)MimeType=")
+    fail("the menu entry claims file types: ${entry}")
+  endif()
+  if(NOT entry MATCHES "(^|;)StartupWMClass=Tiefbild(;|$)")
+    fail("the menu entry has no StartupWMClass=Tiefbild")
+  endif()
   if(NOT icon STREQUAL APP_ID)
     fail("the menu entry asks for icon '${icon}', installed is '${APP_ID}'")
   endif()
@@ -193,6 +209,13 @@ if(EXISTS ${metainfo})
       fail("the metainfo has no ${summary}")
     endif()
   endforeach()
+  if(NOT meta MATCHES "<project_license>GPL-3.0-or-later</project_license>")
+    fail("the metainfo does not name the licence GPL-3.0-or-later")
+  endif()
+  # Addresses the project does not have are left out, not pointed at a placeholder.
+  if(meta MATCHES "example\\.(org|com|net)" OR meta MATCHES "<screenshot")
+    fail("the metainfo points at placeholder addresses")
+  endif()
   string(REGEX MATCH "<release version=\"([^\"]*)\"" newest "${meta}")
   if(NOT CMAKE_MATCH_1 STREQUAL VERSION)
     fail("the metainfo's newest release is '${CMAKE_MATCH_1}', the project is ${VERSION}")
@@ -287,6 +310,36 @@ foreach(tool tiefbild tiefbild-build tiefbild-map)
         endif()
       endforeach()
     endif()
+  endif()
+endforeach()
+
+# --- the licence: the full text at the source's root, and the same terms in the copyright file
+get_filename_component(source_dir ${CMAKE_CURRENT_LIST_DIR}/../.. ABSOLUTE)
+file(READ ${source_dir}/LICENSE licence LIMIT 200)
+if(NOT licence MATCHES "^ +GNU GENERAL PUBLIC LICENSE\n +Version 3, 29 June 2007")
+  fail("LICENSE does not hold the GNU General Public License, version 3")
+endif()
+if(EXISTS ${root}/share/doc/tiefbild/copyright)
+  file(READ ${root}/share/doc/tiefbild/copyright terms)
+  if(NOT terms MATCHES "\nFiles: \\*\n[^\n]*\nLicense: GPL-3\\+\n")
+    fail("the copyright file does not put every file under GPL-3+")
+  endif()
+endif()
+
+# --- the example depth maps the man pages name are installed
+foreach(tool tiefbild tiefbild-build)
+  if(EXISTS ${root}/share/man/man1/${tool}.1)
+    file(READ ${root}/share/man/man1/${tool}.1 man_text)
+    string(REGEX MATCHALL "/usr/share/doc/tiefbild/examples/[a-z]+\\.txt" named "${man_text}")
+    if(NOT named)
+      fail("the man page of ${tool} names no installed example")
+    endif()
+    foreach(path IN LISTS named)
+      string(REPLACE "/usr/" "" relative "${path}")
+      if(NOT EXISTS ${root}/${relative})
+        fail("the man page of ${tool} names ${path}, which is not installed")
+      endif()
+    endforeach()
   endif()
 endforeach()
 

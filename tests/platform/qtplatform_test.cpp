@@ -6,10 +6,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -225,10 +228,14 @@ TEST(HelpTopics, EachTopicOpensItsPage) {
         int number;
         const char* page;
     } cases[] = {
-        {H::Contents, 0, "index.html"},       {H::FileMenu, 3, "file.html"},
-        {H::EditMenu, 4, "edit.html"},        {H::OptionsMenu, 5, "options.html"},
-        {H::HelpItems, 6, "index.html"},      {H::HelpMenu, 180, "index.html"},
-        {H::ChangeLevel, 190, "changelevel.html"}, {H::About, 200, "about.html"},
+        {H::Contents, 0, "index.html"},
+        {H::FileMenu, 3, "file.html"},
+        {H::EditMenu, 4, "edit.html"},
+        {H::OptionsMenu, 5, "options.html"},
+        {H::HelpItems, 6, "index.html"},
+        {H::HelpMenu, 180, "index.html"},
+        {H::ChangeLevel, 190, "changelevel.html"},
+        {H::About, 200, "about.html"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(static_cast<int>(c.topic), c.number);
@@ -256,6 +263,12 @@ protected:
     QTemporaryDir m_dir;
 };
 
+// The help window as the user sees it: its page view, and the file that view shows.
+QTextBrowser& PageView(const HelpViewer& viewer) { return *viewer.findChild<QTextBrowser*>(); }
+QString ShownFile(const HelpViewer& viewer) {
+    return viewer.IsShowingMissing() ? QString() : PageView(viewer).source().toLocalFile();
+}
+
 TEST_F(HelpFiles, ViewerShowsPagesAndGoesBack) {
     HelpViewer viewer;
     viewer.SetHome(Path("index.html"));
@@ -263,14 +276,14 @@ TEST_F(HelpFiles, ViewerShowsPagesAndGoesBack) {
     EXPECT_FALSE(viewer.IsShowingMissing());
     EXPECT_EQ(viewer.windowTitle(), "Contents");
     viewer.Open(Path("mainwindow.html"));
-    EXPECT_EQ(viewer.CurrentFile(), Path("mainwindow.html"));
+    EXPECT_EQ(ShownFile(viewer), Path("mainwindow.html"));
     EXPECT_EQ(viewer.windowTitle(), "Main window");
     viewer.Back();
-    EXPECT_EQ(viewer.CurrentFile(), Path("index.html"));
+    EXPECT_EQ(ShownFile(viewer), Path("index.html"));
     viewer.Forward();
-    EXPECT_EQ(viewer.CurrentFile(), Path("mainwindow.html"));
+    EXPECT_EQ(ShownFile(viewer), Path("mainwindow.html"));
     viewer.Home();
-    EXPECT_EQ(viewer.CurrentFile(), Path("index.html"));
+    EXPECT_EQ(ShownFile(viewer), Path("index.html"));
 }
 
 TEST_F(HelpFiles, MissingPageIsReportedByName) {
@@ -279,57 +292,128 @@ TEST_F(HelpFiles, MissingPageIsReportedByName) {
     const QString missing = Path("nowhere.html");
     viewer.Open(missing);
     EXPECT_TRUE(viewer.IsShowingMissing());
-    EXPECT_TRUE(viewer.CurrentFile().isEmpty());
-    EXPECT_TRUE(viewer.Browser().toPlainText().contains(missing))
-        << viewer.Browser().toPlainText().toStdString();
+    EXPECT_TRUE(ShownFile(viewer).isEmpty());
+    EXPECT_TRUE(PageView(viewer).toPlainText().contains(missing))
+        << PageView(viewer).toPlainText().toStdString();
     viewer.Back();  // back to the page shown before
     EXPECT_FALSE(viewer.IsShowingMissing());
-    EXPECT_EQ(viewer.CurrentFile(), Path("mainwindow.html"));
+    EXPECT_EQ(ShownFile(viewer), Path("mainwindow.html"));
     viewer.Open(missing);
     viewer.Open(Path("mainwindow.html"));  // the same page as before the notice
     EXPECT_FALSE(viewer.IsShowingMissing());
-    EXPECT_TRUE(viewer.Browser().toPlainText().contains("The window."));
+    EXPECT_TRUE(PageView(viewer).toPlainText().contains("The window."));
 }
 
-// The pages are written for a white sheet. On a dark desktop, what the browser draws in its own
-// colours (list bullets, links the page gives no colour) must still stand out from that sheet.
-TEST_F(HelpFiles, BulletsAndLinksStayVisibleOnADarkDesktop) {
+// Relative luminance of a colour, and the contrast of two of them (as the WCAG define them).
+double Luminance(const QColor& c) {
+    return 0.2126 * std::pow(c.redF(), 2.2) + 0.7152 * std::pow(c.greenF(), 2.2) +
+           0.0722 * std::pow(c.blueF(), 2.2);
+}
+double Contrast(const QColor& a, const QColor& b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The help pages follow the desktop's palette: on a dark desktop the sheet is dark, and the
+// text, headings, links and list bullets stand out from it; on a light one the same, light.
+TEST_F(HelpFiles, PagesFollowTheDesktopsPaletteLightOrDark) {
     const QPalette saved = QApplication::palette();
     QPalette dark(QColor(0x30, 0x30, 0x30), QColor(0x2a, 0x2a, 0x2a));
     dark.setColor(QPalette::Text, QColor(0xe6, 0xe6, 0xe6));
     dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
     dark.setColor(QPalette::Link, QColor(0x9c, 0xd4, 0xff));
-    QApplication::setPalette(dark);
-    const char* const sheet = "<body style=\"background-color: #ffffff; color: #1e1e1e\">";
+    dark.setColor(QPalette::Highlight, QColor(0x2a, 0x82, 0xda));
+    QPalette light(QColor(0xef, 0xef, 0xef), QColor(0xff, 0xff, 0xff));
+    light.setColor(QPalette::Text, QColor(0x1e, 0x1e, 0x1e));
+    light.setColor(QPalette::Base, QColor(0xff, 0xff, 0xff));
+    light.setColor(QPalette::Link, QColor(0x1a, 0x5f, 0xb4));
+    // A page as ours are written: styled, but with no colour of its own.
+    const char* const head =
+        "<html><head><style>h2 { font-size: 14pt; } p.note { margin: 2px; }</style></head><body>";
     const struct {
         const char* what;
         std::string body;
     } pages[] = {
         {"bullets", "<ul><li>&nbsp;</li><li>&nbsp;</li></ul>"},
         {"link", "<p><a href=\"mainwindow.html\">Main window</a></p>"},
+        {"heading", "<h2>Heading</h2>"},
+        {"text", "<p>Some text</p><p class=\"note\">A note</p>"},
     };
-    for (const auto& page : pages) {
-        WriteFile(Path("page.html"), QByteArray::fromStdString("<html>" + std::string(sheet) +
-                                                              page.body + "</body></html>"));
-        HelpViewer viewer;
-        viewer.Open(Path("page.html"));
-        viewer.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
-        const QImage shot = viewer.Browser().viewport()->grab().toImage();
-        // The strongest contrast any pixel reaches against the white sheet.
-        double strongest = 1.0;
-        for (int y = 0; y < shot.height(); ++y) {
-            for (int x = 0; x < shot.width(); ++x) {
-                const QColor c = shot.pixelColor(x, y);
-                const double l = 0.2126 * std::pow(c.redF(), 2.2) +
-                                 0.7152 * std::pow(c.greenF(), 2.2) +
-                                 0.0722 * std::pow(c.blueF(), 2.2);
-                strongest = std::max(strongest, 1.05 / (l + 0.05));
+    const struct {
+        const char* name;
+        const QPalette& palette;
+        bool darkSheet;
+    } desktops[] = {{"dark", dark, true}, {"light", light, false}};
+    for (const auto& desktop : desktops) {
+        QApplication::setPalette(desktop.palette);
+        for (const auto& page : pages) {
+            SCOPED_TRACE(std::string(desktop.name) + " desktop, " + page.what);
+            WriteFile(Path("page.html"),
+                      QByteArray::fromStdString(head + page.body + "</body></html>"));
+            HelpViewer viewer;
+            viewer.Open(Path("page.html"));
+            viewer.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
+            const QImage shot = PageView(viewer).viewport()->grab().toImage();
+            const QColor sheet = shot.pixelColor(shot.width() - 2, shot.height() - 2);
+            EXPECT_EQ(Luminance(sheet) < 0.2, desktop.darkSheet) << sheet.name().toStdString();
+            // The strongest contrast any pixel reaches against the sheet.
+            double strongest = 1.0;
+            for (int y = 0; y < shot.height(); ++y) {
+                for (int x = 0; x < shot.width(); ++x)
+                    strongest = std::max(strongest, Contrast(shot.pixelColor(x, y), sheet));
             }
+            EXPECT_GE(strongest, 4.5);
         }
-        EXPECT_GE(strongest, 4.5) << page.what;
     }
     QApplication::setPalette(saved);
+}
+
+// A palette changed while the window is open (the desktop switched to dark) reaches the page
+// shown, not only the next one.
+TEST_F(HelpFiles, ShownPageTakesAChangedPalette) {
+    const QPalette saved = QApplication::palette();
+    // A link alone: its colour is the one thing a page takes from the palette when it is read.
+    WriteFile(Path("link.html"),
+              "<html><body><p><a href=\"index.html\">Contents</a></p></body></html>");
+    HelpViewer viewer;
+    viewer.Open(Path("link.html"));
+    viewer.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
+    QPalette dark = saved;
+    dark.setColor(QPalette::Text, QColor(0xe6, 0xe6, 0xe6));
+    dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    dark.setColor(QPalette::Link, QColor(0x9c, 0xd4, 0xff));
+    QApplication::setPalette(dark);
+    QCoreApplication::processEvents();
+    const QImage shot = PageView(viewer).viewport()->grab().toImage();
+    QApplication::setPalette(saved);
+    const QColor sheet = shot.pixelColor(shot.width() - 2, shot.height() - 2);
+    EXPECT_LT(Luminance(sheet), 0.2) << sheet.name().toStdString();
+    double strongest = 1.0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x)
+            strongest = std::max(strongest, Contrast(shot.pixelColor(x, y), sheet));
+    }
+    EXPECT_GE(strongest, 4.5) << "the link kept the light desktop's colour on the dark sheet";
+}
+
+// Our own pages name no colour: the palette's are the only ones.
+TEST(HelpPages, NameNoColoursOfTheirOwn) {
+    const QDir pages(QStringLiteral(TIEFBILD_HELP_SOURCE));
+    int read = 0;
+    for (const char* language : {"en", "de"}) {
+        const QDir dir(pages.filePath(QLatin1String(language)));
+        for (const QString& name : dir.entryList({QStringLiteral("*.html")})) {
+            QFile file(dir.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+            const QString html = QString::fromUtf8(file.readAll());
+            EXPECT_FALSE(html.contains(QStringLiteral("color"), Qt::CaseInsensitive))
+                << language << "/" << name.toStdString();
+            ++read;
+        }
+    }
+    EXPECT_GE(read, 20);
 }
 
 TEST_F(HelpFiles, PlatformHelpCommands) {
@@ -341,12 +425,12 @@ TEST_F(HelpFiles, PlatformHelpCommands) {
     HelpViewer* viewer = platform.Viewer();
     ASSERT_NE(viewer, nullptr);
     EXPECT_TRUE(viewer->isVisible());
-    EXPECT_EQ(viewer->CurrentFile(), help);
+    EXPECT_EQ(ShownFile(*viewer), help);
 
     platform.Help(nullptr, help, HelpCommand::Context, HelpTopic::FileMenu);
-    EXPECT_EQ(viewer->CurrentFile(), Path("file.html"));
+    EXPECT_EQ(ShownFile(*viewer), Path("file.html"));
     platform.Help(nullptr, help, HelpCommand::HelpOnHelp, HelpTopic::Contents);
-    EXPECT_EQ(viewer->CurrentFile(), Path("usinghelp.html"));
+    EXPECT_EQ(ShownFile(*viewer), Path("usinghelp.html"));
 
     platform.Help(nullptr, help, HelpCommand::Quit, HelpTopic::Contents);
     EXPECT_FALSE(viewer->isVisible());
@@ -356,7 +440,59 @@ TEST_F(HelpFiles, PlatformHelpCommands) {
     EXPECT_EQ(platform.Viewer(), viewer);
     EXPECT_TRUE(viewer->isVisible());
     EXPECT_TRUE(viewer->IsShowingMissing());
-    EXPECT_TRUE(viewer->Browser().toPlainText().contains(missing));
+    EXPECT_TRUE(PageView(*viewer).toPlainText().contains(missing));
+}
+
+// F1 in a modal dialog opens the help window while that dialog is the active window, which the
+// toolkit then places the help window over; near the screen's edge that put it partly off the
+// screen. Wherever the dialog sits, the whole help window stays on the screen.
+TEST_F(HelpFiles, ViewerOpenedOverAModalDialogStaysOnTheScreen) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        const char* where;
+        Qt::Corner corner;
+    } places[] = {
+        {"bottom right", Qt::BottomRightCorner},
+        {"top left", Qt::TopLeftCorner},
+        {"bottom left", Qt::BottomLeftCorner},
+    };
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.where);
+        QtPlatform platform;
+        QWidget owner;
+        owner.resize(200, 150);
+        owner.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+        QDialog dialog(&owner);
+        dialog.setWindowModality(Qt::WindowModal);
+        dialog.resize(240, 160);
+        QRect frame(QPoint(), dialog.size());
+        switch (place.corner) {
+            case Qt::BottomRightCorner:
+                frame.moveBottomRight(screen.bottomRight());
+                break;
+            case Qt::TopLeftCorner:
+                frame.moveTopLeft(screen.topLeft());
+                break;
+            default:
+                frame.moveBottomLeft(screen.bottomLeft());
+                break;
+        }
+        dialog.move(frame.topLeft());
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+
+        platform.Help(&owner, Path("index.html"), HelpCommand::Contents, HelpTopic::Contents);
+        HelpViewer* viewer = platform.Viewer();
+        ASSERT_NE(viewer, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer));
+        const QRect shown = viewer->frameGeometry();
+        EXPECT_TRUE(screen.contains(shown))
+            << "help window at " << shown.x() << "," << shown.y() << " size " << shown.width()
+            << "x" << shown.height() << " on a screen of " << screen.width() << "x"
+            << screen.height();
+    }
 }
 
 // ---------------------------------------------------------------- ending

@@ -43,6 +43,19 @@ TEST(StringTable, HoldsEveryTextInBothLanguages) {
     }
 }
 
+// The texts numbered beside the table (the help window's) are there in both languages too.
+TEST(StringTable, HoldsTheHelpWindowsTextsInBothLanguages) {
+    for (int n = kFirstHelpWindowText; n <= kLastHelpWindowText; ++n) {
+        for (int base : {kGermanBase, kEnglishBase}) {
+            const std::string& text = Entry(Numbered(n), base);
+            EXPECT_NE(text, "") << n;
+            EXPECT_TRUE(Utf8ToCp1252(text).has_value()) << n;
+        }
+        EXPECT_NE(Entry(Numbered(n), kGermanBase), Entry(Numbered(n), kEnglishBase)) << n;
+    }
+    EXPECT_EQ(Entry(Numbered(kLastHelpWindowText + 1), kEnglishBase), "");
+}
+
 TEST(StringTable, KeepsTheTextsCharacterForCharacter) {
     struct Case {
         Text name;

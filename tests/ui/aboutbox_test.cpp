@@ -75,6 +75,24 @@ TEST_F(AboutBoxTest, CaptionsFollowTheLanguageAndFixedOnesDoNot) {
     }
 }
 
+// The note on the program's licence names the licence of the package and the source (GPL,
+// version 3 or later) in either language, and fits its label whole.
+TEST_F(AboutBoxTest, LicenceNoteNamesTheGplAndFitsItsLabel) {
+    const struct {
+        int base;
+        const char* version;
+    } languages[] = {{text::kGermanBase, "Version 3 oder später"},
+                     {text::kEnglishBase, "version 3 or later"}};
+    for (const auto& language : languages) {
+        text::SetLanguageBase(language.base);
+        dialog->ApplyCaptions();
+        const QLabel* info = Child<QLabel>("Info");
+        EXPECT_TRUE(info->text().contains(QStringLiteral("GNU General Public License")));
+        EXPECT_TRUE(info->text().contains(QString::fromUtf8(language.version)));
+        EXPECT_LE(info->heightForWidth(info->width()), info->height()) << language.version;
+    }
+}
+
 TEST_F(AboutBoxTest, ControlsSitWhereTheTableSays) {
     EXPECT_EQ(dialog->size(), QSize(Px(5115), Px(6285)));
     EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
@@ -86,9 +104,9 @@ TEST_F(AboutBoxTest, ControlsSitWhereTheTableSays) {
     const Placed table[] = {
         {"Titel", 900, 240, 3915, 255},    {"Beschreibung", 1620, 600, 2355, 615},
         {"Version", 900, 1260, 3915, 255}, {"Copyright", 900, 1560, 3915, 255},
-        {"Rahmen", 60, 2040, 4995, 2835},
-        {"Info", 120, 720, 4845, 1215},    {"MyName", 900, 1920, 2055, 855},
-        {"Internet", 60, 4920, 4995, 915}, {"OK", 1920, 5880, 1335, 375},
+        {"Rahmen", 60, 2040, 4995, 2835},  {"Info", 120, 720, 4845, 1215},
+        {"MyName", 900, 1920, 2055, 855},  {"Internet", 60, 4920, 4995, 915},
+        {"OK", 1920, 5880, 1335, 375},
     };
     for (const Placed& p : table) {
         const QWidget* widget = Child<QWidget>(p.name);

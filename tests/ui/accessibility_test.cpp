@@ -8,13 +8,19 @@
 #include <QAccessibleInterface>
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QLabel>
+#include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "platform/helpviewer.h"
 #include "tests/ui/mainwindow_fixture.h"
+#include "text/strings.h"
 #include "ui/accessiblenames.h"
 
 namespace tiefbild::test {
@@ -70,12 +76,13 @@ std::vector<Found> FocusableControls(QWidget* top) {
         const QAccessible::State state = node->state();
         if (state.focusable && !state.invisible && !state.offscreen) {
             QObject* object = node->object();
-            found.push_back({node->text(QAccessible::Name).toStdString(),
-                             node->text(QAccessible::Description).toStdString(),
-                             QAccessible::staticMetaObject.enumerator(
-                                 QAccessible::staticMetaObject.indexOfEnumerator("Role"))
-                                 .valueToKey(node->role()),
-                             object ? object->objectName().toStdString() : std::string()});
+            found.push_back(
+                {node->text(QAccessible::Name).toStdString(),
+                 node->text(QAccessible::Description).toStdString(),
+                 QAccessible::staticMetaObject
+                     .enumerator(QAccessible::staticMetaObject.indexOfEnumerator("Role"))
+                     .valueToKey(node->role()),
+                 object ? object->objectName().toStdString() : std::string()});
         }
         for (int i = 0; i < node->childCount(); ++i) pending.push_back(node->child(i));
     }
@@ -85,8 +92,8 @@ std::vector<Found> FocusableControls(QWidget* top) {
 void ExpectAllNamed(const std::vector<Found>& controls, const char* where) {
     EXPECT_GE(controls.size(), 3u) << where;
     for (const Found& c : controls) {
-        EXPECT_FALSE(c.name.empty()) << where << ": the " << c.role << " '" << c.object
-                                     << "' has no name";
+        EXPECT_FALSE(c.name.empty())
+            << where << ": the " << c.role << " '" << c.object << "' has no name";
     }
 }
 
@@ -115,7 +122,9 @@ const LanguageCase kLanguages[] = {
       {"code", "Code with a Word"},
       {"help", "Help"},
       {"info", "Info"}},
-     {{"InBox", "Enter the steps here (0-9)"}, {"open", "Open... (F6)"}, {"ins", "Superscribe (Ins)"}}},
+     {{"InBox", "Enter the steps here (0-9)"},
+      {"open", "Open... (F6)"},
+      {"ins", "Superscribe (Ins)"}}},
     {"0",
      {{"InBox", "Tiefenkarte"},
       {"OutBox", "Stereogramm"},
@@ -129,7 +138,27 @@ const LanguageCase kLanguages[] = {
 class AccessibleWindow : public MainWindowTest {
 protected:
     void SetUp() override {}  // each test starts the window in its language
+
+    // What a screen reader finds for a command's menu item.
+    QAccessibleInterface* AccessibleItem(ui::Command command) {
+        QAction& action = Item(command);
+        for (QObject* owner : action.associatedObjects()) {
+            if (auto* menu = qobject_cast<QMenu*>(owner)) {
+                return QAccessible::queryAccessibleInterface(menu)->child(
+                    static_cast<int>(menu->actions().indexOf(&action)));
+            }
+        }
+        return nullptr;
+    }
 };
+
+// A caption as a menu shows it: the access key's mark gone, "&&" one "&", the rest as it is.
+QString WithoutAccessMarks(QString caption) {
+    caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    caption.remove(u'&');
+    caption.replace(u'\x01', u'&');
+    return caption;
+}
 
 TEST_F(AccessibleWindow, EveryFocusableControlOfTheMainWindowIsNamedInItsLanguage) {
     for (const LanguageCase& language : kLanguages) {
@@ -185,8 +214,8 @@ TEST_F(AccessibleWindow, TheDialogsControlsAreNamedWhenOpenedFromTheMenu) {
             d.show();
             // Both mode options take the focus once chosen: look at the tree with each.
             for (const char* option : {"Einzeln", "Mehrere"}) {
-                QTest::mouseClick(d.findChild<QWidget*>(QString::fromUtf8(option)),
-                                  Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+                QTest::mouseClick(d.findChild<QWidget*>(QString::fromUtf8(option)), Qt::LeftButton,
+                                  Qt::NoModifier, QPoint(2, 2));
                 const auto found = FocusableControls(&d);
                 change.insert(change.end(), found.begin(), found.end());
             }
@@ -218,11 +247,89 @@ TEST_F(AccessibleWindow, TheDialogsControlsAreNamedWhenOpenedFromTheMenu) {
     }
 }
 
-// Tab from OK reaches both links; Enter and Space on one opens it, and never presses OK.
-TEST_F(AccessibleWindow, TheAboutLinksOpenFromTheKeyboard) {
+// Every window the program shows, found as the desktop finds them (the application's top-level
+// windows), is a window or dialog to a screen reader, with a name, and names every control the
+// keyboard reaches: the main window, the change-level dialog, the About box and the help window.
+TEST_F(AccessibleWindow, EveryTopLevelWindowAndItsFocusableControlsAreNamed) {
+    QTemporaryDir pages;
+    ASSERT_TRUE(pages.isValid());
+    QFile page(pages.filePath(QStringLiteral("index.html")));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write(
+        "<html><head><title>Tiefbild Help</title></head><body>"
+        "<p><a href=\"index.html\">Contents</a></p></body></html>");
+    page.close();
+    for (const LanguageCase& language : kLanguages) {
+        SCOPED_TRACE(language.setting);
+        SetLanguageSetting(language.setting);
+        Start({});
+        In().SetText("1234");
+        // The help window as the real platform shows it (the scripted one shows none).
+        platform::HelpViewer help;
+        help.SetHome(page.fileName());
+        help.Open(page.fileName());
+        help.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&help));
+
+        std::set<const QWidget*> swept;
+        const auto sweep = [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (!top->isVisible() || top->windowType() == Qt::Popup ||
+                    top->windowType() == Qt::ToolTip || top->windowType() == Qt::Desktop) {
+                    continue;
+                }
+                QAccessibleInterface* face = QAccessible::queryAccessibleInterface(top);
+                ASSERT_NE(face, nullptr);
+                const std::string name = face->text(QAccessible::Name).toStdString();
+                SCOPED_TRACE(name + " (" + top->metaObject()->className() + ")");
+                EXPECT_FALSE(name.empty());
+                EXPECT_TRUE(face->role() == QAccessible::Window ||
+                            face->role() == QAccessible::Dialog)
+                    << "role " << face->role();
+                ExpectAllNamed(FocusableControls(top), name.c_str());
+                swept.insert(top);
+            }
+        };
+        window->SetModalRunner([&](QDialog& d) {
+            d.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+            sweep();
+            d.hide();
+        });
+        Choose(ui::Command::ChangeLevel);
+        Choose(ui::Command::About);
+        sweep();
+        EXPECT_TRUE(swept.count(window.get()));
+        EXPECT_TRUE(swept.count(&help));
+        EXPECT_TRUE(swept.count(window->findChild<QDialog*>(QStringLiteral("Change"))));
+        EXPECT_TRUE(swept.count(window->findChild<QDialog*>(QStringLiteral("InfoForm"))));
+        // The help window's buttons say what they do, in the window's language.
+        const auto helpBy = ByObject(FocusableControls(&help));
+        const struct {
+            const char* button;
+            text::Text words;
+        } buttons[] = {{"Back", text::Text::HelpBack},
+                       {"Forward", text::Text::HelpForward},
+                       {"Home", text::Text::HelpHome},
+                       {"HelpPage", text::Text::HelpPage}};
+        for (const auto& b : buttons) {
+            ASSERT_TRUE(helpBy.count(b.button)) << b.button << " is not a focusable control";
+            EXPECT_EQ(helpBy.at(b.button).name, text::Entry(b.words)) << b.button;
+        }
+    }
+}
+
+// Tab from OK reaches both links; Space on one opens it and the box stays. Enter closes the box
+// wherever the focus is, a link included, and opens nothing.
+TEST_F(AccessibleWindow, TheAboutLinksOpenWithSpaceAndEnterClosesTheBox) {
     SetLanguageSetting("100");
     Start({});
-    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+    const struct {
+        Qt::Key key;
+        bool opens;
+    } keys[] = {{Qt::Key_Space, true}, {Qt::Key_Return, false}, {Qt::Key_Enter, false}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.key);
         std::vector<std::string> reached;
         bool stayedOpen = false;
         platform.shellTargets.clear();
@@ -237,18 +344,92 @@ TEST_F(AccessibleWindow, TheAboutLinksOpenFromTheKeyboard) {
                                                   : std::string());
                 if (reached.back() == "Homepage") break;
             }
-            QTest::keyClick(d.focusWidget(), key);
+            QTest::keyClick(d.focusWidget(), k.key);
             stayedOpen = d.isVisible();
-            d.accept();
+            d.hide();
         });
         Choose(ui::Command::About);
         ASSERT_FALSE(reached.empty());
         EXPECT_NE(std::find(reached.begin(), reached.end(), "email"), reached.end())
             << reached.back();
         ASSERT_EQ(reached.back(), "Homepage");
-        EXPECT_TRUE(stayedOpen) << key;
-        ASSERT_EQ(platform.shellTargets.size(), 1u) << key;
-        EXPECT_EQ(platform.shellTargets.front(), QStringLiteral("https://tiefbild.example.org"));
+        EXPECT_EQ(stayedOpen, k.opens);
+        if (k.opens) {
+            ASSERT_EQ(platform.shellTargets.size(), 1u);
+            EXPECT_EQ(platform.shellTargets.front(),
+                      QStringLiteral("https://tiefbild.example.org"));
+        } else {
+            EXPECT_TRUE(platform.shellTargets.empty());
+        }
+    }
+}
+
+// One Tab to the mail link, then Enter at each opening: the box closes each time and the mail
+// program never starts, as each opening starts again at OK.
+TEST_F(AccessibleWindow, EnterAtEachOpeningOfTheAboutBoxStartsNoMail) {
+    SetLanguageSetting("100");
+    Start({});
+    std::vector<std::string> focusAtOpening;
+    std::vector<bool> closed;
+    bool tabbed = false;
+    window->SetModalRunner([&](QDialog& d) {
+        d.show();
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        focusAtOpening.push_back(d.focusWidget() ? d.focusWidget()->objectName().toStdString()
+                                                 : std::string());
+        if (!tabbed) {
+            QTest::keyClick(d.focusWidget(), Qt::Key_Tab);
+            ASSERT_EQ(d.focusWidget()->objectName(), QStringLiteral("email"));
+            tabbed = true;
+        }
+        QTest::keyClick(d.focusWidget(), Qt::Key_Return);
+        closed.push_back(!d.isVisible());
+        d.hide();
+    });
+    for (int i = 0; i < 4; ++i) Choose(ui::Command::About);
+    EXPECT_TRUE(platform.shellTargets.empty()) << platform.shellTargets.size() << " links opened";
+    EXPECT_EQ(closed, std::vector<bool>(4, true));
+    EXPECT_EQ(focusAtOpening, std::vector<std::string>(4, "OK"));
+}
+
+// A menu item's accessible name is its text, without the access key's mark and without the key
+// the text shows after a tab; that key is the item's shortcut (its accelerator) instead.
+TEST_F(AccessibleWindow, MenuItemsAreNamedByTheirTextAndTheKeyIsTheirShortcut) {
+    for (const LanguageCase& language : kLanguages) {
+        SCOPED_TRACE(language.setting);
+        SetLanguageSetting(language.setting);
+        Start({});
+        int items = 0;
+        for (QMenu* menu : window->findChildren<QMenu*>()) {
+            QMetaObject::invokeMethod(menu, "aboutToShow");
+            QAccessibleInterface* list = QAccessible::queryAccessibleInterface(menu);
+            ASSERT_NE(list, nullptr);
+            for (int i = 0; i < list->childCount(); ++i) {
+                QAccessibleInterface* item = list->child(i);
+                ASSERT_NE(item, nullptr);
+                auto* action = qobject_cast<QAction*>(item->object());
+                if (action == nullptr || action->isSeparator() || !action->isVisible()) continue;
+                ++items;
+                const QString name = item->text(QAccessible::Name);
+                const QString shown = action->text();
+                SCOPED_TRACE(shown.toStdString());
+                EXPECT_FALSE(name.isEmpty());
+                EXPECT_FALSE(name.contains(u'\t'));
+                EXPECT_EQ(name, WithoutAccessMarks(shown.section(u'\t', 0, 0)));
+                if (shown.contains(u'\t')) {
+                    EXPECT_EQ(item->text(QAccessible::Accelerator), shown.section(u'\t', 1));
+                }
+                EXPECT_EQ(item->role(), QAccessible::MenuItem);
+            }
+        }
+        EXPECT_GE(items, 25);
+        // The two items whose key is part of their text.
+        EXPECT_EQ(AccessibleItem(ui::Command::Exit)->text(QAccessible::Accelerator), "Alt+F4");
+        EXPECT_EQ(AccessibleItem(ui::Command::Overwrite)->text(QAccessible::Accelerator), "Ins");
+        EXPECT_EQ(
+            AccessibleItem(ui::Command::Overwrite)->text(QAccessible::Name),
+            WithoutAccessMarks(QString::fromStdString(text::Entry(text::Text::SuperscribeItem))));
     }
 }
 

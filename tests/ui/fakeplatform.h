@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/qtplatform.h"
 
 namespace tiefbild::test {
 
@@ -98,6 +99,7 @@ public:
     bool clipboardHasText = false;
     QString clipboardText;
     QString clipboardLink;
+    bool clipboardFromDesktop = false;
 
     std::vector<HelpCall> helpCalls;
 
@@ -136,6 +138,7 @@ public:
         clipboardHasText = false;
         clipboardText.clear();
         clipboardLink.clear();
+        clipboardFromDesktop = false;
         helpCalls.clear();
         shellResult = true;
         shellTargets.clear();
@@ -192,7 +195,12 @@ public:
     void PrintSetupDialog(QWidget*) override { ++printSetupCalls; }
 
     bool ClipboardHasText() override { return clipboardHasText; }
-    QString ClipboardText() override { return clipboardText; }
+    // With clipboardFromDesktop, clipboardText is as another program put it there and comes to
+    // the program through the real platform's conversion of its line ends.
+    QString ClipboardText() override {
+        return clipboardFromDesktop ? platform::QtPlatform::ToProgramLineEnds(clipboardText)
+                                    : clipboardText;
+    }
     void AddClipboardText(const QString& text) override {
         clipboardText = text;
         clipboardHasText = true;

@@ -1,6 +1,7 @@
 // The Edit menu and the clipboard through the real window (mainwindow_edit.cpp): undo, cut,
 // copy, paste, delete and select all, by menu, toolbar, key and the boxes' own ways.
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <string>
 
@@ -295,6 +296,46 @@ TEST_F(MainWindowTest, OnX11MiddleClickPastesOnlyIntoTheOutputBox) {
     QTest::mouseClick(Out().viewport(), Qt::MiddleButton, Qt::NoModifier, QPoint(4, 4));
     EXPECT_EQ(Out().Text(), "^x9");
     EXPECT_TRUE(Item(ui::Command::PrintStereogram).isEnabled());
+}
+
+// Text another program put on the clipboard: a lone LF becomes CR LF, a lone CR stays and ends
+// a row too, so a pasted map builds the rows of the same text opened as a file.
+TEST_F(MainWindowTest, PastedLineEndsBuildTheRowsOfTheSameTextOpenedAsAFile) {
+    const struct {
+        const char* desktop;  // as the other program put it on the clipboard, and as the file
+        const char* box;      // what the depth-map box holds after the paste
+        int rows;
+    } cases[] = {
+        {"12\n34", "12\r\n34", 2},
+        {"12\r34", "12\r34", 2},
+        {"12\n34\r56\r\n78", "12\r\n34\r56\r\n78", 4},
+        {"1\n\n2", "1\r\n\r\n2", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.desktop);
+        Renew();
+        platform.clipboardFromDesktop = true;
+        platform.clipboardText = QString::fromLatin1(c.desktop);
+        platform.clipboardHasText = true;
+        In().setFocus();
+        Choose(ui::Command::Paste);
+        EXPECT_EQ(In().Text(), c.box);
+        Build();
+        const std::string pasted = Out().Text();
+        int lines = 0;
+        for (std::size_t at = pasted.find("\r\n"); at != std::string::npos;
+             at = pasted.find("\r\n", at + 2))
+            ++lines;
+        EXPECT_EQ(lines, c.rows);
+
+        QFile file(Path("same.txt"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.desktop);
+        file.close();
+        ASSERT_TRUE(OpenFile(Path("same.txt")));
+        Build();
+        EXPECT_EQ(Out().Text(), pasted);
+    }
 }
 
 }  // namespace

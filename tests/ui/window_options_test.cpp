@@ -5,8 +5,8 @@
 #include <string>
 
 #include "tests/ui/mainwindow_fixture.h"
-#include "ui/windowtools.h"
 #include "text/strings.h"
+#include "ui/windowtools.h"
 
 namespace tiefbild::test {
 namespace {
@@ -48,6 +48,26 @@ TEST_F(MainWindowTest, InsertTogglesOverwriteFromEveryControl) {
         EXPECT_EQ(Item(ui::Command::Overwrite).isChecked(), expected);
         EXPECT_EQ(Button(ui::Command::Overwrite).isChecked(), expected);
     }
+}
+
+// A toolbar button with the focus does nothing with Insert and passes it on to the window: there
+// it is not the window's own key, and overwrite mode stays as it was. With the focus on nothing
+// of the window, Insert is the window's.
+TEST_F(MainWindowTest, InsertWithAToolbarButtonFocusedLeavesOverwriteAlone) {
+    for (const ui::Command command : {ui::Command::New, ui::Command::Open, ui::Command::About}) {
+        QToolButton& button = Button(command);
+        SCOPED_TRACE(button.objectName().toStdString());
+        button.setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), &button);
+        const bool before = Item(ui::Command::Overwrite).isChecked();
+        QTest::keyClick(&button, Qt::Key_Insert);
+        EXPECT_EQ(Item(ui::Command::Overwrite).isChecked(), before);
+        EXPECT_EQ(Button(ui::Command::Overwrite).isChecked(), before);
+    }
+    QApplication::focusWidget()->clearFocus();
+    const bool before = Item(ui::Command::Overwrite).isChecked();
+    QTest::keyClick(window.get(), Qt::Key_Insert);
+    EXPECT_EQ(Item(ui::Command::Overwrite).isChecked(), !before);
 }
 
 TEST_F(MainWindowTest, ToolbarLiftRaisesTheLevels) {
