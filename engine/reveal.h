@@ -78,6 +78,10 @@
 
 namespace tiefbild::engine {
 
+namespace revealing {
+struct RowView;
+}
+
 inline constexpr int kMinRevealPeriod = 4;
 inline constexpr int kMaxRevealPeriod = 40;
 inline constexpr int kRevealLevels = 10;
@@ -166,6 +170,7 @@ public:
 
 private:
     void RevealBlock(std::size_t rows);
+    void HandOut(const HeldLine& line, const revealing::RowView& view);
 
     RevealOptions m_options;
     RowCallback m_onRow;
@@ -176,6 +181,7 @@ private:
     std::unique_ptr<State> m_state;
     Reading m_lastReading;
     RevealSummary m_summary;
+    RevealedRow m_row;  // the row handed out, its text kept to save allocations
 };
 
 // One row per line, as RevealStream hands them out. The byte version takes each byte as one
