@@ -17,14 +17,6 @@ using revealing::FirstPosition;
 using revealing::kNoDepth;
 using revealing::kSpan;
 
-namespace {
-
-int Separation(const Reading& r, int level) {
-    return r.viewing == Viewing::Cross ? r.period - r.offset + level : r.period + r.offset - level;
-}
-
-}  // namespace
-
 int MaxRevealLevel(int period) { return std::clamp(period - 1, 0, kSpan); }
 
 int RevealableColumns(int lineLength, const Reading& reading) {
@@ -32,21 +24,6 @@ int RevealableColumns(int lineLength, const Reading& reading) {
     // From the right, the last period of the line has no partner.
     const int end = lineLength - (reading.side == CopySide::Right ? reading.period : 0);
     return std::max(0, end - FirstPosition(reading));
-}
-
-DepthSet FittingLevels(std::u32string_view line, const Reading& reading, int column) {
-    const int length = static_cast<int>(line.size());
-    if (column < 0 || column >= RevealableColumns(length, reading)) return 0;
-    const int j = FirstPosition(reading) + column;
-    DepthSet fits = 0;
-    for (int level = 0; level <= MaxRevealLevel(reading.period); ++level) {
-        const int s = Separation(reading, level);
-        const int partner = reading.side == CopySide::Right ? j + s : j - s;
-        if (s < 1 || partner < reading.indent || partner >= length) continue;
-        if (line[static_cast<std::size_t>(partner)] == line[static_cast<std::size_t>(j)])
-            fits |= static_cast<DepthSet>(1u << level);
-    }
-    return fits;
 }
 
 std::u32string BytesAsCharacters(std::string_view bytes) {

@@ -123,10 +123,6 @@ int MaxRevealLevel(int period);
 // The depth columns a line of this length gives under the reading (0 for period 0).
 int RevealableColumns(int lineLength, const Reading& reading);
 
-// The levels of depth column `column` (0-based) whose copy partner, inside the line and not in
-// its indent, holds the same character. Empty outside the line's columns.
-DepthSet FittingLevels(std::u32string_view line, const Reading& reading, int column);
-
 struct RevealedRow {
     Reading reading;     // reading.period == 0: a blank row
     std::string depths;  // '0'..'9' or kUnknownDepth per column; empty for a blank row

@@ -14,9 +14,12 @@
 
 #include "engine/builder.h"
 #include "engine/depthmap.h"
+#include "tests/engine/fittinglevels.h"
 
 namespace tiefbild::engine {
 namespace {
+
+using test::FittingLevels;
 
 using Map = std::vector<std::string>;
 
@@ -153,8 +156,7 @@ Reading OurReading(int w) {
 
 // What holds for every revealed row: blank, or one entry per column that reaches the line under
 // its reading, and every digit shown is one that fits its column.
-void ExpectSound(const std::string& line, const RevealedRow& row) {
-    const std::u32string text = BytesAsCharacters(line);
+void ExpectSound(const std::u32string& text, const RevealedRow& row) {
     if (row.reading.period == 0) {
         ASSERT_EQ(row.depths, "");
         return;
@@ -168,6 +170,10 @@ void ExpectSound(const std::string& line, const RevealedRow& row) {
         ASSERT_TRUE(FittingLevels(text, row.reading, k) & (1u << (shown - '0')))
             << "column " << k << " shows a level that does not fit it";
     }
+}
+
+void ExpectSound(const std::string& line, const RevealedRow& row) {
+    ExpectSound(BytesAsCharacters(line), row);
 }
 
 TEST(Reveal, ForcedColumnsComeBackExactly) {
@@ -730,6 +736,8 @@ Scored RevealPicture(const Style& style, int p, int length, const Alphabet& alph
         return score;
     }
     for (std::size_t i = 0; i < lines.size(); ++i) {
+        // Rows read relative to their start hold the reference to offsets as well.
+        ExpectSound(lines[i], rows[i]);
         if (i < first || i >= first + kRows) {
             ++score.otherLines;
             score.otherBlank += rows[i].depths.empty();
