@@ -20,6 +20,7 @@
 #include "cli/svgpicture.h"
 #include "document/files.h"
 #include "engine/builder.h"
+#include "engine/crossedline.h"
 #include "engine/depthfile.h"
 #include "engine/depthmap.h"
 #include "engine/reveal.h"
@@ -1038,8 +1039,12 @@ int RunBuild(const std::vector<std::string>& args, std::FILE* in, std::FILE* out
     const auto buildRow = [&](const Row& depths) {
         if (wholeMapFirst && static_cast<std::size_t>(row) >= rows) return;
         char line[engine::kMaxBuiltLine];
-        const int length = builder.BuildLine(crossed ? engine::CrossedRow(depths, range) : depths,
-                                             line);
+        const Row cells = crossed ? engine::CrossedRow(depths, range) : depths;
+        const int length = builder.BuildLine(cells, line);
+        // Crossed lines tell reveal so by where their random characters start.
+        if (crossed)
+            engine::MarkCrossedLine(line, length, period, cells,
+                                    engine::CrossedLead(range, period));
         const std::string_view built(line, static_cast<std::size_t>(length));
         if (options.svg) {
             writer->WriteRaw(SvgLine(layout, row, built));

@@ -75,9 +75,15 @@ void RevealStream::Finish() {
 void RevealStream::RevealBlock(std::size_t rows) {
     Evidence& evidence = m_state->evidence;
     Reading base;
-    base.period =
-        m_options.period != 0 ? m_options.period : revealing::DetectPeriod(evidence, m_lines);
-    if (base.period != 0) revealing::ChooseReading(evidence, m_options, m_lines, base);
+    const revealing::CrossedText crossed = revealing::FindCrossedText(m_lines, m_options.period);
+    if (crossed.period != 0) {
+        base.period = crossed.period;
+    } else {
+        base.period =
+            m_options.period != 0 ? m_options.period : revealing::DetectPeriod(evidence, m_lines);
+    }
+    if (base.period != 0)
+        revealing::ChooseReading(evidence, m_options, m_lines, base, crossed.lead);
     m_state->solver.ReadAlone(m_lines, base);
     const std::vector<revealing::RowView>& views = m_state->solver.SolveWindow(m_lines);
 

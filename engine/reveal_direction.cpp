@@ -141,7 +141,7 @@ bool Fits(const RowCounts& c) {
 void CheckLine(HeldLine& line, const Reading& base) {
     Reading r = base;
     r.indent = line.lead;
-    r.offset = 0;
+    if (base.relative) r.offset = 0;
     RowCounts counts = ReadFits(line, r, nullptr);
     if (base.relative) {
         for (int o = 1; o <= MaxRevealLevel(r.period) && counts.Misses() > 0; ++o) {
@@ -265,7 +265,7 @@ RowCounts ReadFits(const HeldLine& line, const Reading& r, std::vector<DepthSet>
 }
 
 void ChooseReading(Evidence& evidence, const RevealOptions& options, std::vector<HeldLine>& lines,
-                   Reading& base) {
+                   Reading& base, int crossedLead) {
     if (evidence.period != base.period) {
         evidence.period = base.period;
         evidence.missesAtZero = {};
@@ -285,14 +285,22 @@ void ChooseReading(Evidence& evidence, const RevealOptions& options, std::vector
         }
     }
     ChooseSideAndViewing(evidence, options, base);
+    const bool crossed = crossedLead > 0 && options.viewing != Viewing::Parallel;
+    if (crossed) {
+        base.side = CopySide::Left;
+        base.viewing = Viewing::Cross;
+        base.relative = false;
+        base.offset = crossedLead;
+    }
     for (HeldLine& line : lines) {
         if (!line.isChecked || line.checked.side != base.side ||
-            line.checked.viewing != base.viewing || line.checked.relative != base.relative) {
+            line.checked.viewing != base.viewing || line.checked.relative != base.relative ||
+            (!base.relative && line.checked.offset != base.offset)) {
             CheckLine(line, base);
         }
         if (line.fits) evidence.indent = std::min(evidence.indent, line.lead);
     }
-    base.indent = evidence.indent == INT_MAX ? 0 : evidence.indent;
+    base.indent = evidence.indent == INT_MAX || crossedLead > 0 ? 0 : evidence.indent;
 }
 
 }  // namespace tiefbild::engine::revealing

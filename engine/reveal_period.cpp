@@ -267,6 +267,40 @@ int DetectPeriod(const Evidence& evidence, const std::vector<HeldLine>& lines) {
     return kept.size() > 1 ? OursOrSmallest(lines, kept) : kept.front();
 }
 
+CrossedText FindCrossedText(const std::vector<HeldLine>& lines, int period) {
+    // Votes per period and lead: lines of our length for the period whose lead of blanks is
+    // followed by the seed's first character, which comes back at the period.
+    std::array<std::array<std::size_t, kSpan + 1>, kMaxRevealPeriod + 1> votes{};
+    std::size_t counted = 0;
+    for (const HeldLine& line : lines) {
+        if (line.text.empty()) continue;
+        ++counted;
+        const int lead = line.lead, length = static_cast<int>(line.text.size());
+        if (lead < 1 || lead > kSpan) continue;
+        // Random characters make lines of period + 65; a word of 15 to 18 letters, 80.
+        for (int p = std::max(kMinRevealPeriod, lead + 1); p <= kMaxRevealPeriod; ++p) {
+            if (period != 0 && p != period) continue;
+            const int ours = p + kRowCells + 1;
+            if (length != ours && length != std::min(ours, kMaxLine)) continue;
+            if (line.text[static_cast<std::size_t>(p)] == line.text[static_cast<std::size_t>(lead)])
+                ++votes[static_cast<std::size_t>(p)][static_cast<std::size_t>(lead)];
+        }
+    }
+    CrossedText found;
+    std::size_t most = 0;
+    for (int p = kMinRevealPeriod; p <= kMaxRevealPeriod; ++p) {
+        for (int lead = 1; lead <= kSpan; ++lead) {
+            const std::size_t n =
+                votes[static_cast<std::size_t>(p)][static_cast<std::size_t>(lead)];
+            if (n > most) {
+                most = n;
+                found = {p, lead};
+            }
+        }
+    }
+    return most * 2 > counted ? found : CrossedText{};
+}
+
 HeldLine TakeLine(std::u32string text, Evidence& evidence) {
     HeldLine line;
     line.text = std::move(text);

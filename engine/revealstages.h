@@ -97,6 +97,15 @@ HeldLine TakeLine(std::u32string text, Evidence& evidence);
 // The period of the lines held, from the evidence of all lines so far; 0 when nothing has pairs
 // enough.
 int DetectPeriod(const Evidence& evidence, const std::vector<HeldLine>& lines);
+// Our builder's crossed lines (see crossedline.h), told by where their random characters start:
+// most lines held start with the same lead of blanks, then the seed, whose first character comes
+// back at the period, and are as long as our lines of that period. Such a text is read with that
+// period, cross viewing and the lead as offset, from the line start. Period 0: not found. With a
+// period given, only that one is looked for.
+struct CrossedText {
+    int period = 0, lead = 0;
+};
+CrossedText FindCrossedText(const std::vector<HeldLine>& lines, int period);
 // Works out the line's pairs around the period (left and right) and clears what was decided
 // for it under another.
 void ComputePairs(HeldLine& line, int period);
@@ -106,8 +115,10 @@ void ComputePairs(HeldLine& line, int period);
 // Counts the lines not yet counted into the evidence under base.period, chooses the side and
 // viewing (and whether rows are relative to their start), checks which lines fit that reading
 // and sets the indent.
+// With a crossed lead (CrossedLead), the viewing is cross unless the options fix it, read at
+// the lead as offset, from column 0 of the line.
 void ChooseReading(Evidence& evidence, const RevealOptions& options, std::vector<HeldLine>& lines,
-                   Reading& base);
+                   Reading& base, int crossedLead);
 // Of a line's columns: those where a level fits, those where some level does not (they tell
 // something), and those that share a fitting level with the column before (a surface).
 struct RowCounts {
