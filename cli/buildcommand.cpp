@@ -123,9 +123,11 @@ constexpr std::string_view kUsage =
     "edges may move by a column; '?' marks columns nothing decides. A depth whose\n"
     "repeat divides the period (such as 6 with period 12) makes the rest of the row\n"
     "repeat both ways. Depths of more than 9 columns, periods below 4 or above 40,\n"
-    "and shifts of less than one column are not read. The text cannot tell the\n"
-    "viewing: reveal takes the background for the farthest plane, so an object\n"
-    "behind it comes out in front (give --cross or --parallel).\n"
+    "and shifts of less than one column are not read. This program's --cross\n"
+    "lines start with blanks that tell reveal they are crossed; other text often\n"
+    "cannot tell the viewing: reveal takes the background for the farthest plane,\n"
+    "so an object behind it comes out in front (give --cross or --parallel);\n"
+    "--verbose says how sure the viewing is.\n"
     "Each row is decided by its block of 64 lines and the 16 lines before and\n"
     "after that block, so a text of any length streams through in little memory.\n"
     "\n"
@@ -138,7 +140,9 @@ constexpr std::string_view kUsage =
     "\n"
     "Exit status: 0 done, 1 the file could not be read (or held a line longer\n"
     "than 4096 characters) or the output not written, 2 bad arguments, a word\n"
-    "the stereogram cannot use or a map too long for a PNG.\n";
+    "the stereogram cannot use or a map too long for a PNG, 3 --reveal found no\n"
+    "stereogram (no line fits a reading better than the same characters in\n"
+    "random order would).\n";
 
 // One entry per option; a new option is one more line here and a field in BuildOptions.
 struct OptionSpec {
@@ -553,16 +557,37 @@ const char* ViewingName(engine::Viewing viewing) {
                                              : "parallel viewing (nearer repeats narrower)";
 }
 
-std::string Percent(std::size_t part, std::size_t whole) {
+std::string Percent(double share) {
     char text[16];
-    std::snprintf(
-        text, sizeof text, "%.1f%%",
-        whole == 0 ? 0.0 : 100.0 * static_cast<double>(part) / static_cast<double>(whole));
+    std::snprintf(text, sizeof text, "%.1f%%", 100.0 * share);
     return text;
 }
 
+std::string Percent(double part, double whole) { return Percent(whole == 0 ? 0.0 : part / whole); }
+
+// --verbose: what the viewing was decided from, and how sure that is.
+std::string ViewingBasisText(const engine::RevealSummary& s) {
+    using engine::ViewingBasis;
+    switch (s.basis) {
+        case ViewingBasis::Told:
+            return "as told";
+        case ViewingBasis::Marked:
+            return "sure: this program's crossed lines, told by the blanks they start with";
+        case ViewingBasis::Misses:
+            return "sure: the other viewing leaves " + Percent(s.otherViewingMisses) +
+                   " of columns without a fitting level, this one " + Percent(s.viewingMisses);
+        case ViewingBasis::Offsets:
+            return "likely: rows read relative to their start fit it better";
+        case ViewingBasis::Guess:
+            break;
+    }
+    return "a guess: both viewings fit alike, and the background is taken for the farthest "
+           "plane";
+}
+
 // --verbose: how the lines from `firstLine` (0-based) on are read.
-std::string ReadingLine(std::size_t firstLine, const engine::Reading& reading) {
+std::string ReadingLine(std::size_t firstLine, const engine::Reading& reading,
+                        const engine::RevealSummary& summary) {
     std::string line = std::string(kProgram) + ": line " + std::to_string(firstLine + 1) + " on: ";
     if (reading.period == 0) return line + "no period found, every row blank";
     line += "period " + std::to_string(reading.period) + " (--width " +
@@ -570,7 +595,26 @@ std::string ReadingLine(std::size_t firstLine, const engine::Reading& reading) {
             ViewingName(reading.viewing);
     if (reading.indent > 0)
         line += ", " + std::to_string(reading.indent) + " leading blanks skipped";
-    return line;
+    if (reading.offset > 0 && !reading.relative)
+        line += ", levels counted from " + std::to_string(reading.offset);
+    return line + " (viewing " + ViewingBasisText(summary) + ")";
+}
+
+// --verbose: how one row fits its reading, against chance and the readings next to it.
+std::string RowFitLine(std::size_t number, const engine::RevealedRow& row) {
+    const engine::RowFit& fit = row.fit;
+    std::string line = std::string(kProgram) + ": row " + std::to_string(number) + ": ";
+    if (fit.columns == 0) return line + "no columns to read";
+    char chance[32];
+    std::snprintf(chance, sizeof chance, "%.1f", fit.chance);
+    line += std::to_string(fit.fitting) + " of " + std::to_string(fit.columns) +
+            " columns fit, " + chance + " by chance";
+    if (fit.otherViewing >= 0)
+        line += ", " + std::to_string(fit.otherViewing) + " with the other viewing";
+    if (fit.otherPeriodFitting >= 0)
+        line += ", " + std::to_string(fit.otherPeriodFitting) + " with period " +
+                std::to_string(fit.otherPeriod);
+    return line + (row.depths.empty() ? " (blank)" : "");
 }
 
 // --verbose: what came of it.
@@ -580,22 +624,30 @@ std::string SummaryLine(const engine::RevealSummary& s) {
            std::to_string(s.offsetLines) + " read relative to their start; of " +
            std::to_string(s.columns) + " columns " + Percent(s.forced, s.columns) + " forced, " +
            Percent(s.fitting, s.columns) + " with a fitting level, " +
-           Percent(s.unknown, s.columns) + " shown '?'";
+           Percent(s.unknown, s.columns) + " shown '?'; " +
+           std::to_string(s.chanceLines) +
+           " left blank as fitting no better than chance; the lines read fit " +
+           Percent(s.fitFitting, s.fitColumns) + " of columns, chance " +
+           Percent(s.fitChance, s.fitColumns);
 }
 
 int RunReveal(const BuildOptions& options, std::FILE* input, const std::string& inputName,
               std::FILE* out, std::string_view outName, std::FILE* err) {
     BlockWriter writer(out);
     const std::string_view lineEnd = options.crlf ? "\r\n" : "\n";
+    std::size_t rows = 0;
+    engine::RevealStream* reading = nullptr;
     engine::RevealStream stream(
-        engine::RevealOptions{options.period, options.side, options.viewing},
+        engine::RevealOptions{options.period, options.side, options.viewing, options.verbose},
         [&](const engine::RevealedRow& row) {
             writer.Append(row.depths);
             writer.Append(lineEnd);
+            if (options.verbose) PrintLine(err, RowFitLine(++rows, row));
         },
-        [&](std::size_t firstLine, const engine::Reading& reading) {
-            if (options.verbose) PrintLine(err, ReadingLine(firstLine, reading));
+        [&](std::size_t firstLine, const engine::Reading& read) {
+            if (options.verbose) PrintLine(err, ReadingLine(firstLine, read, reading->Summary()));
         });
+    reading = &stream;
     StereogramLineReader reader([&](std::u32string line) { stream.Feed(std::move(line)); });
     std::string chunk(kChunkSize, '\0');
     bool whole = true;  // no line was too long
@@ -627,6 +679,11 @@ int RunReveal(const BuildOptions& options, std::FILE* input, const std::string& 
                            std::to_string(engine::kMaxRevealLine) +
                            " characters; reveal reads lines of at most that many");
         return kExitIo;
+    }
+    if (!stream.Summary().Found()) {
+        PrintLine(err, std::string(kProgram) + ": " + Shown(inputName) +
+                           ": no stereogram found: no line fits a reading better than chance");
+        return kExitNoStereogram;
     }
     return kExitOk;
 }

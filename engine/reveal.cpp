@@ -1,6 +1,8 @@
 #include "engine/reveal.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
@@ -82,17 +84,35 @@ void RevealStream::RevealBlock(std::size_t rows) {
         base.period =
             m_options.period != 0 ? m_options.period : revealing::DetectPeriod(evidence, m_lines);
     }
-    if (base.period != 0)
-        revealing::ChooseReading(evidence, m_options, m_lines, base, crossed.lead);
+    std::array<double, 2> misses{};
+    if (base.period != 0) {
+        m_summary.basis =
+            revealing::ChooseReading(evidence, m_options, m_lines, base, crossed.lead, misses);
+        m_summary.viewingMisses = misses[0];
+        m_summary.otherViewingMisses = misses[1];
+    }
     m_state->solver.ReadAlone(m_lines, base);
     const std::vector<revealing::RowView>& views = m_state->solver.SolveWindow(m_lines);
+    m_fits.assign(rows, RowFit{});
+    // Our builder's crossed lines say what they are, however few symbols they repeat.
+    const bool found = base.period != 0 && (FitBlock(rows, base) || crossed.period != 0);
 
     if (!(base == m_lastReading)) {
         m_lastReading = base;
         if (m_onReading) m_onReading(m_firstLine + m_revealed, base);
     }
     m_summary.reading = base;
-    for (std::size_t r = m_revealed; r < m_revealed + rows; ++r) HandOut(m_lines[r], views[r]);
+    if (found) {
+        for (const RowFit& fit : m_fits) {
+            m_summary.fitColumns += static_cast<std::size_t>(fit.columns);
+            m_summary.fitFitting += static_cast<std::size_t>(fit.fitting);
+            m_summary.fitChance += fit.chance;
+        }
+    }
+    for (std::size_t r = m_revealed; r < m_revealed + rows; ++r) {
+        HandOut(m_lines[r], found ? &views[r] : nullptr, m_fits[r - m_revealed]);
+        if (!found && views[r].columns != 0) ++m_summary.chanceLines;
+    }
 
     m_revealed += rows;
     const std::size_t drop = m_revealed > kRevealContext ? m_revealed - kRevealContext : 0;
@@ -101,14 +121,81 @@ void RevealStream::RevealBlock(std::size_t rows) {
     m_firstLine += drop;
 }
 
-// Hands out the row of one line as solved, and counts it into the summary.
-void RevealStream::HandOut(const HeldLine& line, const revealing::RowView& view) {
+// Works out how each line of the block fits the reading (m_fits), and whether the lines held (the
+// block and its context) fit it better than chance: where their columns miss a fitting level
+// clearly less often than the same characters in random order would (by three standard
+// deviations and one column), counted over all lines, blank or not, so that lines chosen for
+// fitting well weigh no more than the others. Noise over few symbols fits nearly every column,
+// and so does chance. Leading blanks are no characters of the stereogram.
+bool RevealStream::FitBlock(std::size_t rows, const Reading& base) {
+    // The share of equal pairs among the block's characters, from counts in 256 buckets: a text of
+    // more symbols shares buckets and seems a little less varied than it is, which only makes
+    // chance fit more.
+    std::array<std::uint32_t, 256> counts{};
+    double characters = 0;
+    for (const HeldLine& line : m_lines) {
+        for (std::size_t i = static_cast<std::size_t>(line.lead); i < line.text.size(); ++i) {
+            const char32_t c = line.text[i];
+            ++counts[(c ^ (c >> 8) ^ (c >> 16)) & 0xFF];
+        }
+        characters += static_cast<double>(line.text.size() - static_cast<std::size_t>(line.lead));
+    }
+    double equal = 0;
+    for (const std::uint32_t n : counts) equal += static_cast<double>(n) * (n - 1.0);
+    const double share = characters > 1 ? equal / (characters * (characters - 1)) : 1;
+    // Rows relative to their start take the offset under which they miss least: chance has the
+    // separations of every offset to fit.
+    const int top = MaxRevealLevel(base.period);
+    const double missByChance = std::pow(1 - share, top + 1 + (base.relative ? top : 0));
+    double expectedMisses = 0, observedMisses = 0;
+    for (const HeldLine& line : m_lines) {
+        if (!line.isChecked) continue;
+        expectedMisses += line.counts.columns * missByChance;
+        observedMisses += line.counts.Misses();
+    }
+    for (std::size_t i = 0; i < rows; ++i) {
+        const HeldLine& line = m_lines[m_revealed + i];
+        RowFit& fit = m_fits[i];
+        if (!line.isChecked) continue;
+        fit.columns = line.counts.columns;
+        fit.fitting = line.counts.fitting;
+        fit.chance = fit.columns * (1 - missByChance);
+        if (m_options.measure) Measure(line, base, fit);
+    }
+    return expectedMisses - observedMisses >= 3 * std::sqrt(expectedMisses) + 1;
+}
+
+// The line's fit under the other viewing, and at the periods 10 shorter and longer than the
+// reading's.
+void RevealStream::Measure(const HeldLine& line, const Reading& base, RowFit& fit) const {
+    Reading other = base;
+    other.indent = line.lead;
+    other.offset = 0;
+    other.viewing = base.viewing == Viewing::Cross ? Viewing::Parallel : Viewing::Cross;
+    fit.otherViewing = revealing::ReadFits(line, other, nullptr).fitting;
+    // Periods 10 apart read separations the reading's do not.
+    for (const int p : {base.period - kRevealLevels, base.period + kRevealLevels}) {
+        if (p < kMinRevealPeriod || p > kMaxRevealPeriod) continue;
+        const int fitting = revealing::FittingAtPeriod(line, base, p);
+        if (fitting > fit.otherPeriodFitting) {
+            fit.otherPeriodFitting = fitting;
+            fit.otherPeriod = p;
+        }
+    }
+}
+
+// Hands out the row of one line as solved (blank without a view: its block fits no better than
+// chance), and counts it into the summary.
+void RevealStream::HandOut(const HeldLine& line, const revealing::RowView* solved,
+                           const RowFit& fit) {
+    const revealing::RowView view = solved != nullptr ? *solved : revealing::RowView{};
     RevealedRow& revealed = m_row;
-    revealed.reading = line.reading;
+    revealed.reading = solved != nullptr ? line.reading : Reading{};
     revealed.depths.clear();
+    revealed.fit = fit;
     ++m_summary.lines;
     if (view.columns == 0) ++m_summary.blankLines;
-    if (line.reading.offset != 0) ++m_summary.offsetLines;
+    if (revealed.reading.relative && revealed.reading.offset != 0) ++m_summary.offsetLines;
     for (int k = 0; k < view.columns; ++k) {
         const int d = view.shown[k];
         revealed.depths += d == kNoDepth ? kUnknownDepth : static_cast<char>('0' + d);

@@ -157,6 +157,7 @@ void CheckLine(HeldLine& line, const Reading& base) {
     line.isChecked = true;
     line.checked = base;
     line.checked.offset = r.offset;
+    line.counts = counts;
     line.fits = Fits(counts);
 }
 
@@ -167,7 +168,8 @@ void CheckLine(HeldLine& line, const Reading& base) {
 // viewing reads it with the period as level 0 (of both, the parallel). Where both miss, the rows
 // are relative to their start, or the text is noisy, and the viewing is the one under which, each
 // line at its offset, level 0 fits more columns, as the background is the commonest level.
-void ChooseSideAndViewing(const Evidence& evidence, const RevealOptions& options, Reading& r) {
+ViewingBasis ChooseSideAndViewing(const Evidence& evidence, const RevealOptions& options,
+                                  Reading& r) {
     auto index = [](CopySide side, Viewing viewing) {
         return (side == CopySide::Right ? 2u : 0u) + (viewing == Viewing::Cross ? 1u : 0u);
     };
@@ -192,7 +194,7 @@ void ChooseSideAndViewing(const Evidence& evidence, const RevealOptions& options
         r.viewing = options.viewing;
         r.relative =
             evidence.missesAtZero[index(r.side, r.viewing)] > evidence.positions / kFewMisses;
-        return;
+        return ViewingBasis::Told;
     }
     // Only shorter separations than the period, or only longer ones, tell the viewing.
     const std::uint64_t parallel = evidence.missesAtZero[index(r.side, Viewing::Parallel)];
@@ -204,28 +206,33 @@ void ChooseSideAndViewing(const Evidence& evidence, const RevealOptions& options
     const std::uint64_t crossAtOffsets = evidence.misses[index(r.side, Viewing::Cross)];
     if (parallel <= few) {
         r.viewing = Viewing::Parallel;
-    } else if (cross <= few) {
+        return cross <= few ? ViewingBasis::Guess : ViewingBasis::Misses;
+    }
+    if (cross <= few) {
         r.viewing = Viewing::Cross;
-    } else if (std::min(parallelAtOffsets, crossAtOffsets) * 2 > std::min(parallel, cross)) {
+        return ViewingBasis::Misses;
+    }
+    if (std::min(parallelAtOffsets, crossAtOffsets) * 2 > std::min(parallel, cross)) {
         // Offsets leave most misses as they are: noise (characters a generator wrote over, or
         // left fresh), not rows relative to their start.
         r.viewing = fewer;
-    } else {
-        // Rows relative to their start: the viewing under which they miss fewer columns, and of
-        // two about as good (within a hundredth of the columns) the one under which level 0 fits
-        // more, as the background is the commonest level.
-        r.relative = true;
-        if (parallelAtOffsets + few < crossAtOffsets) {
-            r.viewing = Viewing::Parallel;
-        } else if (crossAtOffsets + few < parallelAtOffsets) {
-            r.viewing = Viewing::Cross;
-        } else {
-            r.viewing = evidence.zeros[index(r.side, Viewing::Cross)] >
-                                evidence.zeros[index(r.side, Viewing::Parallel)]
-                            ? Viewing::Cross
-                            : Viewing::Parallel;
-        }
+        return ViewingBasis::Misses;
     }
+    // Rows relative to their start: the viewing under which they miss fewer columns, and of
+    // two about as good (within a hundredth of the columns) the one under which level 0 fits
+    // more, as the background is the commonest level.
+    r.relative = true;
+    if (parallelAtOffsets + few < crossAtOffsets) {
+        r.viewing = Viewing::Parallel;
+    } else if (crossAtOffsets + few < parallelAtOffsets) {
+        r.viewing = Viewing::Cross;
+    } else {
+        r.viewing = evidence.zeros[index(r.side, Viewing::Cross)] >
+                            evidence.zeros[index(r.side, Viewing::Parallel)]
+                        ? Viewing::Cross
+                        : Viewing::Parallel;
+    }
+    return ViewingBasis::Offsets;
 }
 
 }  // namespace
@@ -240,8 +247,14 @@ RowCounts ReadFits(const HeldLine& line, const Reading& r, std::vector<DepthSet>
     const int first = FirstPosition(r);
     const bool fromRight = r.side == CopySide::Right;
     const std::uint32_t* pairs = fromRight ? line.right.data() : line.left.data();
-    const DepthSet all = AllLevels(r.period);
+    // Our builder's crossed lines (read at their lead, not relative) show no level above it: a
+    // higher one would repeat at twice the background's separation or more, as the background
+    // itself does.
     const bool cross = r.viewing == Viewing::Cross;
+    const bool marked = cross && !r.relative && r.offset > 0;
+    const DepthSet all = marked
+                             ? static_cast<DepthSet>(AllLevels(r.period) & ((2u << r.offset) - 1))
+                             : AllLevels(r.period);
     const int crossShift = kSpan - r.offset;
     DepthSet before = 0;
     for (int k = 0; k < counts.columns; ++k) {
@@ -251,7 +264,9 @@ RowCounts ReadFits(const HeldLine& line, const Reading& r, std::vector<DepthSet>
                               : kReversed[(bits >> r.offset) & 0x3FF];
         fits &= all;
         const int room = fromRight ? length - 1 - j : j - r.indent;
-        const DepthSet valid = room >= r.period + kSpan + r.offset ? all : ValidLevels(r, room);
+        const DepthSet valid = room >= r.period + kSpan + r.offset
+                                   ? all
+                                   : static_cast<DepthSet>(ValidLevels(r, room) & all);
         fits &= valid;
         if (out != nullptr) (*out)[static_cast<std::size_t>(k)] = fits;
         if (fits != 0) {
@@ -264,8 +279,9 @@ RowCounts ReadFits(const HeldLine& line, const Reading& r, std::vector<DepthSet>
     return counts;
 }
 
-void ChooseReading(Evidence& evidence, const RevealOptions& options, std::vector<HeldLine>& lines,
-                   Reading& base, int crossedLead) {
+ViewingBasis ChooseReading(Evidence& evidence, const RevealOptions& options,
+                           std::vector<HeldLine>& lines, Reading& base, int crossedLead,
+                           std::array<double, 2>& misses) {
     if (evidence.period != base.period) {
         evidence.period = base.period;
         evidence.missesAtZero = {};
@@ -284,9 +300,10 @@ void ChooseReading(Evidence& evidence, const RevealOptions& options, std::vector
             ++evidence.lines;
         }
     }
-    ChooseSideAndViewing(evidence, options, base);
+    ViewingBasis basis = ChooseSideAndViewing(evidence, options, base);
     const bool crossed = crossedLead > 0 && options.viewing != Viewing::Parallel;
     if (crossed) {
+        if (options.viewing == Viewing::Either) basis = ViewingBasis::Marked;
         base.side = CopySide::Left;
         base.viewing = Viewing::Cross;
         base.relative = false;
@@ -301,6 +318,42 @@ void ChooseReading(Evidence& evidence, const RevealOptions& options, std::vector
         if (line.fits) evidence.indent = std::min(evidence.indent, line.lead);
     }
     base.indent = evidence.indent == INT_MAX || crossedLead > 0 ? 0 : evidence.indent;
+    const std::size_t side = base.side == CopySide::Right ? 2 : 0;
+    const std::size_t chosen = side + (base.viewing == Viewing::Cross ? 1 : 0);
+    const double positions = static_cast<double>(std::max<std::uint64_t>(evidence.positions, 1));
+    misses = {static_cast<double>(evidence.missesAtZero[chosen]) / positions,
+              static_cast<double>(evidence.missesAtZero[chosen ^ 1]) / positions};
+    return basis;
+}
+
+int FittingAtPeriod(const HeldLine& line, const Reading& r, int period) {
+    const int top = MaxRevealLevel(period);
+    const bool cross = r.viewing == Viewing::Cross;
+    const int low = cross ? period : period - top, high = cross ? period + top : period;
+    if (high > kMaxSeparation) return 0;
+    const std::uint64_t window =
+        ((std::uint64_t{2} << high) - 1) & ~((std::uint64_t{1} << low) - 1);
+    const int length = static_cast<int>(line.text.size());
+    const std::uint64_t* equal = line.equal.data();
+    int fitting = 0;
+    if (r.side != CopySide::Right) {
+        // From `high` on every separation of the window reaches past the lead.
+        const int first = line.lead + period + 1;
+        for (int j = std::max(first, line.lead + high); j < length; ++j)
+            fitting += (equal[j] & window) != 0;
+        for (int j = first; j < line.lead + high && j < length; ++j) {
+            const std::uint64_t reach = (std::uint64_t{2} << (j - line.lead)) - 1;
+            fitting += (equal[j] & window & reach) != 0;
+        }
+        return fitting;
+    }
+    for (int j = line.lead; j + period < length; ++j) {
+        bool fits = false;
+        for (int s = low; s <= high && j + s < length && !fits; ++s)
+            fits = ((equal[j + s] >> s) & 1u) != 0;
+        fitting += fits;
+    }
+    return fitting;
 }
 
 }  // namespace tiefbild::engine::revealing

@@ -22,6 +22,15 @@
 
 namespace tiefbild::engine {
 
+namespace revealing {
+// Of a line's columns: those where a level fits, those where some level does not (they tell
+// something), and those that share a fitting level with the column before (a surface).
+struct RowCounts {
+    int columns = 0, fitting = 0, informative = 0, continuing = 0;
+    int Misses() const { return columns - fitting; }
+};
+}  // namespace revealing
+
 // What the lines read so far say: for each separation the pairs of characters that far apart
 // and how many of them are equal (for the period), and under the period the columns where no
 // level fits, per side and viewing (for those two).
@@ -52,9 +61,10 @@ struct RevealStream::HeldLine {
     int pairPeriod = 0;
     std::vector<std::uint32_t> left, right;
     bool counted = false;  // its misses are in the evidence under pairPeriod
-    // Whether it fits `checked` (read with indent = lead), and at which offset.
+    // Whether it fits `checked` (read with indent = lead), at which offset, and its columns there.
     bool isChecked = false, fits = false;
     Reading checked;
+    revealing::RowCounts counts;
     // Its row under `reading`: what fits each column and the levels it shows solved alone.
     bool isRead = false;
     Reading reading;
@@ -117,16 +127,16 @@ void ComputePairs(HeldLine& line, int period);
 // and sets the indent.
 // With a crossed lead (CrossedLead), the viewing is cross unless the options fix it, read at
 // the lead as offset, from column 0 of the line.
-void ChooseReading(Evidence& evidence, const RevealOptions& options, std::vector<HeldLine>& lines,
-                   Reading& base, int crossedLead);
-// Of a line's columns: those where a level fits, those where some level does not (they tell
-// something), and those that share a fitting level with the column before (a surface).
-struct RowCounts {
-    int columns = 0, fitting = 0, informative = 0, continuing = 0;
-    int Misses() const { return columns - fitting; }
-};
+// Returns what the viewing was decided from; `misses` gets the share of columns without a
+// fitting level at offset 0 under the chosen viewing and under the other.
+ViewingBasis ChooseReading(Evidence& evidence, const RevealOptions& options,
+                           std::vector<HeldLine>& lines, Reading& base, int crossedLead,
+                           std::array<double, 2>& misses);
 // What fits each column of the line under the reading (into `out` unless null).
 RowCounts ReadFits(const HeldLine& line, const Reading& r, std::vector<DepthSet>* out);
+// The columns of the line that some level fits at offset 0 under the side and viewing of `r`
+// and the period `period`, worked out from the equal pairs (any period, not only pairPeriod).
+int FittingAtPeriod(const HeldLine& line, const Reading& r, int period);
 
 // Solving.
 
