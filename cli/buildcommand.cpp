@@ -449,7 +449,12 @@ public:
         while (!chunk.empty() && !m_tooLong) {
             if (m_afterCr && chunk.front() == '\n') chunk.remove_prefix(1);
             m_afterCr = false;
-            const std::size_t end = chunk.find_first_of("\r\n");
+            // A plain scan: find_first_of looks each byte up in the set with memchr.
+            const auto stop = std::find_if(chunk.begin(), chunk.end(),
+                                           [](char c) { return c == '\r' || c == '\n'; });
+            const std::size_t end = stop == chunk.end()
+                                        ? std::string_view::npos
+                                        : static_cast<std::size_t>(stop - chunk.begin());
             const std::string_view piece = chunk.substr(0, end);
             if (m_line.size() + piece.size() > MaxLineBytes()) {
                 m_tooLong = true;

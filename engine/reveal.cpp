@@ -38,6 +38,7 @@ std::u32string BytesAsCharacters(std::string_view bytes) {
 struct RevealStream::State {
     Evidence evidence;
     revealing::Solver solver;
+    revealing::PairScratch pairs;
 };
 
 RevealStream::RevealStream(RevealOptions options, RowCallback onRow, ReadingCallback onReading)
@@ -58,7 +59,7 @@ const RevealSummary& RevealStream::Summary() const { return m_summary; }
 
 void RevealStream::Feed(std::u32string line) {
     if (line.size() > static_cast<std::size_t>(kMaxRevealLine)) line.resize(kMaxRevealLine);
-    m_lines.push_back(revealing::TakeLine(std::move(line), m_state->evidence));
+    m_lines.push_back(revealing::TakeLine(std::move(line), m_state->evidence, m_state->pairs));
     if (m_lines.size() - m_revealed >= kRevealBlock + kRevealContext) RevealBlock(kRevealBlock);
 }
 

@@ -142,7 +142,10 @@ void CheckLine(HeldLine& line, const Reading& base) {
     Reading r = base;
     r.indent = line.lead;
     if (base.relative) r.offset = 0;
-    RowCounts counts = ReadFits(line, r, nullptr);
+    // Read at one offset, what fits each column is kept for the row.
+    RowCounts counts = ReadFits(line, r, base.relative ? nullptr : &line.columnFits);
+    line.hasFits = !base.relative;
+    line.fitsFor = r;
     if (base.relative) {
         for (int o = 1; o <= MaxRevealLevel(r.period) && counts.Misses() > 0; ++o) {
             Reading shifted = r;

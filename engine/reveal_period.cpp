@@ -45,30 +45,89 @@ int LeadingBlanks(const std::u32string& text) {
     return lead;
 }
 
+// The line's characters coded as bytes 1..255, one code per distinct character, back to front
+// (reversed[x] holds the code of text[length - 1 - x]) and followed by 64 zeros; false where the
+// line has more than 255 distinct characters. The table's slots belong to the line whose stamp
+// they carry, so no line clears it.
+bool CodeReversed(const std::u32string& text, PairScratch& scratch) {
+    constexpr std::size_t kSlots = PairScratch::kSlots;
+    if (++scratch.line == 0) {
+        scratch.stamps.fill(0);
+        scratch.line = 1;
+    }
+    const std::size_t length = text.size();
+    scratch.reversed.resize(length + 64);
+    std::fill(scratch.reversed.begin() + static_cast<std::ptrdiff_t>(length),
+              scratch.reversed.end(), 0);
+    std::uint8_t* reversed = scratch.reversed.data();
+    int next = 1;
+    for (std::size_t i = 0; i < length; ++i) {
+        const char32_t c = text[i];
+        std::size_t slot = ((c * 0x9E3779B1u) >> 22) & (kSlots - 1);
+        while (scratch.stamps[slot] == scratch.line && scratch.keys[slot] != c)
+            slot = (slot + 1) & (kSlots - 1);
+        if (scratch.stamps[slot] != scratch.line) {
+            if (next > 255) return false;
+            scratch.stamps[slot] = scratch.line;
+            scratch.keys[slot] = c;
+            scratch.codes[slot] = static_cast<std::uint8_t>(next++);
+        }
+        reversed[length - 1 - i] = scratch.codes[slot];
+    }
+    return true;
+}
+
 // Finds the equal pairs of the line and adds what its ends say to the evidence. Each character
-// is compared with the 49 before it, four at a time where the machine has vector compares.
-void FindPairs(HeldLine& line, Evidence& evidence) {
+// is compared with the 49 before it: as byte codes sixteen at a time where the machine has
+// vector compares and the line few enough distinct characters, else four at a time.
+void FindPairs(HeldLine& line, Evidence& evidence, PairScratch& scratch) {
     const int length = static_cast<int>(line.text.size());
     const char32_t* c = line.text.data();
     line.equal.assign(line.text.size(), 0);
     std::uint64_t* equal = line.equal.data();
-    for (int j = 1; j < length; ++j) {
-        const int reach = std::min(kMaxSeparation, j);
-        std::uint64_t mask = 0;
-        int s = 1;
 #if defined(__SSE2__)
-        // Lane i of the four loaded holds c[j - s - 3 + i]: the separations s + 3 - i.
-        static constexpr std::array<std::uint8_t, 16> kReversed4 = {0, 8, 4, 12, 2, 10, 6, 14,
-                                                                    1, 9, 5, 13, 3, 11, 7, 15};
-        const __m128i target = _mm_set1_epi32(static_cast<int>(c[j]));
-        for (; s + 3 <= reach; s += 4) {
-            const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + j - s - 3));
-            const int lanes = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(before, target)));
-            mask |= static_cast<std::uint64_t>(kReversed4[static_cast<std::size_t>(lanes)]) << s;
+    if (CodeReversed(line.text, scratch)) {
+        // At x = length - 1 - j the characters before j follow in order: lane i of a load from
+        // x + s holds the one s + i columns back, and past the line start the zeros match nothing.
+        constexpr std::uint64_t kSeparations = (std::uint64_t{2} << kMaxSeparation) - 2;
+        const std::uint8_t* r = scratch.reversed.data();
+        for (int j = 1; j < length; ++j) {
+            const std::uint8_t* at = r + (length - 1 - j);
+            const __m128i target = _mm_set1_epi8(static_cast<char>(*at));
+            std::uint64_t mask = 0;
+            for (int s = 1; s < kMaxSeparation; s += 16) {
+                const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + s));
+                mask |= static_cast<std::uint64_t>(static_cast<unsigned>(
+                            _mm_movemask_epi8(_mm_cmpeq_epi8(before, target))))
+                        << s;
+            }
+            mask |= static_cast<std::uint64_t>(at[kMaxSeparation] == *at) << kMaxSeparation;
+            equal[j] = mask & kSeparations;
         }
+    } else
 #endif
-        for (; s <= reach; ++s) mask |= static_cast<std::uint64_t>(c[j] == c[j - s]) << s;
-        equal[j] = mask;
+    {
+        for (int j = 1; j < length; ++j) {
+            const int reach = std::min(kMaxSeparation, j);
+            std::uint64_t mask = 0;
+            int s = 1;
+#if defined(__SSE2__)
+            // Lane i of the four loaded holds c[j - s - 3 + i]: the separations s + 3 - i.
+            static constexpr std::array<std::uint8_t, 16> kReversed4 = {0, 8, 4, 12, 2, 10, 6, 14,
+                                                                        1, 9, 5, 13, 3, 11, 7, 15};
+            const __m128i target = _mm_set1_epi32(static_cast<int>(c[j]));
+            for (; s + 3 <= reach; s += 4) {
+                const __m128i before =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + j - s - 3));
+                const int lanes =
+                    _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(before, target)));
+                mask |= static_cast<std::uint64_t>(kReversed4[static_cast<std::size_t>(lanes)])
+                        << s;
+            }
+#endif
+            for (; s <= reach; ++s) mask |= static_cast<std::uint64_t>(c[j] == c[j - s]) << s;
+            equal[j] = mask;
+        }
     }
     for (int s = kMinRevealPeriod; s <= kMaxRevealPeriod && line.lead + s < length; ++s) {
         const auto i = static_cast<std::size_t>(s);
@@ -301,11 +360,11 @@ CrossedText FindCrossedText(const std::vector<HeldLine>& lines, int period) {
     return most * 2 > counted ? found : CrossedText{};
 }
 
-HeldLine TakeLine(std::u32string text, Evidence& evidence) {
+HeldLine TakeLine(std::u32string text, Evidence& evidence, PairScratch& scratch) {
     HeldLine line;
     line.text = std::move(text);
     line.lead = LeadingBlanks(line.text);
-    FindPairs(line, evidence);
+    FindPairs(line, evidence, scratch);
     return line;
 }
 
@@ -314,6 +373,7 @@ void ComputePairs(HeldLine& line, int period) {
     line.counted = false;
     line.isChecked = false;
     line.isRead = false;
+    line.hasFits = false;
     line.left.resize(line.text.size());
     line.right.assign(line.text.size(), 0);
     std::uint32_t* left = line.left.data();

@@ -176,13 +176,18 @@ void Solver::ReadAlone(std::vector<HeldLine>& lines, const Reading& base) {
             r = base;
             r.offset = line.checked.offset;
         }
-        if (line.isRead && line.reading == r) continue;
+        // Checking the line may have read it again since, under another indent.
+        const bool fitsKept = r.period == 0 || (line.hasFits && line.fitsFor == r);
+        if (line.isRead && line.reading == r && fitsKept) continue;
         line.isRead = true;
         line.reading = r;
         if (r.period == 0) {
             line.columnFits.clear();
-        } else {
+            line.hasFits = false;
+        } else if (!line.hasFits || !(line.fitsFor == r)) {
             ReadFits(line, r, &line.columnFits);
+            line.hasFits = true;
+            line.fitsFor = r;
         }
         line.alone.assign(line.columnFits.size(), static_cast<std::int8_t>(kNoDepth));
         RowView alone{static_cast<int>(line.columnFits.size()), AllLevels(r.period),

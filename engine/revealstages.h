@@ -68,6 +68,9 @@ struct RevealStream::HeldLine {
     // Its row under `reading`: what fits each column and the levels it shows solved alone.
     bool isRead = false;
     Reading reading;
+    // What fits each column under `fitsFor` (which checking the line may have worked out already).
+    bool hasFits = false;
+    Reading fitsFor;
     std::vector<DepthSet> columnFits;
     std::vector<std::int8_t> alone;
 };
@@ -102,8 +105,19 @@ struct RowView {
 
 // Period.
 
+// Working space for finding a line's pairs, kept from line to line: its characters as byte codes,
+// and the table that gives the codes.
+struct PairScratch {
+    static constexpr std::size_t kSlots = 1024;  // a power of two, well above 255 codes
+    std::vector<std::uint8_t> reversed;
+    std::array<char32_t, kSlots> keys{};
+    std::array<std::uint8_t, kSlots> codes{};
+    std::array<std::uint32_t, kSlots> stamps{};
+    std::uint32_t line = 0;
+};
+
 // Takes the line in (its lead, its equal pairs) and adds what its ends say to the evidence.
-HeldLine TakeLine(std::u32string text, Evidence& evidence);
+HeldLine TakeLine(std::u32string text, Evidence& evidence, PairScratch& scratch);
 // The period of the lines held, from the evidence of all lines so far; 0 when nothing has pairs
 // enough.
 int DetectPeriod(const Evidence& evidence, const std::vector<HeldLine>& lines);
