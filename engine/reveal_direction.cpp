@@ -297,8 +297,10 @@ ViewingBasis ChooseReading(Evidence& evidence, const RevealOptions& options,
         if (line.pairPeriod != base.period) ComputePairs(line, base.period);
         if (!line.counted) {
             // Past the first lines, one line in kSampledLines is enough for the statistics.
-            if (evidence.lines < kAllLinesCounted || evidence.lines % kSampledLines == 0)
+            if (evidence.lines < kAllLinesCounted || evidence.lines % kSampledLines == 0) {
+                RightPairs(line);
                 CountMisses(line, evidence);
+            }
             line.counted = true;
             ++evidence.lines;
         }
@@ -313,6 +315,7 @@ ViewingBasis ChooseReading(Evidence& evidence, const RevealOptions& options,
         base.offset = crossedLead;
     }
     for (HeldLine& line : lines) {
+        if (base.side == CopySide::Right) RightPairs(line);
         if (!line.isChecked || line.checked.side != base.side ||
             line.checked.viewing != base.viewing || line.checked.relative != base.relative ||
             (!base.relative && line.checked.offset != base.offset)) {

@@ -374,16 +374,25 @@ void ComputePairs(HeldLine& line, int period) {
     line.isChecked = false;
     line.isRead = false;
     line.hasFits = false;
+    line.hasRight = false;
     line.left.resize(line.text.size());
-    line.right.assign(line.text.size(), 0);
     std::uint32_t* left = line.left.data();
+    const std::uint64_t* equal = line.equal.data();
+    const int length = static_cast<int>(line.text.size());
+    for (int j = 0; j < length; ++j) left[j] = AroundPeriod(equal[j], period);
+}
+
+void RightPairs(HeldLine& line) {
+    if (line.hasRight) return;
+    line.hasRight = true;
+    line.right.assign(line.text.size(), 0);
+    const std::uint32_t* left = line.left.data();
     std::uint32_t* right = line.right.data();
     const int length = static_cast<int>(line.text.size());
     for (int j = 0; j < length; ++j) {
-        left[j] = AroundPeriod(line.equal[static_cast<std::size_t>(j)], period);
         for (std::uint32_t m = left[j]; m != 0; m &= m - 1) {
             const int t = std::countr_zero(m);
-            right[j - (period - kSpan + t)] |= 1u << t;
+            right[j - (line.pairPeriod - kSpan + t)] |= 1u << t;
         }
     }
 }

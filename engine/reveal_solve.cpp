@@ -25,8 +25,19 @@ constexpr int kMaxSweeps = 12;
 // More than any path through a row can cost (kMaxRevealLine columns of at most 2 * 48 + 73).
 constexpr int kUnreachable = 1 << 28;
 
+// What a change from one level to the next costs, looked up: the solver's innermost step.
+constexpr std::array<std::array<int, kRevealLevels>, kRevealLevels> kTransitions = [] {
+    std::array<std::array<int, kRevealLevels>, kRevealLevels> costs{};
+    for (int from = 0; from < kRevealLevels; ++from) {
+        for (int to = 0; to < kRevealLevels; ++to)
+            costs[from][to] =
+                from == to ? 0 : kChangeCost + kStepCost * (from > to ? from - to : to - from);
+    }
+    return costs;
+}();
+
 int TransitionCost(int from, int to) {
-    return from == to ? 0 : kChangeCost + kStepCost * std::abs(from - to);
+    return kTransitions[static_cast<std::size_t>(from)][static_cast<std::size_t>(to)];
 }
 
 // The levels column k may take: those that fit, any where none does.
@@ -37,20 +48,19 @@ DepthSet Choices(const RowView& row, int k) { return row.fits[k] != 0 ? row.fits
 Solver::Solver() : m_own(kMaxRevealLine), m_forward(kMaxRevealLine), m_backward(kMaxRevealLine) {}
 
 // own[i][d]: what level d at column u + i costs against the rows above and below.
-void Solver::OwnCosts(const RowView& row, int u, int length, const RowView* above,
-                      const RowView* below) {
+void Solver::OwnCosts(int u, int length, const RowView* above, const RowView* below) {
+    // Every level costs kVerticalCost per neighbour that shows a level, less where it is that
+    // level; the levels that do not fit the column are never read.
     Costs* own = m_own.data();
-    auto allowed = [&](int i) { return Choices(row, u + i); };
     for (int i = 0; i < length; ++i) {
         const int k = u + i;
         int shownAbove = kNoDepth, shownBelow = kNoDepth;
         if (above != nullptr && k < above->columns) shownAbove = above->shown[k];
         if (below != nullptr && k < below->columns) shownBelow = below->shown[k];
-        for (DepthSet m = allowed(i); m != 0; m &= static_cast<DepthSet>(m - 1)) {
-            const int d = std::countr_zero(m);
-            own[i][d] = (shownAbove != kNoDepth && shownAbove != d ? kVerticalCost : 0) +
-                        (shownBelow != kNoDepth && shownBelow != d ? kVerticalCost : 0);
-        }
+        own[i].fill((shownAbove != kNoDepth ? kVerticalCost : 0) +
+                    (shownBelow != kNoDepth ? kVerticalCost : 0));
+        if (shownAbove != kNoDepth) own[i][static_cast<std::size_t>(shownAbove)] -= kVerticalCost;
+        if (shownBelow != kNoDepth) own[i][static_cast<std::size_t>(shownBelow)] -= kVerticalCost;
     }
 }
 
@@ -104,7 +114,7 @@ void Solver::PathCosts(const RowView& row, int u, int length, int before, int af
 bool Solver::SolveSegment(RowView& row, int u, int v, int before, int after, const RowView* above,
                           const RowView* below) {
     const int length = v - u + 1;
-    OwnCosts(row, u, length, above, below);
+    OwnCosts(u, length, above, below);
     PathCosts(row, u, length, before, after);
     const Costs* forward = m_forward.data();
     const Costs* backward = m_backward.data();
@@ -113,15 +123,17 @@ bool Solver::SolveSegment(RowView& row, int u, int v, int before, int after, con
     int next = after;
     for (int i = length - 1; i >= 0; --i) {
         const DepthSet choices = allowed(i);
+        // The levels some cheapest path takes here, in one pass.
         int least = kUnreachable;
-        for (DepthSet m = choices; m != 0; m &= static_cast<DepthSet>(m - 1)) {
-            const int d = std::countr_zero(m);
-            least = std::min(least, forward[i][d] + backward[i][d]);
-        }
         DepthSet best = 0;
         for (DepthSet m = choices; m != 0; m &= static_cast<DepthSet>(m - 1)) {
             const int d = std::countr_zero(m);
-            if (forward[i][d] + backward[i][d] == least) best |= static_cast<DepthSet>(1u << d);
+            const int cost = forward[i][d] + backward[i][d];
+            if (cost < least) {
+                least = cost;
+                best = 0;
+            }
+            if (cost == least) best |= static_cast<DepthSet>(1u << d);
         }
         // Follow one cheapest path from the right; of equal choices keep the level to the right.
         int pick = kNoDepth;

@@ -59,6 +59,7 @@ struct RevealStream::HeldLine {
     // right[j] when text[j] == text[j + s], for s = p - 9 + t at least 1. Reading them, a partner
     // in the indent does not count.
     int pairPeriod = 0;
+    bool hasRight = false;  // right is worked out only where a reading from the right needs it
     std::vector<std::uint32_t> left, right;
     bool counted = false;  // its misses are in the evidence under pairPeriod
     // Whether it fits `checked` (read with indent = lead), at which offset, and its columns there.
@@ -133,6 +134,8 @@ CrossedText FindCrossedText(const std::vector<HeldLine>& lines, int period);
 // Works out the line's pairs around the period (left and right) and clears what was decided
 // for it under another.
 void ComputePairs(HeldLine& line, int period);
+// Works out the line's pairs to the right (from those to the left), once per period.
+void RightPairs(HeldLine& line);
 
 // Direction.
 
@@ -169,8 +172,7 @@ private:
     bool SolveRow(RowView& row, const RowView* above, const RowView* below);
     bool SolveSegment(RowView& row, int u, int v, int before, int after, const RowView* above,
                       const RowView* below);
-    void OwnCosts(const RowView& row, int u, int length, const RowView* above,
-                  const RowView* below);
+    void OwnCosts(int u, int length, const RowView* above, const RowView* below);
     void PathCosts(const RowView& row, int u, int length, int before, int after);
 
     std::vector<Costs> m_own, m_forward, m_backward;
