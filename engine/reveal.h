@@ -52,6 +52,16 @@
 // changes along each row and between neighbouring rows, using only levels that fit, and writes
 // '?' where that leaves every fitting level equally good, or where no level fits at all.
 //
+// This program's crossed lines (see crossedline.h) start with a lead of blanks, after which the
+// seed's first character comes back at the period less the lead; where most lines held do that
+// and have our line length, the text is read crossed at that period with the lead as offset,
+// whatever the options say of the viewing unless they fix it parallel.
+//
+// Chance. Text over few symbols fits nearly every level of every reading somewhere: noise over 2
+// symbols fits 999 in 1000 columns. So a block's rows are handed out only where the lines held
+// fit the reading clearly better than their characters in random order would (RowFit); else they
+// come out blank and RevealSummary::Found() stays false if no block does.
+//
 // A line that does not fit the reading comes out as a blank row, no digits at all: one too short
 // for one column, one where fewer than 1 in 5 columns tell anything (every level fits them: a
 // rule of dashes), one where fewer than 7 in 10 columns have a fitting level (prose, a title),
