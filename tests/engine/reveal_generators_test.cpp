@@ -312,6 +312,36 @@ void CheckGenerators(const std::vector<Generator>& generators, bool aa3d) {
     }
 }
 
+// A marked crossed line keeps the builder's rule, character j a copy of j - P + d (d the depth of
+// cell j - P), with cell 0 at the lead instead of flat, and blanks in place of the lead's seed;
+// only the columns whose copy came from there differ from what they copy.
+TEST(RevealGenerators, MarkedCrossedLinesKeepTheBuildersRule) {
+    std::mt19937 gen(8);
+    std::uniform_int_distribution<int> level(0, 9), lead(1, 9);
+    for (const int period : {10, 15, 24, 40}) {
+        for (int trial = 0; trial < 50; ++trial) {
+            SeededRandom random(static_cast<std::uint64_t>(trial));
+            LineBuilder builder("", random, period);
+            std::array<char, kRowCells> row;
+            for (char& cell : row) cell = static_cast<char>('0' + level(gen));
+            const int l = lead(gen);
+            std::string line = builder.BuildLine(row);
+            MarkCrossedLine(line.data(), static_cast<int>(line.size()), period, row, l);
+            SCOPED_TRACE("period " + std::to_string(period) + ", lead " + std::to_string(l));
+            ASSERT_EQ(line.substr(0, static_cast<std::size_t>(l)), std::string(l, ' '));
+            ASSERT_NE(line[static_cast<std::size_t>(l)], ' ');
+            ASSERT_EQ(line[static_cast<std::size_t>(period)], line[static_cast<std::size_t>(l)]);
+            for (int j = period + 1; j < static_cast<int>(line.size()); ++j) {
+                const int source =
+                    j - period + DepthOf(row[static_cast<std::size_t>(j - period - 1)]);
+                if (source < l) continue;
+                ASSERT_EQ(line[static_cast<std::size_t>(j)], line[static_cast<std::size_t>(source)])
+                    << "column " << j;
+            }
+        }
+    }
+}
+
 TEST(RevealGenerators, OurTextReadsBack) {
     PrintHead();
     CheckGenerators(OurGenerators(), false);
