@@ -189,7 +189,8 @@ void Solver::ReadAlone(std::vector<HeldLine>& lines, const Reading& base) {
             r.offset = line.checked.offset;
         }
         // Checking the line may have read it again since, under another indent.
-        const bool fitsKept = r.period == 0 || (line.hasFits && line.fitsFor == r);
+        const bool fitsKept =
+            r.period == 0 ? line.columnFits.empty() : line.hasFits && line.fitsFor == r;
         if (line.isRead && line.reading == r && fitsKept) continue;
         line.isRead = true;
         line.reading = r;
