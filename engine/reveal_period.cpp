@@ -357,7 +357,33 @@ CrossedText FindCrossedText(const std::vector<HeldLine>& lines, int period) {
             }
         }
     }
-    return most * 2 > counted ? found : CrossedText{};
+    if (most * 2 <= counted) return {};
+    // Other text can have the same lead and lengths: an indented one of period 15 behind 4 blanks
+    // in lines of 84 looks like ours crossed at period 19. Ours repeats its characters at the
+    // background's separation (the period less the lead) or at most the lead further, never
+    // nearer (parallel text repeats its nearer areas there) nor further (a crossed picture of
+    // more levels than the lead): the text is taken for ours where those separations leave no
+    // more columns without a repeat than the readings around them, to a hundredth of the columns.
+    const int background = found.period - found.lead;
+    auto window = [](int low, int high) {
+        return ((std::uint64_t{2} << high) - 1) & ~((std::uint64_t{1} << std::max(1, low)) - 1);
+    };
+    const std::array<std::uint64_t, 3> windows = {window(background, found.period),
+                                                  window(background - kSpan, background),
+                                                  window(background, background + kSpan)};
+    std::array<long, 3> misses{};
+    long columns = 0;
+    for (const HeldLine& line : lines) {
+        if (line.lead != found.lead) continue;
+        for (std::size_t j = static_cast<std::size_t>(found.period) + 1; j < line.equal.size();
+             ++j) {
+            ++columns;
+            for (std::size_t w = 0; w < windows.size(); ++w)
+                misses[w] += (line.equal[j] & windows[w]) == 0;
+        }
+    }
+    const bool ours = misses[0] <= misses[1] && misses[0] <= misses[2] + columns / 100;
+    return ours ? found : CrossedText{};
 }
 
 HeldLine TakeLine(std::u32string text, Evidence& evidence, PairScratch& scratch) {
