@@ -16,6 +16,8 @@
 #include <system_error>
 #include <vector>
 
+#include "text/utf8.h"
+
 namespace tiefbild::cli {
 
 inline constexpr int kExitOk = 0;
@@ -29,6 +31,7 @@ struct Parsed {
     Options options;
     Error error = Error::None;
     std::string offending;  // the argument the error is about
+    std::string other;      // for an error about two arguments, the other one
 };
 
 // The entry of an option table with this name, or nullptr.
@@ -122,36 +125,6 @@ bool ReadWholeNumber(std::string_view value, Number low, Number high, Number& nu
     return ReadWholeNumber(value, number) && number >= low && number <= high;
 }
 
-// The number of bytes of the well-formed UTF-8 character at the start of `text` (overlong forms,
-// surrogates and values beyond U+10FFFF are not), 0 where there is none; its code point goes to
-// `code`.
-inline std::size_t Utf8CharacterLength(std::string_view text, char32_t& code) {
-    if (text.empty()) return 0;
-    const auto lead = static_cast<unsigned char>(text[0]);
-    std::size_t length = 0;
-    char32_t least = 0;
-    if (lead < 0x80) {
-        code = lead;
-        return 1;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2, least = 0x80, code = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, least = 0x800, code = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, least = 0x10000, code = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (text.size() < length) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[i]);
-        if ((next & 0xC0) != 0x80) return 0;
-        code = (code << 6) | (next & 0x3F);
-    }
-    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-    return length;
-}
-
 // Control characters: C0, DEL and C1 (a terminal takes U+009B as the start of a command).
 inline bool IsControlCharacter(char32_t code) {
     return code < 0x20 || (code >= 0x7F && code <= 0x9F);
@@ -162,7 +135,7 @@ inline bool IsControlCharacter(char32_t code) {
 inline bool IsPrintableUtf8(std::string_view text) {
     while (!text.empty()) {
         char32_t code = 0;
-        const std::size_t length = Utf8CharacterLength(text, code);
+        const std::size_t length = text::DecodeUtf8(text, code);
         if (length == 0 || IsControlCharacter(code)) return false;
         text.remove_prefix(length);
     }
@@ -177,7 +150,7 @@ inline std::string Shown(std::string_view text) {
     std::string shown;
     while (!text.empty()) {
         char32_t code = 0;
-        std::size_t length = Utf8CharacterLength(text, code);
+        std::size_t length = text::DecodeUtf8(text, code);
         const bool plain = length > 0 && !IsControlCharacter(code);
         if (length == 0) length = 1;
         if (plain) {

@@ -10,11 +10,13 @@
 #include <string_view>
 
 #include "cli/arguments.h"
-#include "cli/mapmaker.h"
 #include "document/files.h"
 #include "engine/depthmap.h"
+#include "maps/mapmaker.h"
 
 namespace tiefbild::cli {
+
+using namespace maps;
 
 namespace {
 
@@ -237,17 +239,21 @@ std::string PictureFailure(const MapResult& result) {
             const std::string start =
                 "the picture is too large to read (" + std::to_string(picture.width()) + " x " +
                 std::to_string(picture.height()) + " pixels would take more than " +
-                std::to_string(kAllocationLimitMiB) + " MiB, and ";
+                std::to_string(kAllocationLimitMiB) + " MiB";
+            if (result.scaledDown > 1) {
+                return start + " even read at 1/" + std::to_string(result.scaledDown) +
+                       " of its size)";
+            }
             // A reader that scales as it decodes (JPEG) skips at least every other pixel, or
             // none: a map that needs more than half the picture's pixels across or down gets
             // the picture at full size, whatever its format.
             if (map.isValid() &&
                 (map.width() * 2 > picture.width() || map.height() * 2 > picture.height())) {
-                return start + "a map of " + std::to_string(map.width()) + " x " +
+                return start + ", and a map of " + std::to_string(map.width()) + " x " +
                        std::to_string(map.height()) +
                        " cells needs it read at full size; ask for fewer rows or columns)";
             }
-            return start + "its format cannot be read scaled down)";
+            return start + ", and its format cannot be read scaled down)";
         }
         case MapError::TooManyRows:
             return "a picture of " + std::to_string(result.pictureSize.width()) + " x " +
@@ -311,6 +317,70 @@ ParsedMapArguments ParseMapArguments(const std::vector<std::string>& args) {
     return parsed;
 }
 
+namespace {
+
+// The map the options ask for, or the exit status of a run that made none.
+struct MadeMap {
+    MapResult result;
+    std::string fontNote;  // when the font asked for is not there
+    int status = kExitOk;
+};
+
+MadeMap MapOfWords(const ParsedMapArguments& parsed, std::FILE* err) {
+    const MapOptions& options = parsed.options;
+    MadeMap made;
+    TextMapOptions textOptions;
+    textOptions.level = options.level;
+    textOptions.margin = options.margin;
+    if (options.columns > 0) textOptions.columns = options.columns;
+    textOptions.fontFamily = QString::fromStdString(options.fontFamily);
+    QStringList lines;
+    for (const std::string& text : options.texts) lines << QString::fromStdString(text);
+    made.result = MapFromText(lines, textOptions);
+    if (made.result.error == MapError::NoLetters) {
+        ParsedMapArguments refused = parsed;
+        refused.error = MapArgumentError::EmptyText;
+        refused.offending = made.result.detail;
+        made.status = UsageError(refused, err);
+        return made;
+    }
+    if (!textOptions.fontFamily.isEmpty() &&
+        made.result.fontFamily.compare(textOptions.fontFamily, Qt::CaseInsensitive) != 0) {
+        made.fontNote = std::string(kProgram) + ": font '" + Shown(options.fontFamily) +
+                        "' not found; drawn in '" + Shown(made.result.fontFamily.toStdString()) +
+                        "'";
+    }
+    return made;
+}
+
+MadeMap MapOfPicture(const MapOptions& options, std::FILE* in, std::FILE* err) {
+    MadeMap made;
+    const std::string shownPath =
+        options.picture == "-" ? std::string("standard input") : options.picture;
+    std::unique_ptr<std::FILE, FileCloser> file;
+    std::string reason;
+    const std::unique_ptr<QIODevice> device = OpenPicture(options.picture, in, file, reason);
+    if (!device) {
+        PrintFailure(err, shownPath, reason);
+        made.status = kExitIo;
+        return made;
+    }
+    PictureMapOptions pictureOptions;
+    pictureOptions.columns = options.columns;
+    pictureOptions.rows = options.rows;
+    pictureOptions.invert = options.invert;
+    pictureOptions.nearLevel = options.nearLevel;
+    pictureOptions.farLevel = options.farLevel;
+    made.result = MapFromPicture(*device, pictureOptions);
+    if (made.result.error != MapError::None) {
+        PrintFailure(err, shownPath, PictureFailure(made.result));
+        made.status = kExitIo;
+    }
+    return made;
+}
+
+}  // namespace
+
 int RunMap(const std::vector<std::string>& args, std::FILE* in, std::FILE* out, std::FILE* err) {
     const ParsedMapArguments parsed = ParseMapArguments(args);
     if (parsed.error != MapArgumentError::None) return UsageError(parsed, err);
@@ -323,51 +393,9 @@ int RunMap(const std::vector<std::string>& args, std::FILE* in, std::FILE* out, 
         }
         return kExitOk;
     }
-
-    MapResult result;
-    std::string fontNote;  // when the font asked for is not there
-    if (!options.texts.empty()) {
-        TextMapOptions textOptions;
-        textOptions.level = options.level;
-        textOptions.margin = options.margin;
-        if (options.columns > 0) textOptions.columns = options.columns;
-        textOptions.fontFamily = QString::fromStdString(options.fontFamily);
-        QStringList lines;
-        for (const std::string& text : options.texts) lines << QString::fromStdString(text);
-        result = MapFromText(lines, textOptions);
-        if (result.error == MapError::NoLetters) {
-            ParsedMapArguments refused = parsed;
-            refused.error = MapArgumentError::EmptyText;
-            refused.offending = result.detail;
-            return UsageError(refused, err);
-        }
-        if (!textOptions.fontFamily.isEmpty() &&
-            result.fontFamily.compare(textOptions.fontFamily, Qt::CaseInsensitive) != 0) {
-            fontNote = std::string(kProgram) + ": font '" + Shown(options.fontFamily) +
-                       "' not found; drawn in '" + Shown(result.fontFamily.toStdString()) + "'";
-        }
-    } else {
-        const std::string shownPath =
-            options.picture == "-" ? std::string("standard input") : options.picture;
-        std::unique_ptr<std::FILE, FileCloser> file;
-        std::string reason;
-        const std::unique_ptr<QIODevice> device = OpenPicture(options.picture, in, file, reason);
-        if (!device) {
-            PrintFailure(err, shownPath, reason);
-            return kExitIo;
-        }
-        PictureMapOptions pictureOptions;
-        pictureOptions.columns = options.columns;
-        pictureOptions.rows = options.rows;
-        pictureOptions.invert = options.invert;
-        pictureOptions.nearLevel = options.nearLevel;
-        pictureOptions.farLevel = options.farLevel;
-        result = MapFromPicture(*device, pictureOptions);
-        if (result.error != MapError::None) {
-            PrintFailure(err, shownPath, PictureFailure(result));
-            return kExitIo;
-        }
-    }
+    MadeMap made = options.texts.empty() ? MapOfPicture(options, in, err) : MapOfWords(parsed, err);
+    if (made.status != kExitOk) return made.status;
+    MapResult& result = made.result;
 
     if (options.cross) {
         engine::LevelRange range;
@@ -386,7 +414,7 @@ int RunMap(const std::vector<std::string>& args, std::FILE* in, std::FILE* out, 
     }
     // Told only once the map is written: a run that fails says so in its one line alone.
     const auto succeeded = [&] {
-        if (!fontNote.empty()) PrintLine(err, fontNote);
+        if (!made.fontNote.empty()) PrintLine(err, made.fontNote);
         return kExitOk;
     };
     if (options.outputPath.empty()) {

@@ -1,6 +1,6 @@
-// The command tiefbild-map: makes a depth map from words or from a picture (see mapmaker.h) and
-// writes it as rows of digits, each ending in LF, or CR LF with --crlf, to standard output or to
-// the file named with -o.
+// The command tiefbild-map: makes a depth map from words or from a picture (see maps/mapmaker.h)
+// and writes it as rows of digits, each ending in LF, or CR LF with --crlf, to standard output or
+// to the file named with -o.
 //
 //   tiefbild-map --text WORDS [--text WORDS]... [--level N] [--margin N] [--font FAMILY]
 //                [--columns N]
@@ -21,14 +21,14 @@
 #include <vector>
 
 #include "cli/arguments.h"
-#include "cli/mapmaker.h"
+#include "maps/mapmaker.h"
 
 namespace tiefbild::cli {
 
 struct MapOptions {
     std::vector<std::string> texts;  // UTF-8, one line of letters each
-    int level = kDefaultTextLevel;
-    int margin = kDefaultTextMargin;
+    int level = maps::kDefaultTextLevel;
+    int margin = maps::kDefaultTextMargin;
     std::string fontFamily;
     int columns = 0;  // 0: not given
     int rows = 0;     // 0: not given

@@ -129,6 +129,7 @@ void Document::Renewed() {
     m_depthMap.Assign({});
     m_stereogram.Assign({});
     m_path.clear();
+    m_diskStamp.reset();
     TakeBothSnapshots();
     m_modified = false;
 }

@@ -1,7 +1,8 @@
 // The document the window edits: the depth map as the model sees it (single bytes of
 // Windows-1252, CR LF line breaks), the stereogram built from it, the undo snapshot of each, and
 // the few facts kept about them: whether the last change was an undo, whether the depth map has
-// changes not yet saved, and the file it belongs to.
+// changes not yet saved, and the file it belongs to (with that file's stamp as last read or
+// written here).
 //
 // The document owns the rules of that bookkeeping. The window only translates what the user did
 // into the verbs below (a key typed into the depth map, an edit command, an undo, a load, a save)
@@ -26,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "document/files.h"
 #include "document/livesize.h"
 
 namespace tiefbild::document {
@@ -154,6 +156,10 @@ public:
     void Saved(const QString& path);
     // New: both texts empty, no file, both snapshots, not modified.
     void Renewed();
+    // The file as it was on the disk when last read or written here (nullopt: not known), so
+    // that Save can tell whether someone else changed it since. Renewed forgets it.
+    void Stamped(std::optional<FileStamp> stamp) { m_diskStamp = stamp; }
+    const std::optional<FileStamp>& DiskStamp() const { return m_diskStamp; }
 
     // ---- Following ----
     // Told after every change of a part's text, whoever made it.
@@ -178,6 +184,7 @@ private:
     bool m_afterUndo = false;
     bool m_modified = false;
     QString m_path;
+    std::optional<FileStamp> m_diskStamp;
     std::vector<Listener> m_listeners;
 };
 

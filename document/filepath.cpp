@@ -1,6 +1,9 @@
 #include "document/filepath.h"
 
 #include <string>
+#include <string_view>
+
+#include "text/utf8.h"
 
 namespace tiefbild::document {
 
@@ -34,30 +37,12 @@ QString PathText(const std::filesystem::path& path) {
     text.reserve(static_cast<qsizetype>(bytes.size()));
     std::size_t i = 0;
     while (i < bytes.size()) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        std::size_t length = lead < 0x80                    ? 1
-                             : lead >= 0xC2 && lead <= 0xDF ? 2
-                             : lead >= 0xE0 && lead <= 0xEF ? 3
-                             : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                            : 0;
-        char32_t code = length == 1   ? lead
-                        : length == 2 ? lead & 0x1F
-                        : length == 3 ? lead & 0x0F
-                                      : lead & 0x07;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = i + k < bytes.size() ? static_cast<unsigned char>(bytes[i + k]) : 0;
-            if ((next & 0xC0) != 0x80) {
-                length = 0;
-                break;
-            }
-            code = (code << 6) | (next & 0x3F);
-        }
-        // Overlong forms, surrogates and code points beyond Unicode are not valid UTF-8.
-        const bool valid = length == 1 || (length == 2) ||
-                           (length == 3 && code >= 0x800 && (code < 0xD800 || code > 0xDFFF)) ||
-                           (length == 4 && code >= 0x10000 && code <= 0x10FFFF);
-        if (length == 0 || !valid) {
-            text += QChar(static_cast<char16_t>(kEscapedByte + lead));
+        char32_t code = 0;
+        const std::size_t length =
+            tiefbild::text::DecodeUtf8(std::string_view(bytes).substr(i), code);
+        if (length == 0) {
+            text +=
+                QChar(static_cast<char16_t>(kEscapedByte + static_cast<unsigned char>(bytes[i])));
             ++i;
             continue;
         }

@@ -30,4 +30,13 @@ void MarkCrossedLine(char* line, int length, int period,
     std::fill(line, line + lead, ' ');
 }
 
+int BuildCrossedLine(LineBuilder& builder, const std::array<char, kRowCells>& row,
+                     const LevelRange& range, char* out) {
+    const std::array<char, kRowCells> crossed = CrossedRow(row, range);
+    const int length = builder.BuildLine(crossed, out);
+    const int period = builder.Width() - 1;
+    MarkCrossedLine(out, length, period, crossed, CrossedLead(range, period));
+    return length;
+}
+
 }  // namespace tiefbild::engine

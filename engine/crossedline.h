@@ -13,6 +13,7 @@
 
 #include <array>
 
+#include "engine/builder.h"
 #include "engine/depthmap.h"
 
 namespace tiefbild::engine {
@@ -28,5 +29,10 @@ int CrossedLead(const LevelRange& range, int period);
 // columns at the line start whose copy came from there keep the character they had.
 void MarkCrossedLine(char* line, int length, int period,
                      const std::array<char, kRowCells>& crossedRow, int lead);
+
+// The crossed line of a depth row, as every crossed output builds it: the row turned round within
+// the map's range (CrossedRow), built, and marked with the range's lead. Returns the length.
+int BuildCrossedLine(LineBuilder& builder, const std::array<char, kRowCells>& row,
+                     const LevelRange& range, char* out);
 
 }  // namespace tiefbild::engine

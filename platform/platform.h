@@ -27,6 +27,11 @@ struct FileDialogOptions {
     QString defaultExtension;  // added to a name typed without one (save only)
     QString fileName;          // the name the dialog starts with
     bool save = false;         // save dialogs ask before overwriting
+    // A dialog that offers several types (filter pairs) and must tell which one was chosen:
+    // in, the 0-based type offered first; out, the one the user chose. nullptr for dialogs
+    // whose type does not matter. A save dialog then adds the chosen type's extension to a name
+    // typed without one.
+    int* chosenType = nullptr;
 };
 
 // A text printer: lines of text in one font, page breaks and the end of the job.
@@ -57,6 +62,7 @@ enum class HelpTopic {
     EditMenu = 4,
     OptionsMenu = 5,
     HelpItems = 6,
+    Tools = 7,  // the Tools menu: export, maps from words and pictures, reveal, viewing
     HelpMenu = 180,
     ChangeLevel = 190,
     About = 200,
@@ -66,6 +72,7 @@ inline constexpr std::pair<HelpTopic, const char*> kHelpPages[] = {
     {HelpTopic::EditMenu, "edit.html"},        {HelpTopic::OptionsMenu, "options.html"},
     {HelpTopic::HelpItems, "index.html"},      {HelpTopic::HelpMenu, "index.html"},
     {HelpTopic::ChangeLevel, "changelevel.html"}, {HelpTopic::About, "about.html"},
+    {HelpTopic::Tools, "tools.html"},
 };
 
 struct ResolvedFont {

@@ -18,6 +18,7 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTextStream>
 #include <QUrl>
 #include <algorithm>
@@ -186,6 +187,24 @@ std::optional<QString> QtPlatform::FileDialog(QWidget* parent, const FileDialogO
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
     }
+    if (options.chosenType && *options.chosenType >= 0 && *options.chosenType < filters.size()) {
+        // The extension follows the type: "PNG (*.png)" gives "png".
+        auto suffixOf = [](const QString& filter) {
+            const qsizetype dot = filter.lastIndexOf(QStringLiteral("*."));
+            if (dot < 0) return QString();
+            QString suffix = filter.mid(dot + 2);
+            const qsizetype end =
+                suffix.indexOf(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")));
+            if (end >= 0) suffix.truncate(end);
+            return suffix;
+        };
+        dialog.selectNameFilter(filters[*options.chosenType]);
+        if (options.save) dialog.setDefaultSuffix(suffixOf(filters[*options.chosenType]));
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                         [&dialog, options, suffixOf](const QString& filter) {
+                             if (options.save) dialog.setDefaultSuffix(suffixOf(filter));
+                         });
+    }
     if (!options.fileName.isEmpty()) {
         const QFileInfo start(options.fileName);
         if (start.isAbsolute()) {
@@ -198,6 +217,10 @@ std::optional<QString> QtPlatform::FileDialog(QWidget* parent, const FileDialogO
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty()) return std::nullopt;
+    if (options.chosenType) {
+        const qsizetype type = filters.indexOf(dialog.selectedNameFilter());
+        if (type >= 0) *options.chosenType = static_cast<int>(type);
+    }
     return chosen.first();
 }
 

@@ -5,8 +5,9 @@
 // 0x8F, 0x90, 0x9D) stand for the C1 controls of the same number (0x81 <-> U+0081). A code point
 // outside the code page (U+0100, or U+0080 whose byte is taken by the euro sign) has no byte.
 //
-// The UTF-8 conversions are strict: Utf8ToCp1252 refuses malformed input (overlong forms,
-// surrogates, truncated sequences, values beyond U+10FFFF) as it refuses unmappable characters.
+// The UTF-8 conversions are strict (utf8.h): Utf8ToCp1252 refuses malformed input (overlong
+// forms, surrogates, truncated sequences, values beyond U+10FFFF) as it refuses unmappable
+// characters.
 #pragma once
 
 #include <optional>
@@ -23,8 +24,5 @@ std::string Cp1252ToUtf8(std::string_view bytes);
 
 // nullopt when a character has no byte in the code page or the text is not valid UTF-8.
 std::optional<std::string> Utf8ToCp1252(std::string_view utf8);
-
-// True when the text is valid UTF-8 by the same strict rules, whatever characters it holds.
-bool IsUtf8(std::string_view text);
 
 }  // namespace tiefbild::text

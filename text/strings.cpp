@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string_view>
+#include <vector>
 
 namespace tiefbild::text {
 namespace {
@@ -166,17 +167,130 @@ constexpr std::array<Row, kLastText> kTable = {{
      "keine Zeilenumbrüche, Tabulatoren oder Steuerzeichen enthalten.",
      "Character %1 of the word does not print as one sign. The word may hold no line breaks, "
      "tabs or control codes."},
-    {Text::DepthMapName, "Tiefenkarte", "Depth map"},    // 96
+    {Text::DepthMapName, "Tiefenkarte", "Depth map"},     // 96
     {Text::StereogramName, "Stereogramm", "Stereogram"},  // 97
     // 98
     {Text::ShiftLevelsOption, "Alle Ebenen über oder unter einer Ebene erhöhen oder vertiefen",
      "Lift or deepen all levels above or below a level"},
 }};
 
+// Beside the save question: what Save asks and tells about a file someone else changed.
+// Index n - kFirstSavingText holds text n.
+constexpr std::array<Row, kLastSavingText - kFirstSavingText + 1> kSavingTable = {{
+    {Text::FileChangedQuestion,
+     "Die Datei %1 wurde geändert, seit sie hier geöffnet oder gespeichert wurde. Wollen Sie sie "
+     "trotzdem überschreiben? Die anderen Änderungen gehen dann verloren.",
+     "The file %1 has been changed since it was opened or saved here. Do you want to overwrite "
+     "it anyway? The other changes will be lost."},
+    {Text::InterruptedSaveNotice,
+     "Ein früheres Speichern von %1 wurde abgebrochen. Der Inhalt von davor ist in %2 "
+     "aufbewahrt.",
+     "An earlier save of %1 was cut off. The content from before it is kept in %2."},
+}};
+
+// The Tools menu and its dialogs; index n - kFirstToolsText holds text n.
+constexpr std::array<Row, kLastToolsText - kFirstToolsText + 1> kToolsTable = {{
+    {Text::ToolsMenu, "&Werkzeuge", "&Tools"},
+    {Text::ExportItem, "Tiefbild &exportieren...", "&Export Tiefbild..."},
+    {Text::MapFromWordsItem, "Tiefenkarte aus &Worten...", "Depth Map from &Words..."},
+    {Text::MapFromPictureItem, "Tiefenkarte aus einem &Bild...", "Depth Map from a &Picture..."},
+    {Text::RevealFileItem, "Tiefbild aus einer &Datei lesen...", "&Reveal from a File..."},
+    {Text::RevealBoxItem, "Tiefbild im unteren Feld &lesen", "Reveal the &Stereogram Box"},
+    {Text::ViewingItem, "&Sehweise...", "&Viewing..."},
+    {Text::GuideDotsItem, "&Führungspunkte", "&Guide Dots"},
+    {Text::ViewingTitle, "Sehweise", "Viewing"},
+    {Text::ViewingFrame, "Betrachtung", "Looking at it"},
+    {Text::ParallelOption, "&Parallel (durch das Bild hindurch)",
+     "&Parallel (looking through the picture)"},
+    {Text::CrossedOption, "&Gekreuzt (Augen vor dem Bild kreuzen)",
+     "C&rossed (eyes crossed before the picture)"},
+    {Text::PeriodLabel, "&Musterbreite (10 bis 40 Spalten):", "Pattern w&idth (10 to 40 columns):"},
+    {Text::AlphabetFrame, "Zufallszeichen", "Random characters"},
+    {Text::Windows1252Option, "&Windows-1252 (alle druckbaren Zeichen)",
+     "&Windows-1252 (every printable character)"},
+    {Text::AsciiOption, "Nur &ASCII (für Mail, Chat und Foren)",
+     "&ASCII only (for mail, chat and forums)"},
+    {Text::NotOpenable,
+     "Die Datei %1 ist weder eine Textdatei noch ein Bild. Sie wurde nicht geöffnet.",
+     "The file %1 is neither a text file nor a picture. It was not opened."},
+    {Text::GuideDotsName, "Führungspunkte", "Guide dots"},
+    {Text::ExportTitle, "Tiefbild exportieren", "Export Tiefbild"},
+    {Text::ExportFilter,
+     "PNG-Bild|*.png|SVG-Bild|*.svg|Webseite|*.html|Text UTF-8|*.txt|Text Windows-1252|*.txt",
+     "PNG picture|*.png|SVG picture|*.svg|Web page|*.html|Text UTF-8|*.txt|"
+     "Text Windows-1252|*.txt"},
+    {Text::ExportOptionsTitle, "Export", "Export"},
+    {Text::ExportGuidesOption, "&Führungspunkte über dem Bild", "&Guide dots above the picture"},
+    {Text::ExportDarkOption, "&Dunkel (helle Schrift auf dunklem Grund)",
+     "&Dark (light text on a dark ground)"},
+    {Text::CellHeightLabel, "&Zeilenhöhe (8 bis 200 Pixel):", "&Line height (8 to 200 pixels):"},
+    {Text::PageTitleLabel, "&Titel der Seite:", "Page &title:"},
+    {Text::WordsTitle, "Tiefenkarte aus Worten", "Depth Map from Words"},
+    {Text::WordsLabel,
+     "&Text (jede Zeile eine Zeile im Bild):", "&Text (each line a line in the picture):"},
+    {Text::WordsLevelLabel, "&Ebene der Buchstaben (1 bis 9):", "&Level of the letters (1 to 9):"},
+    {Text::WordsMarginLabel, "&Rand an jeder Seite (Spalten):", "&Margin at each side (columns):"},
+    {Text::NoLetters, "Der Text enthält keine Buchstaben, die sich zeichnen lassen.",
+     "The text holds no letters to draw."},
+    {Text::PictureTitle, "Tiefenkarte aus einem Bild", "Depth Map from a Picture"},
+    {Text::PictureFilter,
+     "Bilder|*.png;*.jpg;*.jpeg;*.gif;*.bmp;*.pgm;*.ppm;*.pbm;*.svg;*.webp|Alle Dateien|*.*",
+     "Pictures|*.png;*.jpg;*.jpeg;*.gif;*.bmp;*.pgm;*.ppm;*.pbm;*.svg;*.webp|All Files|*.*"},
+    {Text::PictureRowsLabel,
+     "&Zeilen (0: nach der Form des Bildes):", "&Rows (0: from the picture's shape):"},
+    {Text::PictureNearLabel, "&Nächste Ebene:", "&Nearest level:"},
+    {Text::PictureFarLabel, "&Fernste Ebene:", "&Farthest level:"},
+    {Text::NearLightOption, "&Hell ist nah", "L&ight is near"},
+    {Text::NearDarkOption, "D&unkel ist nah", "Dar&k is near"},
+    {Text::PictureNotRead, "Das Bild %1 konnte nicht gelesen werden: %2",
+     "The picture %1 could not be read: %2"},
+    {Text::NotAPicture, "die Datei ist kein Bild, das Tiefbild lesen kann.",
+     "the file is no picture Tiefbild can read."},
+    {Text::PictureTooLarge, "das Bild ist zu groß, um es ganz zu lesen.",
+     "the picture is too large to be read whole."},
+    {Text::PictureTooTall, "die Tiefenkarte hätte mehr als %1 Zeilen.",
+     "the depth map would have more than %1 rows."},
+    {Text::RevealTitle, "Tiefbild lesen", "Reveal"},
+    {Text::RevealFilter, "Text-Dateien|*.txt|Alle Dateien|*.*", "Text-Files|*.txt|All Files|*.*"},
+    {Text::RevealFound, "Gelesen mit Periode %1, %2, %3. %4 der Spalten passen zu einer Ebene.",
+     "Read with period %1, %2, %3. %4 of the columns fit a level."},
+    {Text::RevealParallel, "parallel betrachtet", "for parallel viewing"},
+    {Text::RevealCrossed, "gekreuzt betrachtet", "for crossed eyes"},
+    {Text::RevealFromLeft, "von links kopiert", "copied from the left"},
+    {Text::RevealFromRight, "von rechts kopiert", "copied from the right"},
+    {Text::RevealNothing,
+     "Der Text ist kein Tiefbild: In keiner Zeile wiederholt sich ein Muster. Die Tiefenkarte "
+     "bleibt, wie sie war.",
+     "The text is no stereogram: no line repeats a pattern. The depth map stays as it was."},
+    {Text::RevealLineTooLong,
+     "Zeile %1 hat mehr als %2 Zeichen; nur die Zeilen davor wurden gelesen.",
+     "Line %1 holds more than %2 characters; only the lines before it were read."},
+    {Text::PictureFileLabel, "Bild: %1", "Picture: %1"},
+}};
+
+// The blocks added beside the classic table, each numbered from its first text, apart from
+// both language bases so that their numbers never name a classic entry.
+struct Block {
+    int first;
+    const Row* rows;
+    std::size_t size;
+};
+constexpr std::array kBlocks = {
+    Block{kFirstSavingText, kSavingTable.data(), kSavingTable.size()},
+    Block{kFirstToolsText, kToolsTable.data(), kToolsTable.size()},
+};
+
 // A name whose value is not its row's number would read another row's text.
 constexpr bool EveryRowHoldsItsName() {
     for (int n = 1; n <= kLastText; ++n) {
         if (static_cast<int>(kTable[n - 1].name) != n) return false;
+    }
+    for (const Block& block : kBlocks) {
+        if (block.first < 2 * kEnglishBase) return false;
+        for (std::size_t i = 0; i < block.size; ++i) {
+            if (static_cast<int>(block.rows[i].name) != block.first + static_cast<int>(i))
+                return false;
+        }
     }
     return true;
 }
@@ -205,6 +319,22 @@ int LanguageBase() { return g_base; }
 const std::string& Entry(Text text, int base) {
     static const std::string empty;
     const int n = static_cast<int>(text);
+    // The added blocks' texts, made into strings once: German at even, English at odd places.
+    static const auto added = [] {
+        std::array<std::vector<std::string>, kBlocks.size()> all;
+        for (std::size_t b = 0; b < kBlocks.size(); ++b) {
+            for (std::size_t i = 0; i < kBlocks[b].size; ++i) {
+                all[b].emplace_back(kBlocks[b].rows[i].german);
+                all[b].emplace_back(kBlocks[b].rows[i].english);
+            }
+        }
+        return all;
+    }();
+    for (std::size_t b = 0; b < kBlocks.size(); ++b) {
+        const int i = n - kBlocks[b].first;
+        if (i >= 0 && static_cast<std::size_t>(i) < kBlocks[b].size)
+            return added[b][static_cast<std::size_t>(2 * i + (base == kGermanBase ? 0 : 1))];
+    }
     if (n < 1 || n > kLastText) return empty;
     return Entries()[(base == kGermanBase ? kGermanBase : kEnglishBase) + n];
 }

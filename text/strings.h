@@ -9,8 +9,10 @@
 // the entry's number in the table (1-98), where German entry n is number n and English
 // entry n is number 100 + n. RelaunchNotice and ChangeLanguageTitle hold the other language on
 // purpose: the notice after a language switch is shown in the language the user switches to.
-// Number 79 is a gap and reads as an empty text, as does a value outside 1-98, so a lookup never
-// fails.
+// Number 79 is a gap and reads as an empty text, as does a value outside 1-98 and the added
+// blocks (saving from 201, the Tools menu from 301), so a lookup never fails. The added blocks
+// lie apart from both bases: their numbers name an entry in either language, never one of the
+// classic numbers.
 #pragma once
 
 #include <string>
@@ -119,10 +121,74 @@ enum class Text : int {
     DepthMapName = 96,
     StereogramName = 97,
     ShiftLevelsOption = 98,
+    // Asked before Save replaces a file that changed since it was opened or saved here: "%1"
+    // the file; and told after a save that found the old content of an earlier one kept (a
+    // save in place cut off by a crash): "%1" the file, "%2" where that content is.
+    FileChangedQuestion = 201,
+    InterruptedSaveNotice = 202,
+
+    // The texts of the Tools menu and its dialogs, numbered from kFirstToolsText so the classic
+    // numbering and its gaps stay as they are.
+    ToolsMenu = 301,
+    ExportItem = 302,
+    MapFromWordsItem = 303,
+    MapFromPictureItem = 304,
+    RevealFileItem = 305,
+    RevealBoxItem = 306,
+    ViewingItem = 307,
+    GuideDotsItem = 308,
+    ViewingTitle = 309,
+    ViewingFrame = 310,
+    ParallelOption = 311,
+    CrossedOption = 312,
+    PeriodLabel = 313,
+    AlphabetFrame = 314,
+    Windows1252Option = 315,
+    AsciiOption = 316,
+    NotOpenable = 317,    // "%1" the file: neither text nor a picture
+    GuideDotsName = 318,  // what a screen reader calls the strip of guide dots
+    ExportTitle = 319,
+    ExportFilter = 320,  // the five types, in the order of document::ExportType
+    ExportOptionsTitle = 321,
+    ExportGuidesOption = 322,
+    ExportDarkOption = 323,
+    CellHeightLabel = 324,
+    PageTitleLabel = 325,
+    WordsTitle = 326,
+    WordsLabel = 327,
+    WordsLevelLabel = 328,
+    WordsMarginLabel = 329,
+    NoLetters = 330,
+    PictureTitle = 331,
+    PictureFilter = 332,
+    PictureRowsLabel = 333,  // 0 works the rows out from the picture's shape
+    PictureNearLabel = 334,
+    PictureFarLabel = 335,
+    NearLightOption = 336,
+    NearDarkOption = 337,
+    PictureNotRead = 338,  // "%1" the file, "%2" why
+    NotAPicture = 339,
+    PictureTooLarge = 340,
+    PictureTooTall = 341,  // "%1" the most rows
+    RevealTitle = 342,
+    RevealFilter = 343,
+    RevealFound = 344,  // "%1" period, "%2" viewing, "%3" side, "%4" share of columns that fit
+    RevealParallel = 345,
+    RevealCrossed = 346,
+    RevealFromLeft = 347,
+    RevealFromRight = 348,
+    RevealNothing = 349,
+    RevealLineTooLong = 350,  // "%1" the line, "%2" the most characters
+    PictureFileLabel = 351,   // "%1" the file's name
 };
 
 // Number of the last text in each language.
 inline constexpr int kLastText = static_cast<int>(Text::ShiftLevelsOption);
+inline constexpr int kFirstSavingText = static_cast<int>(Text::FileChangedQuestion);
+inline constexpr int kLastSavingText = static_cast<int>(Text::InterruptedSaveNotice);
+// The first and last text of the Tools menu's block.
+inline constexpr int kFirstToolsText = static_cast<int>(Text::ToolsMenu);
+inline constexpr int kLastToolsText = static_cast<int>(Text::PictureFileLabel);
 
 // The base used by Entry(Text). 0 selects German; any other value selects English (stored as
 // 100). English until set.

@@ -14,10 +14,10 @@ tiefbild_packages=(
 # metainfo checks, dpkg-shlibdeps and file (CPack's shared-library scan needs both) for the
 # Debian package, clang with its libFuzzer runtime for the fuzz targets, Xvfb for the X11 pass
 # of the window tests, a browser for the web-page test, and aa3d, another generator's text
-# stereograms for reveal.
+# stereograms for reveal, and e2fsprogs for the saving tests' ext2 file system without fallocate.
 if [ -n "${TIEFBILD_FOR_TESTS:-}" ]; then
   tiefbild_packages+=(libgtest-dev googletest poppler-utils desktop-file-utils appstream dpkg-dev
-    file clang libclang-rt-dev xvfb xauth chromium aa3d)
+    file clang libclang-rt-dev xvfb xauth chromium aa3d e2fsprogs)
 fi
 
 tiefbild_install_missing() {

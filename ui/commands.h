@@ -34,6 +34,13 @@ enum class Command {
     Overwrite,
     German,
     English,
+    Export,
+    MapFromWords,
+    MapFromPicture,
+    RevealFile,
+    RevealBox,
+    Viewing,
+    GuideDots,
     HelpContents,
     HelpOnHelp,
     About,
@@ -42,7 +49,7 @@ enum class Command {
 inline constexpr int kCommandCount = static_cast<int>(Command::About) + 1;
 
 // The menus, the language submenu of Options included.
-enum class MenuId { File, Edit, Options, Language, Help };
+enum class MenuId { File, Edit, Options, Language, Tools, Help };
 
 inline constexpr int kMenuCount = static_cast<int>(MenuId::Help) + 1;
 

@@ -21,9 +21,14 @@
 #include "text/strings.h"
 #include "ui/aboutbox.h"
 #include "ui/changeleveldialog.h"
+#include "ui/exportdialog.h"
 #include "ui/failures.h"
+#include "ui/guidedots.h"
+#include "ui/picturedialog.h"
 #include "ui/textbox.h"
+#include "ui/viewingdialog.h"
 #include "ui/windowtools.h"
+#include "ui/wordsdialog.h"
 
 namespace tiefbild::ui {
 
@@ -102,6 +107,14 @@ MainWindowImpl::MainWindowImpl(platform::Platform& platform, document::Settings&
     CreateToolbar();
     m_change = new ChangeLevelDialog(this, m_platform);
     m_about = new AboutBox(this, m_platform);
+    m_viewingDialog = new ViewingDialog(this);
+    m_exportDialog = new ExportDialog(this);
+    m_wordsDialog = new WordsDialog(this);
+    m_pictureDialog = new PictureDialog(this);
+    for (QDialog* dialog : std::initializer_list<QDialog*>{m_viewingDialog, m_exportDialog,
+                                                           m_wordsDialog, m_pictureDialog}) {
+        dialog->setWindowModality(Qt::WindowModal);
+    }
     // Modal for the main window only, so that the help viewer opened from them stays usable.
     m_change->setWindowModality(Qt::WindowModal);
     m_about->setWindowModality(Qt::WindowModal);
@@ -153,6 +166,7 @@ void MainWindowImpl::CreateWindowControls() {
     m_outBox->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_outBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_outBox->SetRules(*m_boxRules, TextBox::Keys::Toolkit);
+    m_guideDots = new GuideDots(*m_outBox);
     m_document.Follow([this](document::Part part) { OnDocumentChanged(part); });
 
     setTabOrder(m_inBox, m_build);
@@ -233,7 +247,10 @@ void MainWindowImpl::BuildStereogram() {
     } restore;
 
     engine::SeededRandom random(m_seed());
-    m_document.Built(engine::BuildStereogram(m_document.DepthMap(), word, random));
+    m_document.Built(document::BuildStereogram(m_document.DepthMap(), word, random, m_viewing));
+    m_builtPeriod = word.empty() ? m_viewing.period : static_cast<int>(word.size());
+    m_builtCrossed = m_viewing.crossed;
+    RefreshGuideDots();
     m_inBox->SetSelStart(caret);
 }
 
@@ -276,6 +293,10 @@ bool MainWindowImpl::eventFilter(QObject* watched, QEvent* event) {
             std::optional<platform::HelpTopic> topic;
             if (window == m_change) topic = platform::HelpTopic::ChangeLevel;
             if (window == m_about) topic = platform::HelpTopic::About;
+            for (const QWidget* tools : std::initializer_list<const QWidget*>{
+                     m_viewingDialog, m_exportDialog, m_wordsDialog, m_pictureDialog}) {
+                if (window == tools) topic = platform::HelpTopic::Tools;
+            }
             if (menu) topic = HelpTopicOf(menu->activeAction());
             if (topic) {
                 if (event->type() == QEvent::ShortcutOverride) {

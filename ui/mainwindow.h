@@ -26,7 +26,9 @@
 
 #include "document/depthfile.h"
 #include "document/document.h"
+#include "document/exportchoices.h"
 #include "document/settings.h"
+#include "document/viewing.h"
 #include "engine/levels.h"
 #include "platform/platform.h"
 #include "ui/commands.h"
@@ -46,6 +48,11 @@ class TextBox;
 class ChangeLevelDialog;
 struct Failure;
 class AboutBox;
+class GuideDots;
+class ViewingDialog;
+class ExportDialog;
+class WordsDialog;
+class PictureDialog;
 
 // No Q_OBJECT: the window declares no signals, slots or properties (its connections are to
 // lambdas), so its header needs no meta-object code and a change to it rebuilds only the
@@ -142,6 +149,8 @@ private:
     void Save();
     bool SaveAs();
     bool AskSaveChanges(const QString& title);
+    void TellInterruptedSaves(const QString& path,
+                              const std::vector<std::filesystem::path>& backups);
     bool LoadDepthFile(const QString& path);
     bool WriteDepthFile(const QString& path);
     void OpenRecent(int index);
@@ -170,6 +179,30 @@ private:
     void ChooseLanguage(bool german);
     bool ReadLanguage();
 
+    // Tools menu (mainwindow_tools.cpp).
+    void Export();
+    // Writes the stereogram box's lines to `path` in the chosen form; false after reporting why
+    // not.
+    bool WriteExport(const QString& path, const document::ExportChoices& choices);
+    void MapFromWords();
+    void MapFromPicture();
+    // The picture dialog for `path`, then its map into the depth-map box.
+    void MakeMapFromPicture(const QString& path);
+    void RevealFile();
+    void RevealBox();
+    // Reads `bytes` (UTF-8 where they are, else Windows-1252) as a text stereogram into the
+    // depth-map box, for crossed eyes when `crossed`, and tells what was found.
+    void RevealText(std::string_view bytes, bool crossed);
+    // `rows` into the depth-map box as a level command puts its result: undoable, modified, and
+    // refused with the window's limit texts where it would not fit.
+    bool PutDepthMap(const std::vector<std::string>& rows);
+    void Viewing();
+    void ToggleGuideDots();
+    // Shows or hides the guide dots as chosen, over the stereogram the box holds.
+    void RefreshGuideDots();
+    // What File > Open makes of a file before it loads it as a depth map: true to load it.
+    bool MayOpenAsDepthMap(const QString& path);
+
     // Start-up, help and shut-down (mainwindow_startup.cpp).
     // The help pages' contents in the current language.
     QString HelpFile() const;
@@ -192,6 +225,11 @@ private:
     std::optional<engine::LevelChange> m_repeat;
     EditState m_edit;
     QString m_codeWord;
+    // The viewing choices as the settings file holds them, read at start-up and after each
+    // change, and the background period of the stereogram in the box (0 before a build).
+    document::ViewingChoices m_viewing;
+    int m_builtPeriod = 0;
+    bool m_builtCrossed = false;
     QString m_lastFileName;
     bool m_ended = false;
     bool m_settingsFailureReported = false;
@@ -203,6 +241,11 @@ private:
     QPushButton* m_build = nullptr;
     ChangeLevelDialog* m_change = nullptr;
     AboutBox* m_about = nullptr;
+    ViewingDialog* m_viewingDialog = nullptr;
+    ExportDialog* m_exportDialog = nullptr;
+    WordsDialog* m_wordsDialog = nullptr;
+    PictureDialog* m_pictureDialog = nullptr;
+    GuideDots* m_guideDots = nullptr;
     std::array<QAction*, kCommandCount> m_actions{};
     std::array<QToolButton*, kCommandCount> m_buttons{};
     std::array<QMenu*, kMenuCount> m_menus{};

@@ -15,10 +15,15 @@
 #include "ui/aboutbox.h"
 #include "ui/accessiblenames.h"
 #include "ui/changeleveldialog.h"
+#include "ui/exportdialog.h"
+#include "ui/guidedots.h"
 #include "ui/mainwindow.h"
+#include "ui/picturedialog.h"
 #include "ui/textbox.h"
 #include "ui/toolbarpictures.h"
+#include "ui/viewingdialog.h"
 #include "ui/windowtools.h"
+#include "ui/wordsdialog.h"
 
 namespace tiefbild::ui {
 
@@ -56,6 +61,7 @@ constexpr MenuRow kMenus[] = {
     {MenuId::Edit, "MNU_edit", Text::EditMenu},
     {MenuId::Options, "MNU_Optionen", Text::OptionsMenu},
     {MenuId::Language, "SUB_Sprache", Text::LanguageMenu},
+    {MenuId::Tools, "MNU_Werkzeuge", Text::ToolsMenu},
     {MenuId::Help, "MNU_Hilfe", Text::HelpMenu},
 };
 
@@ -89,6 +95,15 @@ struct CommandTable {
     static constexpr int kShiftDel = Keys(Qt::SHIFT | Qt::Key_Delete);
     static constexpr int kCtrlIns = Keys(Qt::CTRL | Qt::Key_Insert);
     static constexpr int kShiftIns = Keys(Qt::SHIFT | Qt::Key_Insert);
+    // The Tools menu's keys: Ctrl+Shift and a letter, which no other command and neither box
+    // uses.
+    static constexpr int kCtrlShiftE = Keys(Qt::CTRL | Qt::SHIFT | Qt::Key_E);
+    static constexpr int kCtrlShiftW = Keys(Qt::CTRL | Qt::SHIFT | Qt::Key_W);
+    static constexpr int kCtrlShiftP = Keys(Qt::CTRL | Qt::SHIFT | Qt::Key_P);
+    static constexpr int kCtrlShiftR = Keys(Qt::CTRL | Qt::SHIFT | Qt::Key_R);
+    static constexpr int kCtrlShiftT = Keys(Qt::CTRL | Qt::SHIFT | Qt::Key_T);
+    static constexpr int kCtrlShiftL = Keys(Qt::CTRL | Qt::SHIFT | Qt::Key_L);
+    static constexpr int kCtrlShiftG = Keys(Qt::CTRL | Qt::SHIFT | Qt::Key_G);
     static constexpr bool y = true;
     static constexpr bool n = false;
 
@@ -124,6 +139,13 @@ struct CommandTable {
     {C::Overwrite,       M::Options,  "SUB_Insert",      Text::SuperscribeItem,   kIns,   0,              "SUB_bar4",  "ins",      Text::SuperscribeTip,    y, n, H::OptionsMenu, [](W& w) { w.Overwrite(); }},
     {C::German,          M::Language, "SUB_Deu",         none,                    "",     0,              "SUB_bar9",  nullptr,    none,                    y, n, H::Contents,    [](W& w) { w.ChooseLanguage(true); }},
     {C::English,         M::Language, "SUB_Eng",         none,                    "",     0,              nullptr,     nullptr,    none,                    y, n, H::Contents,    [](W& w) { w.ChooseLanguage(false); }},
+    {C::Export,          M::Tools,    "SUB_Export",      Text::ExportItem,        "",     kCtrlShiftE, nullptr, nullptr,  none,                    n, n, H::Tools,       [](W& w) { w.Export(); }},
+    {C::MapFromWords,    M::Tools,    "SUB_MapWords",    Text::MapFromWordsItem,  "",     kCtrlShiftW, "SUB_bar11", nullptr, none,                  n, n, H::Tools,       [](W& w) { w.MapFromWords(); }},
+    {C::MapFromPicture,  M::Tools,    "SUB_MapPicture",  Text::MapFromPictureItem, "",    kCtrlShiftP, nullptr, nullptr,  none,                    n, n, H::Tools,       [](W& w) { w.MapFromPicture(); }},
+    {C::RevealFile,      M::Tools,    "SUB_RevealFile",  Text::RevealFileItem,    "",     kCtrlShiftR, "SUB_bar12", nullptr, none,                  n, n, H::Tools,       [](W& w) { w.RevealFile(); }},
+    {C::RevealBox,       M::Tools,    "SUB_RevealBox",   Text::RevealBoxItem,     "",     kCtrlShiftT, nullptr, nullptr,  none,                    n, n, H::Tools,       [](W& w) { w.RevealBox(); }},
+    {C::Viewing,         M::Tools,    "SUB_Viewing",     Text::ViewingItem,       "",     kCtrlShiftL, "SUB_bar13", nullptr, none,                    n, n, H::Tools,       [](W& w) { w.Viewing(); }},
+    {C::GuideDots,       M::Tools,    "SUB_GuideDots",   Text::GuideDotsItem,     "",     kCtrlShiftG, nullptr, nullptr,  none,                    y, n, H::Tools,       [](W& w) { w.ToggleGuideDots(); }},
     {C::HelpContents,    M::Help,     "SUB_Hilfe",       Text::HelpItem,          "",     Qt::Key_F1,     nullptr,     "help",     Text::HelpTip,           n, n, H::HelpItems,   [](W& w) { w.ShowHelp(platform::HelpCommand::Contents); }},
     {C::HelpOnHelp,      M::Help,     "SUB_UseHelp",     Text::UseHelpItem,       "",     0,              nullptr,     nullptr,    none,                    n, n, H::Contents,    [](W& w) { w.ShowHelp(platform::HelpCommand::HelpOnHelp); }},
     {C::About,           M::Help,     "SUB_Info",        Text::InfoItem,          "",     0,              "SUB_bar7",  "info",     Text::InfoTip,           n, n, H::HelpItems,   [](W& w) { w.About(); }},
@@ -271,6 +293,11 @@ void MainWindowImpl::ApplyCaptions() {
     m_outBox->setAccessibleDescription(T(Text::OutBoxTip));
     m_change->ApplyCaptions();
     m_about->ApplyCaptions();
+    m_viewingDialog->ApplyCaptions();
+    m_exportDialog->ApplyCaptions();
+    m_wordsDialog->ApplyCaptions();
+    m_pictureDialog->ApplyCaptions();
+    m_guideDots->setAccessibleName(T(Text::GuideDotsName));
 }
 
 // ---- Command state ------------------------------------------------------------------------
@@ -289,8 +316,9 @@ void MainWindowImpl::OnDocumentChanged(document::Part part) {
         if (!engine::HasLevels(m_document.DepthMap(), m_document.DepthMapHoldsZero())) {
             m_repeat.reset();
         }
-    } else if (IsBlank(m_document.Stereogram())) {
-        m_toggles.printStereogram = false;
+    } else {
+        if (IsBlank(m_document.Stereogram())) m_toggles.printStereogram = false;
+        RefreshGuideDots();
     }
     RefreshCommands();
 }
@@ -316,6 +344,9 @@ void MainWindowImpl::RefreshCommands() {
         {Command::Overwrite, true, m_toggles.overwrite},
         {Command::German, true, m_toggles.german},
         {Command::English, true, m_toggles.english},
+        {Command::Export, stereogram, false},
+        {Command::RevealBox, stereogram, false},
+        {Command::GuideDots, true, m_viewing.guideDots},
         {Command::Undo, m_edit.undo, false},
         {Command::Cut, m_edit.selection, false},
         {Command::Copy, m_edit.selection, false},

@@ -1,17 +1,25 @@
 // The File menu: New, Open, Save, Save As, the save question and the recent-files list.
-// A save never loses the user's work: it is atomic, a failure is reported and leaves the
-// document modified, and a save question answered Yes stops the command when nothing was saved.
+// A save never loses the user's work: a failed one leaves the file as it was (files.h), is
+// reported and leaves the document modified, and a save question answered Yes stops the command
+// when nothing was saved.
+// Nor does it lose someone else's: a file changed on the disk since it was opened or saved here
+// is replaced only when the user says so.
 #include <QAction>
 
 #include "document/depthfile.h"
+#include "document/filepath.h"
 #include "document/recent.h"
-#include "ui/failures.h"
 #include "text/strings.h"
+#include "ui/failures.h"
 #include "ui/mainwindow.h"
 #include "ui/textbox.h"
 #include "ui/windowtools.h"
 
 namespace tiefbild::ui {
+
+namespace {
+const QString kProgram = QStringLiteral("Tiefbild");
+}  // namespace
 
 bool MainWindowImpl::AskSaveChanges(const QString& title) {
     const auto answer = m_platform.MessageBox(this, T(Text::SaveChangesQuestion), title,
@@ -45,6 +53,8 @@ void MainWindowImpl::Open() {
     const auto path = m_platform.FileDialog(this, options);
     if (!path || path->isEmpty()) return;
     m_lastFileName = *path;
+    // A file that is no text is not loaded as if it were one; the document stays as it was.
+    if (!MayOpenAsDepthMap(*path)) return;
     LoadDepthFile(*path);
     // Also after a failed load: what was there counts as given up.
     m_document.Opened();
@@ -73,13 +83,39 @@ bool MainWindowImpl::SaveAs() {
 }
 
 bool MainWindowImpl::WriteDepthFile(const QString& path) {
+    const std::filesystem::path file = document::FilePath(path);
+    const auto& known = m_document.DiskStamp();
+    if (path == m_document.Path() && known) {
+        const auto now = m_files->Stamp(file);
+        if (now && *now != *known &&
+            m_platform.MessageBox(this, T(Text::FileChangedQuestion).arg(path), kProgram,
+                                  platform::MessageIcon::Question,
+                                  platform::MessageButtons::YesNoCancel) !=
+                platform::MessageAnswer::Yes) {
+            return false;
+        }
+    }
+    const auto interrupted = m_files->InterruptedSaves(file);
     if (const auto error = document::WriteDepthFile(path, m_document.DepthMap(),
                                                     document::kWindowLimits, *m_files)) {
         Report(failure::SaveFailed(path, *error));
         return false;
     }
     m_document.Saved(path);
+    m_document.Stamped(m_files->Stamp(file));
+    TellInterruptedSaves(path, interrupted);
     return true;
+}
+
+// A save in place that a crash cut off leaves the file mixed and its old content in a backup,
+// which the file layer keeps; the user learns where on the next open or save of that file.
+void MainWindowImpl::TellInterruptedSaves(const QString& path,
+                                          const std::vector<std::filesystem::path>& backups) {
+    for (const auto& backup : backups) {
+        m_platform.MessageBox(
+            this, T(Text::InterruptedSaveNotice).arg(path, document::PathText(backup)), kProgram,
+            platform::MessageIcon::Information, platform::MessageButtons::Ok);
+    }
 }
 
 bool MainWindowImpl::LoadDepthFile(const QString& path) {
@@ -90,7 +126,9 @@ bool MainWindowImpl::LoadDepthFile(const QString& path) {
         return false;
     }
     m_document.Loaded(path, result.text);
+    m_document.Stamped(m_files->Stamp(document::FilePath(path)));
     RefreshCommands();
+    TellInterruptedSaves(path, m_files->InterruptedSaves(document::FilePath(path)));
     ReportSettingsWrite(document::RememberRecent(m_settings, document::FilePath(path).native()),
                         false);
     RefreshRecentMenu();

@@ -49,6 +49,8 @@ bool MainWindowImpl::StartUp(const QStringList& arguments) {
     guarded([this] {
         if (!ReadLanguage()) throw StartUpFailure{6, QStringLiteral("Overflow")};
     });
+    // The viewing choices, which the build and the guide dots follow.
+    guarded([this] { m_viewing = document::ReadViewing(m_settings); });
     guarded([this] {
         if (text::LanguageBase() != text::kGermanBase) return;
         auto translator = std::make_unique<QTranslator>(this);

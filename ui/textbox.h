@@ -65,6 +65,9 @@ public:
     TextBox(const QString& tag, document::TextModel& model, QWidget* parent = nullptr);
 
     const QString& Tag() const { return m_tag; }
+    // A strip of `pixels` kept free above the text, inside the box's frame, for a widget that
+    // lines up with the text's columns (the guide dots); 0 gives the text all of the box.
+    void SetTopStrip(int pixels) { setViewportMargins(0, pixels, 0, 0); }
 
     const std::string& Text() const;
     void SetText(std::string_view text);
@@ -89,7 +92,6 @@ public:
     enum class Keys { Toolkit, Filtered };
     // `rules` must outlive the box.
     void SetRules(TextBoxRules& rules, Keys keys);
-    bool FiltersKeys() const { return m_filtered; }
     // Asks the rules about replacing `length` characters at `start` with `text` (limited to
     // the text's end); true without rules.
     bool Permits(std::size_t start, std::size_t length, std::string_view text) const;

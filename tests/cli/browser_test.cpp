@@ -20,11 +20,13 @@
 #include <string>
 #include <vector>
 
-#include "cli/svgpicture.h"
+#include "output/svgpicture.h"
 #include "tests/cli/runcommand.h"
 
 namespace tiefbild::cli {
 namespace {
+
+using namespace output;
 
 constexpr int kRows = 24;
 // The page's text: 1.25rem at the browser's usual 16 pixels.
@@ -294,6 +296,67 @@ TEST(HtmlInBrowser, HeadingHintAndGuideDotsInBothSchemes) {
         // Centred over the stereogram's lines.
         const Ink text = InkBounds(Stereogram(shot));
         EXPECT_NEAR((left + right) / 2, (text.left + text.right) / 2.0, advance);
+    }
+}
+
+// The page on a phone's 412-pixel screen and a desktop's 1280: the stereogram fits between the
+// screen's edges, with both guide dots, and every line still repeats with one pixel period, the
+// same on every line and one period of the line's own cells (no column wider than a cell). At
+// 1280 pixels the text keeps its full size.
+TEST(HtmlInBrowser, FitsAPhoneAndADesktopScreen) {
+    std::string map;
+    for (int r = 0; r < 8; ++r) map += std::string(64, '0') + "\n";
+    const RunResult built = RunCommand({"--seed", "3", "--html", "--lang", "en"}, map);
+    ASSERT_EQ(built.exit, kExitOk) << built.err;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString page = Saved(dir, QStringLiteral("page.html"), built.out);
+    for (const int width : {412, 1280}) {
+        SCOPED_TRACE(width);
+        QString reason;
+        const QImage shot = Screenshot(page, dir, reason, QStringLiteral("%1,1000").arg(width));
+        if (shot.isNull()) GTEST_SKIP() << "browser test skipped: " << reason.toStdString();
+        const auto blocks = InkBlocks(shot, 12);
+        ASSERT_GE(blocks.size(), 2u);
+        const QImage text = Stereogram(shot);
+        const Ink ink = InkBounds(text);
+        EXPECT_GT(ink.left, 0);
+        EXPECT_LT(ink.right, width - 1);
+        const double cell = (ink.right - ink.left + 1) / 80.0;
+        if (width == 1280) {
+            QFont font(QStringLiteral("Liberation Mono"));
+            font.setPixelSize(kFontPixels);
+            EXPECT_NEAR(cell, QFontMetricsF(font).horizontalAdvance(QLatin1Char('M')), 0.3);
+        }
+        const std::optional<Dots> dots =
+            DotCentres(shot, blocks[1].first, blocks[1].second, width / 2);
+        ASSERT_TRUE(dots) << "a guide dot is missing";
+        EXPECT_GT(dots->left, 0);
+        EXPECT_NEAR(dots->right - dots->left, 15 * cell, 2);
+        // A cell of a fraction of a pixel is drawn a little differently at each place, so the
+        // period is the shift that matches best, and it must match far better than shifts do
+        // on average.
+        int rowsChecked = 0;
+        for (int y = ink.top; y <= ink.bottom; ++y) {
+            int dark = 0;
+            for (int x = ink.left; x <= ink.right; ++x) dark += Dark(text, x, y);
+            if (dark < (ink.right - ink.left) / 10) continue;
+            ++rowsChecked;
+            int best = 0;
+            double bestDifference = 1e9, mean = 0;
+            const int widest = (ink.right - ink.left) / 2;
+            for (int shift = 4; shift <= widest; ++shift) {
+                const double difference = ShiftDifference(text, y, ink, shift);
+                mean += difference / (widest - 3);
+                if (shift < 23 * cell && difference < bestDifference) {
+                    best = shift;
+                    bestDifference = difference;
+                }
+            }
+            EXPECT_NEAR(best, 15 * cell, 1.5) << "pixel row " << y;
+            EXPECT_LT(bestDifference, 0.5 * mean) << "pixel row " << y;
+        }
+        EXPECT_GT(rowsChecked, 8 * 3) << "too few pixel rows through the letters";
     }
 }
 

@@ -1,6 +1,6 @@
 // tiefbild-build --html: the page holds exactly the lines of the plain output, escaped as HTML
 // needs and nothing more, in a monospace <pre>, with no script.
-#include "cli/htmlpage.h"
+#include "output/htmlpage.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,8 @@
 
 namespace tiefbild::cli {
 namespace {
+
+using namespace output;
 
 // Three rows with a raised square, so that lines differ from a plain repeat.
 const std::string kMap = "0000000000000000\n0000055555000000\n0000000000000000\n";

@@ -17,12 +17,14 @@
 #include <string>
 #include <vector>
 
-#include "cli/mapmaker.h"
+#include "maps/mapmaker.h"
 #include "tests/cli/pictures.h"
 #include "tests/cli/runcommand.h"
 
 namespace tiefbild::cli {
 namespace {
+
+using namespace maps;
 
 namespace fs = std::filesystem;
 

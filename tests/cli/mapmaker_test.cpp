@@ -1,6 +1,6 @@
 // Depth maps from words and pictures: the shape of the letters, the size of the map in cells of
 // the program's font, the gray-to-level bands, transparency, and what the reader refuses.
-#include "cli/mapmaker.h"
+#include "maps/mapmaker.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,8 @@
 
 namespace tiefbild::cli {
 namespace {
+
+using namespace maps;
 
 struct Box {
     int left = 1 << 20, right = -1, top = 1 << 20, bottom = -1;

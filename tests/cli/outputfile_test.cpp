@@ -14,11 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "cli/pngpicture.h"
+#include "output/pngpicture.h"
 #include "tests/cli/runcommand.h"
 
 namespace tiefbild::cli {
 namespace {
+
+using namespace output;
 
 namespace fs = std::filesystem;
 

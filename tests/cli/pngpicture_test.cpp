@@ -14,10 +14,12 @@
 #include <fstream>
 #include <string>
 
-#include "cli/pngpicture.h"
+#include "output/pngpicture.h"
 
 namespace tiefbild::cli {
 namespace {
+
+using namespace output;
 
 // The picture of a flat map of `rows` rows built with `options`, or a null image.
 QImage Picture(const QTemporaryDir& dir, const std::string& options, int rows) {

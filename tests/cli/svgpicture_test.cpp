@@ -1,7 +1,7 @@
 // The stereogram as an SVG picture: read back with an XML reader, every line comes out as the
 // characters it was built of, blanks and all, at one x and one width per character, one cell
 // below the line before; the guide dots stand one background period apart around the centre.
-#include "cli/svgpicture.h"
+#include "output/svgpicture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,8 @@
 
 namespace tiefbild::cli {
 namespace {
+
+using namespace output;
 
 struct Element {
     QString name;

@@ -116,12 +116,9 @@ std::vector<std::string> BuildOurs(const Ours& ours, const Map& map, std::uint64
             lines.push_back(builder.BuildLine(cells));
             continue;
         }
-        const std::array<char, kRowCells> crossed = CrossedRow(cells, range);
-        std::string line = builder.BuildLine(crossed);
-        const int period = builder.Width() - 1;
-        MarkCrossedLine(line.data(), static_cast<int>(line.size()), period, crossed,
-                        CrossedLead(range, period));
-        lines.push_back(line);
+        char line[kMaxBuiltLine];
+        lines.emplace_back(line,
+                           static_cast<std::size_t>(BuildCrossedLine(builder, cells, range, line)));
     }
     return lines;
 }

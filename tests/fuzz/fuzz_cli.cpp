@@ -32,12 +32,13 @@
 #include <vector>
 
 #include "cli/buildcommand.h"
-#include "cli/htmlpage.h"
 #include "document/files.h"
 #include "engine/builder.h"
+#include "engine/crossedline.h"
 #include "engine/depthfile.h"
 #include "engine/depthmap.h"
 #include "fuzzcheck.h"
+#include "output/htmlpage.h"
 #include "tests/cli/failingoutput.h"
 #include "tests/cli/runcommand.h"
 #include "text/cp1252.h"
@@ -333,16 +334,16 @@ std::size_t LineLength(const cli::BuildOptions& options) {
 // The lines of a web page's <pre> as the plain output would have them: the page's head and tail
 // cut off and the three escaped characters back.
 std::string PagePre(const Run& run, const cli::BuildOptions& options, const std::string& lf) {
-    cli::HtmlPage page;
+    output::HtmlPage page;
     page.title = options.title;
-    page.language = options.language.value_or(cli::PageLanguageFromLocale(
+    page.language = options.language.value_or(output::PageLanguageFromLocale(
         std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG")));
     page.period = BackgroundPeriod(options);
     page.columns = static_cast<int>(LineLength(options));
     page.guides = options.guides;
     page.crossed = options.viewing == engine::Viewing::Cross;
-    const std::string head = cli::HtmlPageHead(page, "\n");
-    const std::string tail = cli::HtmlPageTail("\n");
+    const std::string head = output::HtmlPageHead(page, "\n");
+    const std::string tail = output::HtmlPageTail("\n");
     FUZZ_CHECK(lf.starts_with(head) && lf.ends_with(tail) && lf.size() >= head.size() + tail.size(),
                "not the page's head and tail: " + run.Where());
     const std::string_view pre =
@@ -395,9 +396,12 @@ void CheckStereogram(const Run& run, const cli::BuildOptions& options, const std
         engine::SeededRandom random(*options.seed);
         engine::LineBuilder builder(word, random, period);
         std::string expected;
+        char line[engine::kMaxBuiltLine];
         for (const auto& row : mapRows) {
-            expected += builder.BuildLine(
-                options.viewing == engine::Viewing::Cross ? engine::CrossedRow(row, range) : row);
+            const int length = options.viewing == engine::Viewing::Cross
+                                   ? engine::BuildCrossedLine(builder, row, range, line)
+                                   : builder.BuildLine(row, line);
+            expected.append(line, static_cast<std::size_t>(length));
             expected += '\n';
         }
         FUZZ_CHECK(lf == text::Cp1252ToUtf8(expected), "not the engine's text: " + run.Where());

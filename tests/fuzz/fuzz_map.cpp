@@ -36,7 +36,7 @@
 #include <vector>
 
 #include "cli/mapcommand.h"
-#include "cli/mapmaker.h"
+#include "maps/mapmaker.h"
 #include "fuzzcheck.h"
 #include "tests/cli/failingoutput.h"
 #include "tests/cli/runcommand.h"
@@ -313,10 +313,10 @@ void CheckMap(const Run& run, const cli::MapOptions& options, const std::string&
         }
     }
     const std::vector<std::string> rows = Lines(run, lf);
-    FUZZ_CHECK(!rows.empty() && rows.size() <= std::size_t{cli::kMaxMapRows},
+    FUZZ_CHECK(!rows.empty() && rows.size() <= std::size_t{maps::kMaxMapRows},
                std::to_string(rows.size()) + " rows: " + run.Where());
     const std::size_t columns = rows.front().size();
-    FUZZ_CHECK(columns >= 1 && columns <= std::size_t{cli::kMaxMapColumns},
+    FUZZ_CHECK(columns >= 1 && columns <= std::size_t{maps::kMaxMapColumns},
                std::to_string(columns) + " columns: " + run.Where());
     for (const std::string& row : rows)
         FUZZ_CHECK(row.size() == columns, "rows of other lengths: " + run.Where());
@@ -324,7 +324,7 @@ void CheckMap(const Run& run, const cli::MapOptions& options, const std::string&
         FUZZ_CHECK(columns == std::size_t(options.columns), "not the columns: " + run.Where());
     if (!options.texts.empty()) {
         if (options.columns == 0)
-            FUZZ_CHECK(columns == std::size_t{cli::kMaxMapColumns}, "columns: " + run.Where());
+            FUZZ_CHECK(columns == std::size_t{maps::kMaxMapColumns}, "columns: " + run.Where());
         const char level = static_cast<char>('0' + options.level);
         for (const std::string& row : rows) {
             for (const char c : row) FUZZ_CHECK(c == '0' || c == level, "level: " + run.Where());
@@ -334,7 +334,7 @@ void CheckMap(const Run& run, const cli::MapOptions& options, const std::string&
     if (options.rows > 0)
         FUZZ_CHECK(rows.size() == std::size_t(options.rows), "not the rows: " + run.Where());
     if (options.columns == 0 && options.rows == 0)
-        FUZZ_CHECK(columns == std::size_t{cli::kMaxMapColumns}, "columns: " + run.Where());
+        FUZZ_CHECK(columns == std::size_t{maps::kMaxMapColumns}, "columns: " + run.Where());
     // Light and dark fall between the far and the near level; transparency pulls towards 0.
     const char highest = static_cast<char>('0' + std::max(options.nearLevel, options.farLevel));
     for (const std::string& row : rows) {

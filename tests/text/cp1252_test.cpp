@@ -89,25 +89,5 @@ TEST(Cp1252, Utf8ConversionsAreExactAndStrict) {
     for (const Case& c : cases) EXPECT_EQ(text::Utf8ToCp1252(c.utf8), c.bytes) << c.utf8;
 }
 
-TEST(Cp1252, IsUtf8AcceptsAnyCharacterButNoMalformedBytes) {
-    const struct {
-        std::string bytes;
-        bool utf8;
-    } cases[] = {
-        {"", true},
-        {"Tiefbild \xE2\x82\xAC", true},
-        {"\xC4\x80", true},          // outside the code page, but valid
-        {"\xF0\x9F\x98\x80", true},  // an emoji
-        {"\xC3", false},
-        {"\xC3Z", false},
-        {"\x80", false},
-        {"\xC0\x80", false},
-        {"\xED\xA0\x80", false},
-        {"\xF4\x90\x80\x80", false},
-        {"ok\xFF", false},
-    };
-    for (const auto& c : cases) EXPECT_EQ(text::IsUtf8(c.bytes), c.utf8) << c.bytes;
-}
-
 }  // namespace
 }  // namespace tiefbild

@@ -495,6 +495,97 @@ protected:
         };
     }
 
+    std::vector<Command> ToolsCommands() {
+        auto buildOne = [this] {
+            In().SetText("0135");
+            Build();
+        };
+        return {
+            {"SUB_Export",
+             "MNU_Werkzeuge",
+             nullptr,
+             QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_E),
+             {},
+             [&] {
+                 Out().SetText("abc\r\n");
+                 platform.fileAnswers = {Path("e.txt")};
+                 platform.fileTypeAnswers = {4};  // Windows-1252 text
+             },
+             [&] {
+                 ASSERT_EQ(platform.fileDialogs.size(), 1u);
+                 EXPECT_TRUE(platform.fileDialogs[0].save);
+                 EXPECT_EQ(Read("e.txt"), "abc\r\n");
+             }},
+            {"SUB_MapWords",
+             "MNU_Werkzeuge",
+             nullptr,
+             QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_W),
+             {},
+             [] {},
+             [&] { EXPECT_EQ(modals, std::vector<QString>{QStringLiteral("Worte")}); }},
+            {"SUB_MapPicture",
+             "MNU_Werkzeuge",
+             nullptr,
+             QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_P),
+             {},
+             [&] { platform.fileAnswers = {Path("r1.txt")}; },
+             [&] {
+                 ASSERT_EQ(platform.fileDialogs.size(), 1u);
+                 EXPECT_FALSE(platform.fileDialogs[0].save);
+                 EXPECT_EQ(modals, std::vector<QString>{QStringLiteral("Bild")});
+             }},
+            {"SUB_RevealFile",
+             "MNU_Werkzeuge",
+             nullptr,
+             QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_R),
+             {},
+             [this, buildOne] {
+                 buildOne();
+                 Write("st.txt", QByteArray::fromStdString(Out().Text()));
+                 In().SetText("");
+                 platform.fileAnswers = {Path("st.txt")};
+             },
+             [&] {
+                 EXPECT_EQ(In().Text().substr(0, 4), "0135");
+                 ASSERT_EQ(platform.messages.size(), 1u);
+                 EXPECT_EQ(platform.messages[0].title, QStringLiteral("Reveal"));
+             }},
+            {"SUB_RevealBox",
+             "MNU_Werkzeuge",
+             nullptr,
+             QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_T),
+             {},
+             [this, buildOne] {
+                 buildOne();
+                 In().SetText("");
+             },
+             [&] {
+                 EXPECT_EQ(In().Text().substr(0, 4), "0135");
+                 ASSERT_EQ(platform.messages.size(), 1u);
+                 EXPECT_EQ(platform.messages[0].title, QStringLiteral("Reveal"));
+             }},
+            {"SUB_Viewing",
+             "MNU_Werkzeuge",
+             nullptr,
+             QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_L),
+             {},
+             [] {},
+             [&] { EXPECT_EQ(modals, std::vector<QString>{QStringLiteral("Viewing")}); }},
+            {"SUB_GuideDots",
+             "MNU_Werkzeuge",
+             nullptr,
+             QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_G),
+             {},
+             // The settings file outlives a restart here, so the dots may start either way.
+             [&] { guideDotsBefore = Item(ui::Command::GuideDots).isChecked(); },
+             [&] {
+                 EXPECT_NE(Item(ui::Command::GuideDots).isChecked(), guideDotsBefore);
+                 EXPECT_EQ(settings->ReadSetting("Viewing", "GuideDots", "none"),
+                           guideDotsBefore ? "0" : "1");
+             }},
+        };
+    }
+
     std::vector<Command> HelpCommands() {
         const std::optional<QKeyCombination> none;
         return {
@@ -553,24 +644,28 @@ protected:
     }
 
     std::vector<QString> modals;
+    bool guideDotsBefore = false;
 };
 
 // The menu items of every command, in menu order.
 const char* const kItems[] = {
-    "SUB_Neu",    "SUB_öffnen",    "SUB_Save",      "SUB_Save_as",   "SUB_PageProp",
-    "SUB_Pr_Step", "SUB_Pr_3d",    "SUB_Druck",     "SUB_Recent(1)", "SUB_Recent(2)",
-    "SUB_Recent(3)", "SUB_Recent(4)", "SUB_Ende",   "SUB_Undo",      "SUB_cut",
-    "SUB_Copy",   "SUB_Paste",     "SUB_Del",       "SUB_Mark",      "SUB_Higher",
-    "SUB_Deeper", "SUB_Ändern",    "SUB_Wiederholen", "SUB_Wort",    "SUB_Insert",
-    "SUB_Deu",    "SUB_Eng",       "SUB_Hilfe",     "SUB_UseHelp",   "SUB_Info",
+    "SUB_Neu",        "SUB_öffnen",    "SUB_Save",        "SUB_Save_as",   "SUB_PageProp",
+    "SUB_Pr_Step",    "SUB_Pr_3d",     "SUB_Druck",       "SUB_Recent(1)", "SUB_Recent(2)",
+    "SUB_Recent(3)",  "SUB_Recent(4)", "SUB_Ende",        "SUB_Undo",      "SUB_cut",
+    "SUB_Copy",       "SUB_Paste",     "SUB_Del",         "SUB_Mark",      "SUB_Higher",
+    "SUB_Deeper",     "SUB_Ändern",    "SUB_Wiederholen", "SUB_Wort",      "SUB_Insert",
+    "SUB_Deu",        "SUB_Eng",       "SUB_Export",      "SUB_MapWords",  "SUB_MapPicture",
+    "SUB_RevealFile", "SUB_RevealBox", "SUB_Viewing",     "SUB_GuideDots", "SUB_Hilfe",
+    "SUB_UseHelp",    "SUB_Info",
 };
 
 class EachCommand : public CommandsTest, public ::testing::WithParamInterface<const char*> {};
 
 // Each command by each way a user reaches it; a failure names its command.
 TEST_P(EachCommand, ByItsMenuItemButtonAndKey) {
-    for (const auto& commands : {FileCommands(), PrintAndRecentCommands(), EditCommands(),
-                                 OptionsCommands(), OptionToggleCommands(), HelpCommands()}) {
+    for (const auto& commands :
+         {FileCommands(), PrintAndRecentCommands(), EditCommands(), OptionsCommands(),
+          OptionToggleCommands(), ToolsCommands(), HelpCommands()}) {
         for (const Command& c : commands) {
             if (std::string_view(c.item) == GetParam()) {
                 CheckEveryWay(c);
@@ -601,8 +696,9 @@ TEST_F(CommandsTest, EveryMenuItemHasItsCase) {
     }
     std::vector<std::string> cases(std::begin(kItems), std::end(kItems));
     std::vector<std::string> fromTables;
-    for (const auto& commands : {FileCommands(), PrintAndRecentCommands(), EditCommands(),
-                                 OptionsCommands(), OptionToggleCommands(), HelpCommands()}) {
+    for (const auto& commands :
+         {FileCommands(), PrintAndRecentCommands(), EditCommands(), OptionsCommands(),
+          OptionToggleCommands(), ToolsCommands(), HelpCommands()}) {
         for (const Command& c : commands) fromTables.push_back(c.item);
     }
     std::sort(items.begin(), items.end());
@@ -685,7 +781,8 @@ TEST_F(MainWindowTest, ToolbarButtonAndMenuItemToggleAlike) {
 TEST_F(MainWindowTest, CaptionsCarryTheirSuffixes) {
     EXPECT_EQ(Item(ui::Command::Exit).text(), QStringLiteral("E&xit\tAlt+F4"));
     EXPECT_EQ(Item(ui::Command::Overwrite).text(), QStringLiteral("&Superscribe\tIns"));
-    EXPECT_EQ(Find<QPushButton>(*window, "Bild").text(), QStringLiteral("M a k e   T i e f b i l d"));
+    EXPECT_EQ(Find<QPushButton>(*window, "Bild").text(),
+              QStringLiteral("M a k e   T i e f b i l d"));
     EXPECT_EQ(Button(ui::Command::Overwrite).toolTip(), QStringLiteral("Superscribe (Ins)"));
     EXPECT_EQ(In().toolTip(), QStringLiteral("Enter the steps here (0-9)"));
     EXPECT_EQ(window->Menu(ui::MenuId::Language).title(), QStringLiteral("&Language"));

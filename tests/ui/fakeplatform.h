@@ -74,6 +74,10 @@ public:
     // File dialogs: chosen paths in order (nullopt = cancelled); when none is left, cancelled.
     std::deque<std::optional<QString>> fileAnswers;
     std::vector<platform::FileDialogOptions> fileDialogs;
+    // The types chosen in dialogs that offer several, in order; when none is left, the type
+    // offered first stays. `offeredTypes` logs what each such dialog offered first.
+    std::deque<int> fileTypeAnswers;
+    std::vector<int> offeredTypes;
 
     // Printing: each print dialog answers with `copies` unless `printCancelled`; its printer
     // records into `printLog`, and refuses every font when `printFontFails`.
@@ -121,6 +125,8 @@ public:
         whileInputBoxOpen = nullptr;
         fileAnswers.clear();
         fileDialogs.clear();
+        fileTypeAnswers.clear();
+        offeredTypes.clear();
         printCancelled = false;
         copies = 1;
         printFontFails = false;
@@ -164,6 +170,13 @@ public:
     std::optional<QString> FileDialog(QWidget*,
                                       const platform::FileDialogOptions& options) override {
         fileDialogs.push_back(options);
+        if (options.chosenType) {
+            offeredTypes.push_back(*options.chosenType);
+            if (!fileTypeAnswers.empty()) {
+                *options.chosenType = fileTypeAnswers.front();
+                fileTypeAnswers.pop_front();
+            }
+        }
         return Next(fileAnswers);
     }
 

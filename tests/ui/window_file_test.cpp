@@ -1,11 +1,16 @@
 // The File menu through the real window with real files in a temporary directory
 // (mainwindow_file.cpp): open, save, the save question and the recent files.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
-#include <sys/stat.h>
 
 #include "document/filepath.h"
 #include "document/files.h"
@@ -146,6 +151,102 @@ TEST_F(MainWindowTest, SaveOnAFullDiskKeepsTheFileAndTheModifiedMark) {
     ASSERT_EQ(platform.messages.size(), 2u);
     EXPECT_EQ(platform.messages[1].buttons, platform::MessageButtons::YesNoCancel);
     EXPECT_TRUE(window->isVisible());
+}
+
+// Two copies of the window, or the window and another editor, on one file: Save (F7 or its menu
+// item) replaces a file that changed on the disk since it was opened or saved here only when
+// the user says so. A change of size, of time alone, or another file renamed into its place
+// (same size and time) all count; the window's own saves do not.
+TEST_F(MainWindowTest, SaveAsksBeforeReplacingAFileChangedBehindIt) {
+    const QString path = Path("map.txt");
+    const std::string file = QFile::encodeName(path).toStdString();
+    const auto setTime = [](const std::string& name, long seconds) {
+        const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, name.c_str(), times, 0), 0);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> change;  // what another program does to the file meanwhile
+        bool asks;
+        MessageAnswer answer;
+        QByteArray after;  // the file once Save is done
+    } cases[] = {
+        {"not changed: no question", [] {}, false, MessageAnswer::Yes, "112\r\n"},
+        {"longer, and No keeps it", [&] { WriteBytes(path, "333\r\n"); }, true, MessageAnswer::No,
+         "333\r\n"},
+        {"longer, and Cancel keeps it", [&] { WriteBytes(path, "333\r\n"); }, true,
+         MessageAnswer::Cancel, "333\r\n"},
+        {"same size, another time", [&] { setTime(file, 1000000000); }, true, MessageAnswer::No,
+         "11\r\n"},
+        {"another file renamed into its place, same size and time",
+         [&] {
+             struct stat info {};
+             ASSERT_EQ(::stat(file.c_str(), &info), 0);
+             WriteBytes(path + ".new", "44\r\n");
+             const std::string other = file + ".new";
+             const timespec times[2] = {info.st_mtim, info.st_mtim};
+             ASSERT_EQ(::utimensat(AT_FDCWD, other.c_str(), times, 0), 0);
+             ASSERT_EQ(::rename(other.c_str(), file.c_str()), 0);
+         },
+         true, MessageAnswer::No, "44\r\n"},
+        {"longer, and Yes overwrites it", [&] { WriteBytes(path, "333\r\n"); }, true,
+         MessageAnswer::Yes, "112\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(path, "11\r\n");
+        ASSERT_TRUE(OpenFile(path));
+        Key(Qt::Key_End, Qt::ControlModifier);
+        Type("2");
+        c.change();
+        platform.messages.clear();
+        platform.messageAnswers = {c.answer};
+        Key(Qt::Key_F7);
+        EXPECT_EQ(ReadBytes(path), c.after);
+        ASSERT_EQ(platform.messages.size(), c.asks ? 1u : 0u);
+        if (c.asks) {
+            EXPECT_EQ(platform.messages[0].text,
+                      QStringLiteral("The file %1 has been changed since it was opened or saved "
+                                     "here. Do you want to overwrite it anyway? The other changes "
+                                     "will be lost.")
+                          .arg(path));
+            EXPECT_EQ(platform.messages[0].buttons, platform::MessageButtons::YesNoCancel);
+        }
+        EXPECT_EQ(Doc().IsModified(), c.answer != MessageAnswer::Yes);
+        // After the window's own save, the next one asks nothing.
+        if (!Doc().IsModified()) {
+            Type("3");
+            Choose(ui::Command::Save);
+            EXPECT_EQ(platform.messages.size(), c.asks ? 1u : 0u);
+            EXPECT_EQ(ReadBytes(path), QByteArray("1123\r\n"));
+        }
+        platform.messageAnswers.clear();
+        Renew();
+    }
+}
+
+// A save in place that a crash cut off left the file's old content in a backup beside it:
+// opening the file and saving it say where that is, and the backup stays.
+TEST_F(MainWindowTest, OpenAndSaveNameTheBackupOfAnInterruptedSave) {
+    const QString path = Path("map.txt");
+    WriteBytes(path, "11\r\n");
+    const pid_t gone = ::fork();  // a process that is gone, as the one that was saving
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const QString backup = Path(QStringLiteral(".map.txt.tiefbild-%1.bak").arg(gone));
+    WriteBytes(backup, "00\r\n");
+    const QString notice = QStringLiteral(
+                               "An earlier save of %1 was cut off. The content from before it is "
+                               "kept in %2.")
+                               .arg(path, backup);
+    ASSERT_FALSE(OpenFile(path));  // opened, with one message
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text, notice);
+    EXPECT_EQ(platform.messages[0].icon, platform::MessageIcon::Information);
+    Key(Qt::Key_F7);
+    ASSERT_EQ(platform.messages.size(), 2u);
+    EXPECT_EQ(platform.messages[1].text, notice);
+    EXPECT_EQ(ReadBytes(backup), QByteArray("00\r\n"));
 }
 
 // Save As onto a FIFO is refused, and it stays a FIFO (devices go the same way; none is tried
@@ -393,8 +494,17 @@ TEST_F(MainWindowTest, BadFilesEndInAMessageOrASoundResult) {
             EXPECT_TRUE(Doc().IsModified());
         }
     }
-    // Garbage loads as its bytes, line ends made CR LF, and builds without trouble.
-    ASSERT_TRUE(OpenFile(Path("garbage.bin")));
+    // File > Open refuses garbage that is no text (it holds NUL bytes), and says so; garbage
+    // that is text in the code page loads as its bytes, line ends made CR LF, and builds
+    // without trouble.
+    const std::string before = In().Text();
+    EXPECT_FALSE(OpenFile(Path("garbage.bin")));
+    ASSERT_FALSE(platform.messages.empty());
+    EXPECT_TRUE(platform.messages.back().text.contains(Path("garbage.bin")));
+    EXPECT_EQ(In().Text(), before) << "a refused file changes nothing";
+    garbage.replace('\0', '0');
+    WriteBytes(Path("garbage.txt"), garbage);
+    ASSERT_TRUE(OpenFile(Path("garbage.txt")));
     EXPECT_EQ(In().Text(),
               engine::NormaliseDepthFile(std::string_view(garbage.data(), garbage.size())));
     Build();

@@ -1,10 +1,11 @@
-#include "cli/picturerenderer.h"
+#include "output/picturerenderer.h"
 
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
@@ -13,16 +14,19 @@
 
 extern char** environ;
 
-namespace tiefbild::cli {
+namespace tiefbild::output {
 
 namespace {
 
 constexpr std::string_view kProgramName = "tiefbild-picture";
 constexpr std::size_t kBlock = std::size_t{64} * 1024;
 
+constexpr const char* kOwnExecutable = "/proc/self/exe";
+
+// The folder of the running executable; empty, with errno, where it cannot be found.
 std::string OwnFolder() {
     std::array<char, PATH_MAX> path{};
-    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size() - 1);
+    const ssize_t length = ::readlink(kOwnExecutable, path.data(), path.size() - 1);
     if (length <= 0) return {};
     const std::string own(path.data(), static_cast<std::size_t>(length));
     return own.substr(0, own.rfind('/'));
@@ -56,19 +60,26 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-std::string FindPictureProgram(std::string& looked) {
+PictureProgram FindPictureProgram() {
+    PictureProgram found;
     const std::string folder = OwnFolder();
-    looked.clear();
-    if (folder.empty()) return {};
+    if (folder.empty()) {
+        found.unknownFolder = std::string(kOwnExecutable) + ": " + std::strerror(errno);
+        return found;
+    }
     for (const std::string& candidate :
          {folder + "/" + std::string(kProgramName), folder + "/" + TIEFBILD_PICTURE_FROM_BIN}) {
-        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-        looked += looked.empty() ? candidate : " or " + candidate;
+        if (::access(candidate.c_str(), X_OK) == 0) {
+            found.path = candidate;
+            return found;
+        }
+        found.looked += found.looked.empty() ? candidate : " or " + candidate;
     }
-    return {};
+    return found;
 }
 
-std::string PictureRenderer::Start(const std::string& program, const PngLayout& layout) {
+std::string PictureRenderer::Start(const PngLayout& layout) {
+    const std::string& program = m_program;
     std::vector<std::string> args = {program,
                                      "--columns",
                                      std::to_string(layout.columns),
@@ -147,20 +158,21 @@ void PictureRenderer::CloseInput() {
     m_in = -1;
 }
 
-std::string PictureRenderer::Finish(std::FILE* out, int& outputError) {
-    outputError = 0;
+std::string PictureRenderer::Finish(Sink& sink) {
     CloseInput();
-    std::string problem;
     std::array<char, kBlock> block;
+    // Its start and its last bytes, to tell a whole PNG from an empty or cut one.
+    std::string first, last;
     for (;;) {
         const ssize_t got = ::read(m_out, block.data(), block.size());
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break;
-        if (outputError == 0 &&
-            std::fwrite(block.data(), 1, static_cast<std::size_t>(got), out) !=
-                static_cast<std::size_t>(got)) {
-            outputError = errno;
-        }
+        const std::string_view bytes(block.data(), static_cast<std::size_t>(got));
+        if (first.size() < kPngSignature.size())
+            first += bytes.substr(0, kPngSignature.size() - first.size());
+        last += bytes.substr(bytes.size() - std::min(bytes.size(), kPngEnd.size()));
+        last.erase(0, last.size() - std::min(last.size(), kPngEnd.size()));
+        sink.Write(bytes);
     }
     ::close(m_out);
     m_out = -1;
@@ -169,21 +181,26 @@ std::string PictureRenderer::Finish(std::FILE* out, int& outputError) {
     }
     m_pid = -1;
     ::sigaction(SIGPIPE, &m_oldPipe, nullptr);
-    if (outputError == 0 && std::fflush(out) != 0) outputError = errno;
-    if (WIFSIGNALED(status)) {
-        problem = std::string(kProgramName) + " ended on signal " +
-                  std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) + ")";
-    } else if (WEXITSTATUS(status) == 3) {
-        problem = "no memory for a picture of this size";
-    } else if (WEXITSTATUS(status) == 4) {
-        problem = "the PNG could not be encoded";
-    } else if (WEXITSTATUS(status) != 0) {
-        problem = std::string(kProgramName) + " failed with exit status " +
-                  std::to_string(WEXITSTATUS(status));
-    } else if (outputError != 0) {
-        problem = std::strerror(outputError);
+    if (const std::string problem = Ended(status); !problem.empty()) return problem;
+    if (first != kPngSignature || last != kPngEnd) {
+        return std::string(kProgramName) +
+               (first.empty() ? " wrote no picture" : " wrote no whole PNG picture");
     }
-    return problem;
+    return {};
+}
+
+std::string PictureRenderer::Ended(int status) const {
+    if (WIFSIGNALED(status)) {
+        return std::string(kProgramName) + " ended on signal " + std::to_string(WTERMSIG(status)) +
+               " (" + strsignal(WTERMSIG(status)) + ")";
+    }
+    if (WEXITSTATUS(status) == 3) return "no memory for a picture of this size";
+    if (WEXITSTATUS(status) == 4) return "the PNG could not be encoded";
+    if (WEXITSTATUS(status) != 0) {
+        return std::string(kProgramName) + " failed with exit status " +
+               std::to_string(WEXITSTATUS(status));
+    }
+    return {};
 }
 
 PictureRenderer::~PictureRenderer() {
@@ -196,4 +213,4 @@ PictureRenderer::~PictureRenderer() {
     ::sigaction(SIGPIPE, &m_oldPipe, nullptr);
 }
 
-}  // namespace tiefbild::cli
+}  // namespace tiefbild::output

@@ -13,9 +13,9 @@
 
 #include <cstdint>
 
-#include "cli/picturelayout.h"
+#include "output/picturelayout.h"
 
-namespace tiefbild::cli {
+namespace tiefbild::output {
 
 // Many programs that show or convert pictures, and the PNG readers of some browsers, give up
 // beyond this side.
@@ -39,4 +39,4 @@ double PngDotRadius(const PngLayout& layout);
 // The most rows a picture of this layout (its rows aside) can hold.
 int PngMaxRows(const PngLayout& layout);
 
-}  // namespace tiefbild::cli
+}  // namespace tiefbild::output

@@ -16,9 +16,9 @@
 #include <string>
 #include <string_view>
 
-#include "cli/picturelayout.h"
+#include "output/picturelayout.h"
 
-namespace tiefbild::cli {
+namespace tiefbild::output {
 
 using SvgLayout = PictureLayout;
 
@@ -37,4 +37,4 @@ std::string SvgLine(const SvgLayout& layout, int row, std::string_view cp1252);
 // Everything after the last line.
 std::string SvgTail();
 
-}  // namespace tiefbild::cli
+}  // namespace tiefbild::output

@@ -1,5 +1,9 @@
-// Depth maps made from words and from pictures, the work behind tiefbild-map. A depth map here is
-// rows of digits '0'..'9', all of one length, the text tiefbild-build and the program open.
+// Depth maps made from words and from pictures, the work behind tiefbild-map and the window's
+// commands for words and pictures. A depth map here is rows of digits '0'..'9', all of one
+// length, the text tiefbild-build and the program open:
+//   MapFromText({"HI"}, {.level = 4, .columns = 64})  -> 1 blank row, the letters, 1 blank row
+//   MapFromPicture(file, {.columns = 64})             -> rows of 64 digits, light near
+// Failures are values (MapResult::error), never messages: the caller words them.
 //
 // A cell of the map is one character of the program's monospace font, about twice as tall as it
 // is wide (kCellAspect), so both makers measure a picture in cells of that shape: a 64-column map
@@ -19,10 +23,12 @@
 // pixel's transparency pulls it towards level 0, and a fully transparent one is 0.
 //
 // Pictures are read through Qt's image reader, scaled down as they are read where the format
-// allows it (JPEG); a picture that would have to be decoded whole and takes more than
-// kAllocationLimitMiB at full size is refused, not read. So is a tall, thin picture whose shape
-// takes more than kMaxMapRows rows: both are decided from the picture's header, before any
-// pixel is decoded.
+// allows it (JPEG, to 1/8 at most); a picture that would have to be decoded whole and takes more
+// than kAllocationLimitMiB at full size is refused, not read, and so is a JPEG whose scaled
+// reading alone would take more than that. So is a tall, thin picture whose shape takes more
+// than kMaxMapRows rows: all are decided from the picture's header, before any pixel is
+// decoded. A JPEG cut short is refused (BadPicture), not read with gray where data is missing.
+// SVG is drawn at its own size, then scaled.
 #pragma once
 
 #include <QSize>
@@ -34,7 +40,7 @@
 class QIODevice;
 class QImage;
 
-namespace tiefbild::cli {
+namespace tiefbild::maps {
 
 inline constexpr int kMaxMapColumns = 64;
 inline constexpr int kMaxMapRows = 99'999;
@@ -72,6 +78,9 @@ struct MapResult {
     QSize pictureSize;   // pictures: the size of the picture in the file, as shown
     QSize mapSize;       // pictures: the map's size in cells, as MapSizeForPicture gives it
     QString fontFamily;  // words: the family that was actually used
+    // TooLarge: the most its format could scale it down while reading (8 for JPEG); 1 when it
+    // had to be decoded whole.
+    int scaledDown = 1;
 };
 
 struct TextMapOptions {
@@ -102,7 +111,13 @@ QSize MapSizeForPicture(QSize picture, int columns, int rows);
 // Reads the picture from the device (open for reading).
 MapResult MapFromPicture(QIODevice& device, const PictureMapOptions& options);
 
+// The format of the picture the device holds, told by its content alone (not by a file's
+// name), as Qt's image reader names it ("png", "jpeg", "svg", ...); empty for anything no reader
+// takes, such as the text of a depth map. The device's position is left where it was.
+//   "\x89PNG\r\n..." -> "png";  "0000\r\n0110\r\n" -> ""
+std::string PictureFormat(QIODevice& device);
+
 // The levels of a picture already at map size.
 DepthRows LevelsFromImage(const QImage& image, const PictureMapOptions& options);
 
-}  // namespace tiefbild::cli
+}  // namespace tiefbild::maps

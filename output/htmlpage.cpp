@@ -1,8 +1,10 @@
-#include "cli/htmlpage.h"
+#include "output/htmlpage.h"
+
+#include <algorithm>
 
 #include "text/cp1252.h"
 
-namespace tiefbild::cli {
+namespace tiefbild::output {
 
 std::string HtmlEscape(std::string_view utf8) {
     std::string out;
@@ -82,6 +84,20 @@ std::string ViewingHint(const HtmlPage& page) {
     return hint;
 }
 
+// The stereogram's text size: 1.25rem where its lines fit the screen, else as large as lets
+// them fit between the page's margins (a phone's 412 pixels take 80 columns at about 8 pixels),
+// so no line wraps, none is cut and no column is wider than one cell. A cell of these faces is
+// 0.6 of the text size wide; the divisor leaves a few pixels for browsers that round each
+// character's advance up.
+namespace {
+
+std::string FittingFontSize(int columns) {
+    const int cells = std::max(columns, 1);
+    return "min(1.25rem, calc((100vw - 2.5rem) / " + std::to_string(cells * 6 + 3) + " * 10))";
+}
+
+}  // namespace
+
 std::string HtmlPageHead(const HtmlPage& page, std::string_view lineEnd) {
     const std::string n(lineEnd);
     const std::string half = std::to_string(page.period / 2) + (page.period % 2 ? ".5ch" : "ch");
@@ -96,27 +112,32 @@ std::string HtmlPageHead(const HtmlPage& page, std::string_view lineEnd) {
         "<meta name=\"color-scheme\" content=\"light dark\">" + n + "<title>" +
         HtmlEscape(page.title) + "</title>" + n + "<style>" + n +
         "body { margin: 2rem 1rem; color: #000000; background-color: #ffffff;"
-        " font-family: sans-serif; }" + n +
+        " font-family: sans-serif; }" +
+        n +
         "@media (prefers-color-scheme: dark) {"
-        " body { color: #f0f0f0; background-color: #101010; } }" + n +
-        "h1 { font-size: 1.6rem; text-align: center; margin: 0 0 0.75rem; }" + n +
+        " body { color: #f0f0f0; background-color: #101010; } }" +
+        n + "h1 { font-size: 1.6rem; text-align: center; margin: 0 0 0.75rem; }" + n +
         "p.hint { max-width: 38rem; margin: 0 auto 2rem; text-align: center;"
-        " line-height: 1.45; }" + n +
+        " line-height: 1.45; }" +
+        n +
         ".guides, pre { font-family: \"Courier New\", \"Liberation Mono\", monospace;"
-        " font-size: 1.25rem; }" + n +
+        " font-size: " +
+        FittingFontSize(page.columns) + "; }" + n +
         ".guides { position: relative; width: " + std::to_string(page.columns) +
         "ch; height: 1em; margin: 0 auto 1.5rem; }" + n +
         ".guides span { position: absolute; top: 0.2em; width: 0.6em; height: 0.6em;"
-        " margin-left: -0.3em; border-radius: 50%; background-color: currentColor; }" + n +
-        ".guides .left { left: calc(50% - " + half + "); }" + n +
+        " margin-left: -0.3em; border-radius: 50%; background-color: currentColor; }" +
+        n + ".guides .left { left: calc(50% - " + half + "); }" + n +
         ".guides .right { left: calc(50% + " + half + "); }" + n +
         "pre { width: max-content; margin: 0 auto; line-height: 1.15;"
-        " font-variant-ligatures: none; font-kerning: none; }" + n + "</style>" + n + "</head>" +
-        n + "<body>" + n + "<h1>" + HtmlEscape(page.title) + "</h1>" + n + "<p class=\"hint\">" +
-        HtmlEscape(ViewingHint(page)) + "</p>" + n;
+        " font-variant-ligatures: none; font-kerning: none; }" +
+        n + "</style>" + n + "</head>" + n + "<body>" + n + "<h1>" + HtmlEscape(page.title) +
+        "</h1>" + n + "<p class=\"hint\">" + HtmlEscape(ViewingHint(page)) + "</p>" + n;
     if (page.guides) {
-        head += "<div class=\"guides\" aria-hidden=\"true\"><span class=\"left\"></span>"
-                "<span class=\"right\"></span></div>" + n;
+        head +=
+            "<div class=\"guides\" aria-hidden=\"true\"><span class=\"left\"></span>"
+            "<span class=\"right\"></span></div>" +
+            n;
     }
     return head + "<pre>" + n;
 }
@@ -126,4 +147,4 @@ std::string HtmlPageTail(std::string_view lineEnd) {
     return "</pre>" + n + "</body>" + n + "</html>" + n;
 }
 
-}  // namespace tiefbild::cli
+}  // namespace tiefbild::output

@@ -1,11 +1,12 @@
-#include "cli/svgpicture.h"
+#include "output/svgpicture.h"
 
+#include <array>
 #include <cstdio>
 #include <string>
 
-#include "cli/htmlpage.h"
+#include "output/htmlpage.h"
 
-namespace tiefbild::cli {
+namespace tiefbild::output {
 
 namespace {
 
@@ -82,10 +83,17 @@ std::string SvgLine(const SvgLayout& layout, int row, std::string_view cp1252) {
                 "\" lengthAdjust=\"spacing\"";
     }
     line += ">";
-    for (const char c : cp1252) line += HtmlCharacter(static_cast<unsigned char>(c));
+    // Each byte's escaped UTF-8, worked out once: a line is 80 characters and more.
+    static const std::array<std::string, 256> kEscaped = [] {
+        std::array<std::string, 256> escaped;
+        for (int b = 0; b < 256; ++b)
+            escaped[static_cast<std::size_t>(b)] = HtmlCharacter(static_cast<unsigned char>(b));
+        return escaped;
+    }();
+    for (const char c : cp1252) line += kEscaped[static_cast<unsigned char>(c)];
     return line + "</text>\n";
 }
 
 std::string SvgTail() { return "</g>\n</svg>\n"; }
 
-}  // namespace tiefbild::cli
+}  // namespace tiefbild::output

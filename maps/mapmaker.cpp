@@ -1,4 +1,4 @@
-#include "cli/mapmaker.h"
+#include "maps/mapmaker.h"
 
 #include <QFont>
 #include <QFontInfo>
@@ -10,7 +10,9 @@
 #include <climits>
 #include <cmath>
 
-namespace tiefbild::cli {
+#include "maps/picturecheck.h"
+
+namespace tiefbild::maps {
 
 namespace {
 
@@ -161,8 +163,42 @@ DepthRows LevelsFromImage(const QImage& image, const PictureMapOptions& options)
     return out;
 }
 
+namespace {
+
+// What Qt's reader would read without a word: a JPEG cut short, a JPEG whose scaled decoding
+// alone takes more than the limit, an SVG with lengths in percent. False, with the error in
+// `result`, for those.
+bool CheckBeforeDecoding(const QImageReader& reader, QIODevice& device, qint64 start, QSize stored,
+                         MapResult& result) {
+    const qint64 limit = qint64(kAllocationLimitMiB) * 1024 * 1024;
+    if (reader.format() == "jpeg") {
+        // The scaled picture is converted once more before its levels are read: twice its size.
+        if (2 * ScaledJpegBytes(stored) > limit) {
+            result.error = MapError::TooLarge;
+            result.scaledDown = 8;
+            return false;
+        }
+        if (!JpegIsWhole(device, start)) {
+            result.error = MapError::BadPicture;
+            result.detail = "the JPEG data ends before the picture does (a cut file)";
+            return false;
+        }
+    }
+    if (reader.format() == "svg" && SvgUsesPercent(device, start)) {
+        result.error = MapError::BadPicture;
+        result.detail =
+            "the SVG gives positions or sizes in percent, which are not read right; give them "
+            "in pixels, or convert the picture to PNG";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 MapResult MapFromPicture(QIODevice& device, const PictureMapOptions& options) {
     MapResult result;
+    const qint64 start = device.pos();
     QImageReader::setAllocationLimit(kAllocationLimitMiB);
     QImageReader reader(&device);
     reader.setAutoTransform(true);
@@ -186,6 +222,7 @@ MapResult MapFromPicture(QIODevice& device, const PictureMapOptions& options) {
     if (stored.isValid()) {
         target = MapSizeForPicture(result.pictureSize, options.columns, options.rows);
         if (tooManyRows(target)) return result;
+        if (!CheckBeforeDecoding(reader, device, start, stored, result)) return result;
         // The reader scales the stored picture, before it is turned.
         reader.setScaledSize(turned ? target.transposed() : target);
     }
@@ -212,4 +249,11 @@ MapResult MapFromPicture(QIODevice& device, const PictureMapOptions& options) {
     return result;
 }
 
-}  // namespace tiefbild::cli
+std::string PictureFormat(QIODevice& device) {
+    const qint64 position = device.pos();
+    const QByteArray format = QImageReader::imageFormat(&device);
+    device.seek(position);
+    return format.toStdString();
+}
+
+}  // namespace tiefbild::maps

@@ -1,9 +1,9 @@
-#include "cli/pngpicture.h"
+#include "output/pngpicture.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace tiefbild::cli {
+namespace tiefbild::output {
 
 namespace {
 
@@ -54,8 +54,8 @@ double PngDotRadius(const PngLayout& layout) { return layout.cellHeight * 0.3; }
 int PngMaxRows(const PngLayout& layout) {
     PngLayout empty = layout;
     empty.rows = 0;
-    return static_cast<int>(std::max<std::int64_t>(
-        0, (kMaxPngSide - PngHeight(empty)) / layout.cellHeight));
+    return static_cast<int>(
+        std::max<std::int64_t>(0, (kMaxPngSide - PngHeight(empty)) / layout.cellHeight));
 }
 
-}  // namespace tiefbild::cli
+}  // namespace tiefbild::output

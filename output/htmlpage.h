@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-namespace tiefbild::cli {
+namespace tiefbild::output {
 
 enum class PageLanguage { German, English };
 
@@ -53,4 +53,4 @@ std::string HtmlCharacter(unsigned char cp1252);
 // The text with '&', '<', '>' and '"' replaced by their character references.
 std::string HtmlEscape(std::string_view utf8);
 
-}  // namespace tiefbild::cli
+}  // namespace tiefbild::output

@@ -4,7 +4,10 @@
 // own way.
 #pragma once
 
-namespace tiefbild::cli {
+namespace tiefbild::output {
+
+// A cell of the picture in pixels: from a line that can still be read to one of a poster.
+inline constexpr int kMinCellHeight = 8, kMaxCellHeight = 200;
 
 struct PictureLayout {
     int columns = 80;  // characters of the longest line
@@ -15,4 +18,4 @@ struct PictureLayout {
     bool guides = true;
 };
 
-}  // namespace tiefbild::cli
+}  // namespace tiefbild::output
