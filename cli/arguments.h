@@ -23,6 +23,7 @@ namespace tiefbild::cli {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitIo = 1;
 inline constexpr int kExitUsage = 2;
+inline constexpr int kExitNoStereogram = 3;  // --reveal: no line fits better than chance
 
 // Error is a tool's own enum: None, the faults WalkArguments finds, and any of its own.
 template <typename Options, typename Error>

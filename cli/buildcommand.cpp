@@ -12,6 +12,7 @@
 #include "cli/buildio.h"
 #include "cli/revealcommand.h"
 #include "engine/builder.h"
+#include "engine/crossedline.h"
 #include "engine/depthmap.h"
 #include "output/picturerenderer.h"
 #include "output/pngpicture.h"
@@ -212,7 +213,10 @@ int Build(const BuildOptions& options, output::Form form, const std::string& wor
     const bool read = map.EachRow(
         [&](const Row& depths) {
             if (crossed) {
-                out->BuiltLine(builder, engine::CrossedRow(depths, range));
+                // The crossed line's lead is laid out in codes first, so it goes the slower way.
+                char line[engine::kMaxBuiltLine];
+                const int length = engine::BuildCrossedLine(builder, depths, range, line);
+                out->Line(std::string_view(line, static_cast<std::size_t>(length)));
             } else {
                 out->BuiltLine(builder, depths);
             }

@@ -98,9 +98,11 @@ constexpr std::string_view kUsage =
     "edges may move by a column; '?' marks columns nothing decides. A depth whose\n"
     "repeat divides the period (such as 6 with period 12) makes the rest of the row\n"
     "repeat both ways. Depths of more than 9 columns, periods below 4 or above 40,\n"
-    "and shifts of less than one column are not read. The text cannot tell the\n"
-    "viewing: reveal takes the background for the farthest plane, so an object\n"
-    "behind it comes out in front (give --cross or --parallel).\n"
+    "and shifts of less than one column are not read. This program's --cross\n"
+    "lines start with blanks that tell reveal they are crossed; other text often\n"
+    "cannot tell the viewing: reveal takes the background for the farthest plane,\n"
+    "so an object behind it comes out in front (give --cross or --parallel);\n"
+    "--verbose says how sure the viewing is.\n"
     "Each row is decided by its block of 64 lines and the 16 lines before and\n"
     "after that block, so a text of any length streams through in little memory.\n"
     "\n"
@@ -113,7 +115,9 @@ constexpr std::string_view kUsage =
     "\n"
     "Exit status: 0 done, 1 the file could not be read (or held a line longer\n"
     "than 4096 characters) or the output not written, 2 bad arguments, a word\n"
-    "the stereogram cannot use or a map too long for a PNG.\n";
+    "the stereogram cannot use or a map too long for a PNG, 3 --reveal found no\n"
+    "stereogram (no line fits a reading better than the same characters in\n"
+    "random order would).\n";
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "cli/revealcommand.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <functional>
@@ -29,7 +30,12 @@ public:
         while (!chunk.empty() && !m_tooLong) {
             if (m_afterCr && chunk.front() == '\n') chunk.remove_prefix(1);
             m_afterCr = false;
-            const std::size_t end = chunk.find_first_of("\r\n");
+            // A plain scan: find_first_of looks each byte up in the set with memchr.
+            const auto stop = std::find_if(chunk.begin(), chunk.end(),
+                                           [](char c) { return c == '\r' || c == '\n'; });
+            const std::size_t end = stop == chunk.end()
+                                        ? std::string_view::npos
+                                        : static_cast<std::size_t>(stop - chunk.begin());
             const std::string_view piece = chunk.substr(0, end);
             if (m_line.size() + piece.size() > MaxLineBytes()) {
                 m_tooLong = true;
@@ -121,16 +127,37 @@ const char* ViewingName(engine::Viewing viewing) {
                                              : "parallel viewing (nearer repeats narrower)";
 }
 
-std::string Percent(std::size_t part, std::size_t whole) {
+std::string Percent(double share) {
     char text[16];
-    std::snprintf(
-        text, sizeof text, "%.1f%%",
-        whole == 0 ? 0.0 : 100.0 * static_cast<double>(part) / static_cast<double>(whole));
+    std::snprintf(text, sizeof text, "%.1f%%", 100.0 * share);
     return text;
 }
 
+std::string Percent(double part, double whole) { return Percent(whole == 0 ? 0.0 : part / whole); }
+
+// --verbose: what the viewing was decided from, and how sure that is.
+std::string ViewingBasisText(const engine::RevealSummary& s) {
+    using engine::ViewingBasis;
+    switch (s.basis) {
+        case ViewingBasis::Told:
+            return "as told";
+        case ViewingBasis::Marked:
+            return "sure: this program's crossed lines, told by the blanks they start with";
+        case ViewingBasis::Misses:
+            return "sure: the other viewing leaves " + Percent(s.otherViewingMisses) +
+                   " of columns without a fitting level, this one " + Percent(s.viewingMisses);
+        case ViewingBasis::Offsets:
+            return "likely: rows read relative to their start fit it better";
+        case ViewingBasis::Guess:
+            break;
+    }
+    return "a guess: both viewings fit alike, and the background is taken for the farthest "
+           "plane";
+}
+
 // --verbose: how the lines from `firstLine` (0-based) on are read.
-std::string ReadingLine(std::size_t firstLine, const engine::Reading& reading) {
+std::string ReadingLine(std::size_t firstLine, const engine::Reading& reading,
+                        const engine::RevealSummary& summary) {
     std::string line = std::string(kProgram) + ": line " + std::to_string(firstLine + 1) + " on: ";
     if (reading.period == 0) return line + "no period found, every row blank";
     line += "period " + std::to_string(reading.period) + " (--width " +
@@ -138,7 +165,26 @@ std::string ReadingLine(std::size_t firstLine, const engine::Reading& reading) {
             ViewingName(reading.viewing);
     if (reading.indent > 0)
         line += ", " + std::to_string(reading.indent) + " leading blanks skipped";
-    return line;
+    if (reading.offset > 0 && !reading.relative)
+        line += ", levels counted from " + std::to_string(reading.offset);
+    return line + " (viewing " + ViewingBasisText(summary) + ")";
+}
+
+// --verbose: how one row fits its reading, against chance and the readings next to it.
+std::string RowFitLine(std::size_t number, const engine::RevealedRow& row) {
+    const engine::RowFit& fit = row.fit;
+    std::string line = std::string(kProgram) + ": row " + std::to_string(number) + ": ";
+    if (fit.columns == 0) return line + "no columns to read";
+    char chance[32];
+    std::snprintf(chance, sizeof chance, "%.1f", fit.chance);
+    line += std::to_string(fit.fitting) + " of " + std::to_string(fit.columns) +
+            " columns fit, " + chance + " by chance";
+    if (fit.otherViewing >= 0)
+        line += ", " + std::to_string(fit.otherViewing) + " with the other viewing";
+    if (fit.otherPeriodFitting >= 0)
+        line += ", " + std::to_string(fit.otherPeriodFitting) + " with period " +
+                std::to_string(fit.otherPeriod);
+    return line + (row.depths.empty() ? " (blank)" : "");
 }
 
 // --verbose: what came of it.
@@ -148,7 +194,10 @@ std::string SummaryLine(const engine::RevealSummary& s) {
            std::to_string(s.offsetLines) + " read relative to their start; of " +
            std::to_string(s.columns) + " columns " + Percent(s.forced, s.columns) + " forced, " +
            Percent(s.fitting, s.columns) + " with a fitting level, " +
-           Percent(s.unknown, s.columns) + " shown '?'";
+           Percent(s.unknown, s.columns) + " shown '?'; " + std::to_string(s.chanceLines) +
+           " left blank as fitting no better than chance; the lines read fit " +
+           Percent(s.fitFitting, s.fitColumns) + " of columns, chance " +
+           Percent(s.fitChance, s.fitColumns);
 }
 
 }  // namespace
@@ -157,15 +206,19 @@ int RunReveal(const BuildOptions& options, std::FILE* input, const std::string& 
               output::Sink& out, std::string_view outName, std::FILE* err) {
     BlockWriter writer(out);
     const std::string_view lineEnd = options.crlf ? "\r\n" : "\n";
+    std::size_t rows = 0;
+    engine::RevealStream* reading = nullptr;
     engine::RevealStream stream(
-        engine::RevealOptions{options.period, options.side, options.viewing},
+        engine::RevealOptions{options.period, options.side, options.viewing, options.verbose},
         [&](const engine::RevealedRow& row) {
             writer.Append(row.depths);
             writer.Append(lineEnd);
+            if (options.verbose) PrintLine(err, RowFitLine(++rows, row));
         },
-        [&](std::size_t firstLine, const engine::Reading& reading) {
-            if (options.verbose) PrintLine(err, ReadingLine(firstLine, reading));
+        [&](std::size_t firstLine, const engine::Reading& read) {
+            if (options.verbose) PrintLine(err, ReadingLine(firstLine, read, reading->Summary()));
         });
+    reading = &stream;
     StereogramLineReader reader([&](std::u32string line) { stream.Feed(std::move(line)); });
     std::string chunk(kChunkSize, '\0');
     bool whole = true;  // no line was too long
@@ -197,6 +250,11 @@ int RunReveal(const BuildOptions& options, std::FILE* input, const std::string& 
                            std::to_string(engine::kMaxRevealLine) +
                            " characters; reveal reads lines of at most that many");
         return kExitIo;
+    }
+    if (!stream.Summary().Found()) {
+        PrintLine(err, std::string(kProgram) + ": " + Shown(inputName) +
+                           ": no stereogram found: no line fits a reading better than chance");
+        return kExitNoStereogram;
     }
     return kExitOk;
 }

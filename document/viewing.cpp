@@ -4,6 +4,8 @@
 #include <charconv>
 #include <string>
 
+#include "engine/crossedline.h"
+
 namespace tiefbild::document {
 namespace {
 
@@ -60,7 +62,7 @@ std::string BuildStereogram(std::string_view depthMap, std::string_view word,
     std::string result;
     char line[engine::kMaxBuiltLine];
     engine::RowReader build([&](const std::array<char, engine::kRowCells>& row) {
-        const int length = builder.BuildLine(engine::CrossedRow(row, range), line);
+        const int length = engine::BuildCrossedLine(builder, row, range, line);
         result.append(line, static_cast<std::size_t>(length));
         result.append("\r\n");
     });

@@ -52,6 +52,16 @@
 // changes along each row and between neighbouring rows, using only levels that fit, and writes
 // '?' where that leaves every fitting level equally good, or where no level fits at all.
 //
+// This program's crossed lines (see crossedline.h) start with a lead of blanks, after which the
+// seed's first character comes back at the period less the lead; where most lines held do that
+// and have our line length, the text is read crossed at that period with the lead as offset,
+// whatever the options say of the viewing unless they fix it parallel.
+//
+// Chance. Text over few symbols fits nearly every level of every reading somewhere: noise over 2
+// symbols fits 999 in 1000 columns. So a block's rows are handed out only where the lines held
+// fit the reading clearly better than their characters in random order would (RowFit); else they
+// come out blank and RevealSummary::Found() stays false if no block does.
+//
 // A line that does not fit the reading comes out as a blank row, no digits at all: one too short
 // for one column, one where fewer than 1 in 5 columns tell anything (every level fits them: a
 // rule of dashes), one where fewer than 7 in 10 columns have a fitting level (prose, a title),
@@ -78,6 +88,10 @@
 
 namespace tiefbild::engine {
 
+namespace revealing {
+struct RowView;
+}
+
 inline constexpr int kMinRevealPeriod = 4;
 inline constexpr int kMaxRevealPeriod = 40;
 inline constexpr int kRevealLevels = 10;
@@ -99,6 +113,7 @@ struct RevealOptions {
     int period = 0;
     CopySide side = CopySide::Either;
     Viewing viewing = Viewing::Either;
+    bool measure = false;  // work out how each row fits other readings (RowFit), for --verbose
 };
 
 // How one line is read. A period of 0 marks a blank row (a line that does not fit).
@@ -119,20 +134,53 @@ int MaxRevealLevel(int period);
 // The depth columns a line of this length gives under the reading (0 for period 0).
 int RevealableColumns(int lineLength, const Reading& reading);
 
-// The levels of depth column `column` (0-based) whose copy partner, inside the line and not in
-// its indent, holds the same character. Empty outside the line's columns.
-DepthSet FittingLevels(std::u32string_view line, const Reading& reading, int column);
+// How well a line fits its block's reading, against chance and against other readings. Chance is
+// what the same characters would fit in random order: a column whose L levels each find an equal
+// partner with probability c (the share of equal pairs among the characters of the block) fits
+// with 1 - (1 - c)^L. Noise over 2 symbols fits nearly every column of every reading, and so does
+// chance; a stereogram of 90 symbols fits every column of its reading, and chance 1 in 10.
+struct RowFit {
+    int columns = 0, fitting = 0;  // under the block's reading (the line's own offset and lead)
+    double chance = 0;             // fitting columns expected by chance
+    // Measured only with RevealOptions::measure, else -1: fitting columns under the other
+    // viewing (offset 0), and the better of the periods 10 shorter and 10 longer (same viewing),
+    // whose separations are none of the reading's.
+    int otherViewing = -1, otherPeriod = 0, otherPeriodFitting = -1;
+};
 
 struct RevealedRow {
     Reading reading;     // reading.period == 0: a blank row
     std::string depths;  // '0'..'9' or kUnknownDepth per column; empty for a blank row
+    RowFit fit;
+};
+
+// What the viewing was decided from, most sure first.
+enum class ViewingBasis : std::uint8_t {
+    Told,     // the options fix it
+    Marked,   // our builder's crossed lines, told by the blanks they start with
+    Misses,   // the other viewing leaves columns without a fitting level
+    Offsets,  // rows relative to their start: the viewing under which fewer miss, or level 0
+              // (the background, the commonest level) fits more
+    Guess,    // both fit alike: the background taken for the farthest plane
 };
 
 // What a text was read as, for --verbose: counted over the rows handed out.
 struct RevealSummary {
     Reading reading;  // the reading of the last block (offset 0)
+    ViewingBasis basis = ViewingBasis::Guess;
+    // Of the columns with the other viewing at offset 0 (the last block's evidence), the share
+    // without a fitting level, and the same for the chosen viewing.
+    double otherViewingMisses = 0, viewingMisses = 0;
     std::size_t lines = 0, blankLines = 0, offsetLines = 0;
     std::size_t columns = 0, forced = 0, fitting = 0, unknown = 0;
+    // Rows left blank because their block fits its reading no better than chance (included in
+    // blankLines), and over the rows of the other blocks: their columns, those that fit, and
+    // those expected to fit by chance.
+    std::size_t chanceLines = 0;
+    std::size_t fitColumns = 0, fitFitting = 0;
+    double fitChance = 0;
+    // Whether any row was read: false when every line was blank, or fit no better than chance.
+    bool Found() const { return lines > blankLines; }
 };
 
 // Reveals lines (Unicode code points, without their line ends) as they come. Rows are handed out
@@ -166,6 +214,9 @@ public:
 
 private:
     void RevealBlock(std::size_t rows);
+    bool FitBlock(std::size_t rows, const Reading& base);
+    void Measure(const HeldLine& line, const Reading& base, RowFit& fit) const;
+    void HandOut(const HeldLine& line, const revealing::RowView* solved, const RowFit& fit);
 
     RevealOptions m_options;
     RowCallback m_onRow;
@@ -176,6 +227,8 @@ private:
     std::unique_ptr<State> m_state;
     Reading m_lastReading;
     RevealSummary m_summary;
+    RevealedRow m_row;           // the row handed out, its text kept to save allocations
+    std::vector<RowFit> m_fits;  // of the block's rows
 };
 
 // One row per line, as RevealStream hands them out. The byte version takes each byte as one

@@ -304,7 +304,8 @@ TEST(BuildCommand, RefusesPeriodsItCannotBuild) {
         EXPECT_EQ(ParseArguments(c.args).error, c.error);
         const RunResult r = RunCommand(c.args, "0123\n");
         if (c.error == ArgumentError::None) {
-            EXPECT_EQ(r.exit, kExitOk) << r.err;
+            // "0123" is a map, no stereogram: reveal reads it and says so.
+            EXPECT_EQ(r.exit, c.args[0] == "--reveal" ? kExitNoStereogram : kExitOk) << r.err;
             continue;
         }
         EXPECT_EQ(r.exit, kExitUsage);

@@ -118,7 +118,10 @@ TEST(BuildOptions, AsciiBuildsFromPrintableAsciiAloneAndRevealsBack) {
         ASSERT_EQ(built.exit, kExitOk) << built.err;
         const std::string bytes = LineBytes(built.out);
         ASSERT_FALSE(bytes.empty());
-        for (const char c : bytes) ASSERT_TRUE(c >= 39 && c <= 126) << int(c);
+        // Crossed lines start with blanks that tell reveal they are crossed.
+        const bool crossed = !extra.empty() && extra.front() == "--cross";
+        for (const char c : bytes)
+            ASSERT_TRUE((c >= 39 && c <= 126) || (crossed && c == ' ')) << int(c);
         std::set<char> drawn(bytes.begin(), bytes.end());
         EXPECT_GE(drawn.size(), 80u);  // the whole alphabet, not a few characters of it
         if (extra.empty()) {

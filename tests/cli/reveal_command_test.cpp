@@ -242,6 +242,74 @@ TEST(RevealCommand, ReadsWideLinesOfAnyAlphabet) {
     }
 }
 
+// This program's --cross output reads back crossed without --cross: its lines start with blanks
+// where the random characters would, which no parallel text of ours has. A map of strokes at level
+// 4 and a rectangle at level 7, with random characters, a word and another period. (A raised area
+// at the very left edge loses the first few columns: their copies came from where the blanks are.)
+TEST(RevealCommand, OwnCrossedTextReadsBackUntold) {
+    std::string map;
+    for (int row = 0; row < 24; ++row) {
+        for (int column = 0; column < 64; ++column) {
+            const bool letter =
+                row >= 4 && row < 20 && column % 16 >= 6 && column % 16 < 11 && column < 36;
+            const bool box = row >= 6 && row < 18 && column >= 42 && column < 60;
+            map += box ? '7' : letter ? '4' : '0';
+        }
+        map += '\n';
+    }
+    for (const std::vector<std::string>& build :
+         {std::vector<std::string>{"--seed", "5", "--cross"},
+          std::vector<std::string>{"--seed", "5", "--cross", "--word", "Tiefenbildner"},
+          std::vector<std::string>{"--seed", "5", "--cross", "--period", "24"}}) {
+        SCOPED_TRACE(testing::PrintToString(build));
+        const RunResult built = RunCommand(build, map);
+        ASSERT_EQ(built.exit, kExitOk);
+        const RunResult untold = RunCommand({"--reveal", "--verbose"}, built.out);
+        ASSERT_EQ(untold.exit, kExitOk) << untold.err;
+        const std::vector<std::string> rows = Lines(untold.out), truth = Lines(map);
+        ASSERT_EQ(rows.size(), truth.size());
+        long right = 0;
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            for (std::size_t k = 0; k < 64; ++k)
+                right += k < rows[r].size() && rows[r][k] == truth[r][k];
+        }
+        // Where two levels give the very same characters an edge can move (92.7% with period 24,
+        // as --reveal --cross read this text before it was marked); read as parallel, 25%.
+        EXPECT_GE(right * 100, 24 * 64 * 92) << untold.out;
+        EXPECT_NE(untold.err.find("cross viewing (nearer repeats wider), levels counted from 7 "
+                                  "(viewing sure: this program's crossed lines"),
+                  std::string::npos)
+            << untold.err;
+    }
+}
+
+// Noise over two symbols fits every reading about as well as chance: no map, and the exit status
+// and one line say no stereogram was found; --verbose tells per row how it fits against chance.
+TEST(RevealCommand, NoiseIsNoStereogram) {
+    std::mt19937 gen(2);
+    std::string noise;
+    for (int row = 0; row < 40; ++row) {
+        for (int column = 0; column < 80; ++column) noise += "ab"[gen() % 2];
+        noise += '\n';
+    }
+    const RunResult r = RunCommand({"--reveal"}, noise);
+    EXPECT_EQ(r.exit, kExitNoStereogram);
+    EXPECT_EQ(r.out, std::string(40, '\n'));
+    EXPECT_EQ(r.err,
+              "tiefbild-build: standard input: no stereogram found: no line fits a reading better "
+              "than chance\n");
+    const RunResult verbose = RunCommand({"--reveal", "--verbose"}, noise);
+    EXPECT_EQ(verbose.exit, kExitNoStereogram);
+    const std::vector<std::string> told = Lines(verbose.err);
+    const long rowLines = std::count_if(told.begin(), told.end(), [](const std::string& line) {
+        return line.starts_with("tiefbild-build: row ") && line.ends_with(" (blank)") &&
+               line.find(" by chance, ") != std::string::npos;
+    });
+    EXPECT_EQ(rowLines, 40) << verbose.err;
+    EXPECT_NE(verbose.err.find("40 left blank as fitting no better than chance"), std::string::npos)
+        << verbose.err;
+}
+
 TEST(RevealCommand, ReadsTheOtherConventionsWhenTold) {
     // A crossed stereogram read as one: the raised rectangle comes back raised, whether reveal
     // finds the viewing itself or is told; told the other viewing, it cannot read the rectangle.
@@ -305,7 +373,8 @@ TEST(RevealCommand, ReadsAnyEncodingAndLineEnd) {
 }
 
 TEST(RevealCommand, GarbageGivesBlankRowsNotACrash) {
-    // Noise, in lines of up to 200 bytes: no line fits a stereogram, every row comes out blank.
+    // Noise, in lines of up to 200 bytes: no line fits a stereogram, every row comes out blank,
+    // and the exit status and one line say that no stereogram was found.
     std::mt19937 gen(4);
     std::uniform_int_distribution<int> byte(0, 255);
     std::string garbage;
@@ -315,8 +384,10 @@ TEST(RevealCommand, GarbageGivesBlankRowsNotACrash) {
         garbage += c;
     }
     const RunResult r = RunCommand({"--reveal"}, garbage);
-    EXPECT_EQ(r.exit, kExitOk);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exit, kExitNoStereogram);
+    EXPECT_EQ(r.err,
+              "tiefbild-build: standard input: no stereogram found: no line fits a reading better "
+              "than chance\n");
     const long lineEnds = std::count(garbage.begin(), garbage.end(), '\n') +
                           std::count(garbage.begin(), garbage.end(), '\r');
     const std::vector<std::string> rows = Lines(r.out);
@@ -355,17 +426,21 @@ TEST(RevealCommand, LineLongerThanRevealReadsEndsTheRun) {
         return "tiefbild-build: standard input: line " + std::to_string(line) +
                " has more than 4096 characters; reveal reads lines of at most that many\n";
     };
+    // A line of one character repeated is no stereogram: read whole, reveal says so.
+    const std::string none =
+        "tiefbild-build: standard input: no stereogram found: no line fits a reading better than "
+        "chance\n";
     const struct {
         const char* name;
         std::string input;
         int exit;
         std::string out, err;
     } cases[] = {
-        {"4096 characters", std::string(4096, 'x') + "\n", kExitOk, "\n", ""},
+        {"4096 characters", std::string(4096, 'x') + "\n", kExitNoStereogram, "\n", none},
         {"4097 characters", std::string(4097, 'x') + "\n", kExitIo, "", tooLong(1)},
-        {"4096 in UTF-8", times(euro, 4096), kExitOk, "\n", ""},
-        {"4096 emoji after a byte order mark", "\xEF\xBB\xBF" + times(emoji, 4096), kExitOk, "\n",
-         ""},
+        {"4096 in UTF-8", times(euro, 4096), kExitNoStereogram, "\n", none},
+        {"4096 emoji after a byte order mark", "\xEF\xBB\xBF" + times(emoji, 4096),
+         kExitNoStereogram, "\n", none},
         {"4097 in UTF-8", times(euro, 4097) + "\r\n", kExitIo, "", tooLong(1)},
         {"4097 bytes of Windows-1252", std::string(4097, '\x80'), kExitIo, "", tooLong(1)},
         {"after built lines", built.out + std::string(5000, 'x') + "\n" + built.out, kExitIo, rows,

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
 #include "document/exportchoices.h"
+#include "engine/crossedline.h"
 
 namespace tiefbild::document {
 namespace {
@@ -90,9 +93,25 @@ TEST(ViewingChoices, BuildsWithTheChoices) {
     engine::SeededRandom c(7), d(7);
     const std::string turned = "5420" + std::string(60, '5') + "\r\n" + std::string(64, '5') +
                                "\r\n5000" + std::string(60, '5');
+    // Crossed lines start with blanks where their seed would: the levels 0..5 give 5 of them.
+    std::string expected = engine::BuildStereogram(turned, "ABCDEFGHIJKLM", d);
+    engine::LevelRange range;
+    range.Add(std::string_view("0135"));
+    range.Add(std::string_view(" 555"));
+    const std::string rows[] = {"5420" + std::string(60, '5'), std::string(64, '5'),
+                                "5000" + std::string(60, '5')};
+    for (std::size_t start = 0, r = 0; r < 3; ++r) {
+        const std::size_t end = expected.find("\r\n", start);
+        std::array<char, engine::kRowCells> cells;
+        std::copy(rows[r].begin(), rows[r].end(), cells.begin());
+        engine::MarkCrossedLine(expected.data() + start, static_cast<int>(end - start), 13, cells,
+                                engine::CrossedLead(range, 13));
+        start = end + 2;
+    }
+    EXPECT_EQ(expected.substr(0, 5), "     ");
     EXPECT_EQ(BuildStereogram(map, "ABCDEFGHIJKLM", c,
                               ViewingChoices{true, 30, engine::RandomAlphabet::Ascii, false}),
-              engine::BuildStereogram(turned, "ABCDEFGHIJKLM", d));
+              expected);
 }
 
 }  // namespace

@@ -14,9 +14,12 @@
 
 #include "engine/builder.h"
 #include "engine/depthmap.h"
+#include "tests/engine/fittinglevels.h"
 
 namespace tiefbild::engine {
 namespace {
+
+using test::FittingLevels;
 
 using Map = std::vector<std::string>;
 
@@ -153,8 +156,7 @@ Reading OurReading(int w) {
 
 // What holds for every revealed row: blank, or one entry per column that reaches the line under
 // its reading, and every digit shown is one that fits its column.
-void ExpectSound(const std::string& line, const RevealedRow& row) {
-    const std::u32string text = BytesAsCharacters(line);
+void ExpectSound(const std::u32string& text, const RevealedRow& row) {
     if (row.reading.period == 0) {
         ASSERT_EQ(row.depths, "");
         return;
@@ -168,6 +170,10 @@ void ExpectSound(const std::string& line, const RevealedRow& row) {
         ASSERT_TRUE(FittingLevels(text, row.reading, k) & (1u << (shown - '0')))
             << "column " << k << " shows a level that does not fit it";
     }
+}
+
+void ExpectSound(const std::string& line, const RevealedRow& row) {
+    ExpectSound(BytesAsCharacters(line), row);
 }
 
 TEST(Reveal, ForcedColumnsComeBackExactly) {
@@ -479,6 +485,64 @@ TEST(Reveal, TextThatIsNoStereogramComesOutBlank) {
     EXPECT_GE(blank, 298);
 }
 
+// Noise over a few symbols fits every level of every reading somewhere, as much as chance lets
+// it: it must come out blank, and the summary must say nothing was found. Stereograms over as few
+// symbols must still be read: the measure is against chance, not against a fixed share.
+TEST(Reveal, NoiseFitsNoBetterThanChance) {
+    std::mt19937 gen(11);
+    auto noise = [&](int symbols) {
+        std::uniform_int_distribution<int> pick(0, symbols - 1);
+        std::vector<std::u32string> lines;
+        for (int r = 0; r < 40; ++r) {
+            std::u32string line;
+            for (int c = 0; c < 80; ++c) line += static_cast<char32_t>(U'a' + pick(gen));
+            lines.push_back(line);
+        }
+        return lines;
+    };
+    // A raised rectangle over `symbols` letters, period 15, copied from the left (as aa3d does).
+    auto stereogram = [&](int symbols) {
+        std::uniform_int_distribution<int> pick(0, symbols - 1);
+        std::vector<std::u32string> lines;
+        for (int r = 0; r < 40; ++r) {
+            std::u32string line;
+            for (int j = 0; j < 80; ++j) {
+                const int k = j - 16, d = r >= 10 && r < 30 && k >= 20 && k < 44 ? 4 : 0;
+                line += j < 15 ? static_cast<char32_t>(U'a' + pick(gen))
+                               : line[static_cast<std::size_t>(j - (j == 15 ? 15 : 15 - d))];
+            }
+            lines.push_back(line);
+        }
+        return lines;
+    };
+    const struct {
+        const char* name;
+        std::vector<std::u32string> lines;
+        bool found;
+    } cases[] = {
+        {"noise over 2 symbols", noise(2), false},
+        {"noise over 4 symbols", noise(4), false},
+        {"noise over 26 symbols", noise(26), false},
+        {"a stereogram over 4 symbols", stereogram(4), true},
+        {"a stereogram over 26 symbols", stereogram(26), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<RevealedRow> rows;
+        RevealStream stream({}, [&](const RevealedRow& row) { rows.push_back(row); });
+        for (const std::u32string& line : c.lines) stream.Feed(line);
+        stream.Finish();
+        EXPECT_EQ(stream.Summary().Found(), c.found);
+        long blank = 0;
+        for (const RevealedRow& row : rows) blank += row.depths.empty();
+        EXPECT_EQ(blank, c.found ? 0 : static_cast<long>(rows.size()));
+        if (c.found && rows.size() == c.lines.size()) {
+            const std::string& row = rows[20].depths;
+            EXPECT_EQ(row.size() >= 44 ? row.substr(20, 24) : row, std::string(24, '4'));
+        }
+    }
+}
+
 // ------------------------------------------------------------------ other generators' text
 
 // Our own small generators, one for each way text stereograms are made. Every one repeats random
@@ -730,6 +794,8 @@ Scored RevealPicture(const Style& style, int p, int length, const Alphabet& alph
         return score;
     }
     for (std::size_t i = 0; i < lines.size(); ++i) {
+        // Rows read relative to their start hold the reference to offsets as well.
+        ExpectSound(lines[i], rows[i]);
         if (i < first || i >= first + kRows) {
             ++score.otherLines;
             score.otherBlank += rows[i].depths.empty();

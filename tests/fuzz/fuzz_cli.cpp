@@ -4,15 +4,15 @@
 // output that takes a fuzzed number of bytes and then fails as a full disk does, or never fails.
 // -o FILE writes into a file system held in memory, whose file stands for standard output in the
 // checks (PNG needs a helper program the fuzzer does not have: a one-line failure).
-// Checked: the exit status is 0, 1 or 2; a run that fails says so in exactly one line starting
-// "tiefbild-build: " (argument errors add one line pointing to --help), and a run that succeeds
-// says nothing on standard error. A run whose output failed exits 1 with the one line about
-// standard output, tries no write after the failed one, and what it wrote is the start of what the
-// same run writes to an output that takes everything (where the run's text is decided: --help,
-// --seed, --reveal). What a successful run writes: --help its usage; a build with a seed the very
-// text the engine builds for the map, in UTF-8 with the line ends asked for; any build one line per
-// depth row, each as long as the pattern width makes it, with --html inside the page's head and
-// tail and escaped;
+// Checked: the exit status is 0, 1 or 2 (or 3 when --reveal finds no stereogram); a run that fails
+// says so in exactly one line starting "tiefbild-build: " (argument errors add one line pointing to
+// --help), and a run that succeeds says nothing on standard error. A run whose output failed exits
+// 1 with the one line about standard output, tries no write after the failed one, and what it wrote
+// is the start of what the same run writes to an output that takes everything (where the run's text
+// is decided: --help, --seed, --reveal). What a successful run writes: --help its usage; a build
+// with a seed the very text the engine builds for the map, in UTF-8 with the line ends asked for;
+// any build one line per depth row, each as long as the pattern width makes it, with --html
+// inside the page's head and tail and escaped;
 // --reveal one row of digits and '?' per line (an empty one for a line that is no stereogram
 // line), no longer than reveal's longest line.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -32,12 +32,13 @@
 #include <vector>
 
 #include "cli/buildcommand.h"
-#include "output/htmlpage.h"
 #include "document/files.h"
 #include "engine/builder.h"
+#include "engine/crossedline.h"
 #include "engine/depthfile.h"
 #include "engine/depthmap.h"
 #include "fuzzcheck.h"
+#include "output/htmlpage.h"
 #include "tests/cli/failingoutput.h"
 #include "tests/cli/runcommand.h"
 #include "text/cp1252.h"
@@ -249,17 +250,19 @@ Run RunBuilder(FuzzedDataProvider& in) {
 // A run whose output failed stops there: it wrote all the output took and nothing after, says so
 // once, and what it wrote is the start of the longer whole text where that is decided.
 // What --verbose tells of a reveal is no message about a failure: the lines "tiefbild-build: line
-// N on: ..." and "tiefbild-build: N lines, ..." are taken out of the run's standard error.
+// N on: ...", "tiefbild-build: row N: ..." and "tiefbild-build: N lines, ..." are taken out of the
+// run's standard error.
 void DropVerboseLines(Run& run, const cli::BuildOptions& options) {
     if (!options.reveal || !options.verbose) return;
     std::string kept;
     for (const std::string& line : Lines(run.errors)) {
         const bool reading =
             line.starts_with("tiefbild-build: line ") && line.find(" on: ") != std::string::npos;
+        const bool row = line.starts_with("tiefbild-build: row ");
         const bool summary = line.starts_with("tiefbild-build: ") && line.size() > 16 &&
                              line[16] >= '0' && line[16] <= '9' &&
                              line.find(" lines, ") != std::string::npos;
-        if (!reading && !summary) kept += line + "\n";
+        if (!reading && !summary && !row) kept += line + "\n";
     }
     run.errors = kept;
 }
@@ -393,9 +396,12 @@ void CheckStereogram(const Run& run, const cli::BuildOptions& options, const std
         engine::SeededRandom random(*options.seed);
         engine::LineBuilder builder(word, random, period);
         std::string expected;
+        char line[engine::kMaxBuiltLine];
         for (const auto& row : mapRows) {
-            expected += builder.BuildLine(
-                options.viewing == engine::Viewing::Cross ? engine::CrossedRow(row, range) : row);
+            const int length = options.viewing == engine::Viewing::Cross
+                                   ? engine::BuildCrossedLine(builder, row, range, line)
+                                   : builder.BuildLine(row, line);
+            expected.append(line, static_cast<std::size_t>(length));
             expected += '\n';
         }
         FUZZ_CHECK(lf == text::Cp1252ToUtf8(expected), "not the engine's text: " + run.Where());
@@ -416,7 +422,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckFailedOutput(run, options);
         return 0;
     }
-    FUZZ_CHECK(run.exit == cli::kExitOk || run.exit == cli::kExitIo || run.exit == cli::kExitUsage,
+    FUZZ_CHECK(run.exit == cli::kExitOk || run.exit == cli::kExitIo ||
+                   run.exit == cli::kExitUsage ||
+                   (options.reveal && run.exit == cli::kExitNoStereogram),
                run.Where());
     if (run.exit != cli::kExitOk) {
         CheckFailureMessage(run);

@@ -21,9 +21,11 @@
 #include "engine/depthmap.h"
 #include "engine/reveal.h"
 #include "fuzzcheck.h"
+#include "tests/engine/fittinglevels.h"
 
 using namespace tiefbild::engine;
 using tiefbild::fuzz::Printable;
+using tiefbild::test::FittingLevels;
 
 namespace {
 
@@ -52,7 +54,8 @@ std::vector<std::u32string> OurLines(FuzzedDataProvider& in) {
     SeededRandom random(seed);
     LineBuilder builder(word, random);
     RowReader reader([&](const std::array<char, kRowCells>& row) {
-        if (lines.size() < kMaxBuiltLines) lines.push_back(BytesAsCharacters(builder.BuildLine(row)));
+        if (lines.size() < kMaxBuiltLines)
+            lines.push_back(BytesAsCharacters(builder.BuildLine(row)));
     });
     reader.Feed(in.ConsumeBytesAsString(in.ConsumeIntegralInRange<std::size_t>(0, 400)));
     reader.Finish();
@@ -193,7 +196,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 continue;
             }
             FUZZ_CHECK(shown >= '0' && shown <= '9', column());
-            FUZZ_CHECK(fits & (1u << (shown - '0')), "shows a level that does not fit, " + column());
+            FUZZ_CHECK(fits & (1u << (shown - '0')),
+                       "shows a level that does not fit, " + column());
         }
     }
     return 0;
