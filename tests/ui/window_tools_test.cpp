@@ -83,6 +83,11 @@ std::string ClassicBuild(const std::string& map, int period = engine::kRandomPer
     return engine::BuildStereogram(map, "", random, period, alphabet);
 }
 
+std::string CrossedBuild(const std::string& map, int period, engine::RandomAlphabet alphabet) {
+    engine::SeededRandom random(42);
+    return document::BuildStereogram(map, "", random, {true, period, alphabet});
+}
+
 std::vector<std::string> BuiltLines(const std::string& text) {
     std::vector<std::string> lines;
     for (std::size_t at = 0; at < text.size();) {
@@ -120,18 +125,25 @@ TEST_F(ToolsTest, ChosenViewingIsStoredAndBuiltWith) {
     // raised stays raised for crossed eyes.
     const std::string crossed = "5420" + std::string(60, '5') + "\r\n" + std::string(64, '5') +
                                 "\r\n5000" + std::string(60, '5');
+    // Crossed lines start with as many blanks as the map's lowest plus highest level (0 + 5), so
+    // that reveal can tell them; the rest is the crossed map built with the chosen period and
+    // characters.
     const std::string built = BuildOf(kToolsMap);
-    EXPECT_EQ(built, ClassicBuild(crossed, 22, engine::RandomAlphabet::Ascii));
-    for (const std::string& line : BuiltLines(built)) {
+    EXPECT_EQ(built, CrossedBuild(kToolsMap, 22, engine::RandomAlphabet::Ascii));
+    EXPECT_NE(built, CrossedBuild(crossed, 22, engine::RandomAlphabet::Ascii));
+    const std::vector<std::string> lines = BuiltLines(built);
+    ASSERT_EQ(lines.size(), 3u);
+    for (const std::string& line : lines) {
         EXPECT_EQ(line.size(), 22u + 65u);
-        for (const char c : line) {
+        EXPECT_EQ(line.substr(0, 5), "     ");
+        for (const char c : line.substr(5)) {
             EXPECT_TRUE(c >= 39 && c <= 126) << static_cast<int>(static_cast<unsigned char>(c));
         }
     }
 
     // The next program starts with them, and the dialog offers them.
     Start({});
-    EXPECT_EQ(BuildOf(kToolsMap), ClassicBuild(crossed, 22, engine::RandomAlphabet::Ascii));
+    EXPECT_EQ(BuildOf(kToolsMap), CrossedBuild(kToolsMap, 22, engine::RandomAlphabet::Ascii));
     FillViewingWith({"Parallel", 0, "Windows1252"});
     QTest::keyClick(&In(), kViewingKey.key(), kViewingKey.keyboardModifiers());
     EXPECT_EQ(offeredPeriod, 22);
