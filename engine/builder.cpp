@@ -368,8 +368,9 @@ int LineBuilder::BuildInForms(const std::array<char, kRowCells>& row,
         p = put(p, form);
     }
     for (int i = lastDeep + w + 1; i <= m_lineLength; ++i) {
-        cells[static_cast<std::size_t>(i)] = cells[static_cast<std::size_t>(i - w + 1)];
-        p = put(p, cells[static_cast<std::size_t>(i)]);
+        const auto at = static_cast<std::size_t>(i);
+        cells[at] = cells[at + 1 - static_cast<std::size_t>(w)];
+        p = put(p, cells[at]);
     }
     return static_cast<int>(p - out);
 }

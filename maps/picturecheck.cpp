@@ -34,7 +34,7 @@ public:
 
 private:
     QIODevice& m_device;
-    std::array<char, 64 * 1024> m_block{};
+    std::array<char, std::size_t{64} * 1024> m_block{};
     qint64 m_at = 0, m_size = 0;
 };
 

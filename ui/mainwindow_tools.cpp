@@ -293,9 +293,9 @@ void MainWindowImpl::RevealText(std::string_view bytes, bool crossed) {
         }
     }
     std::vector<std::string> rows;
-    // A stereogram built for crossed eyes is a parallel one of the map turned round: only the
-    // viewer's choice tells them apart. Parallel leaves reveal to work out the viewing, as
-    // other programs' stereograms may be either.
+    // Another program's stereogram for crossed eyes reads as a parallel one of the map turned
+    // round, so the viewer's choice of Crossed is followed. Parallel leaves reveal to work out
+    // the viewing: this program's crossed lines carry a mark it knows.
     engine::RevealOptions options;
     if (crossed) options.viewing = engine::Viewing::Cross;
     engine::RevealStream stream(
