@@ -45,6 +45,9 @@ protected:
 };
 
 TEST_F(BuildLimits, AnEndlessMapOnAPipeIsHeldOnlySoFar) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the cap this test sets";
+#endif
     for (const char* option : {"--cross", "--svg"}) {
         SCOPED_TRACE(option);
         std::string err;
@@ -67,20 +70,22 @@ TEST_F(BuildLimits, AHelperThatWritesNoWholePictureFails) {
     const fs::path builder = m_dir / "tiefbild-build", helper = m_dir / "tiefbild-picture";
     fs::copy_file(TIEFBILD_BUILD_EXE, builder);
     const fs::path map = fs::path(TIEFBILD_EXAMPLES_DIR) / "pyramid.txt";
+    // A whole PNG picture of one pixel: the builder checks a picture's ends, not its pixels, so
+    // this one stands for the real helper's, which a build without Qt does not have.
     const fs::path real = m_dir / "real.png";
+    std::ofstream(real, std::ios::binary) << std::string(
+        "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x01\0\0\0\x01\x08\0\0\0\0"
+        "\x3a\x7e\x9b\x55\0\0\0\x0aIDAT\x78\x9c\x63\xf8\x0f\0\x01\x01\x01\0"
+        "\xb1\x38\xf6\x14\0\0\0\0IEND\xae\x42\x60\x82",
+        67);
     std::string err;
-    ASSERT_EQ(Shell("'" + std::string(TIEFBILD_BUILD_EXE) + "' --png -o '" + real.string() + "' '" +
-                        map.string() + "'",
-                    err),
-              0)
-        << err;
     const struct Case {
         const char* name;
         std::string script;  // the helper's body
         std::string message;
     } cases[] = {
         {"no picture at all", "cat > /dev/null; exit 0", "tiefbild-picture wrote no picture"},
-        {"a cut picture", "cat > /dev/null; head -c 300 '" + real.string() + "'; exit 0",
+        {"a cut picture", "cat > /dev/null; head -c 40 '" + real.string() + "'; exit 0",
          "tiefbild-picture wrote no whole PNG picture"},
         {"the start of a picture without its end",
          "cat > /dev/null; head -c -1 '" + real.string() + "'",
