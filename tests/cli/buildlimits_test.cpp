@@ -117,6 +117,9 @@ TEST_F(BuildLimits, AHelperThatWritesNoWholePictureFails) {
 }
 
 TEST_F(BuildLimits, WithoutProcTheMessageSaysWhatIsMissing) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's own runtime reads /proc and speaks up without it";
+#endif
     std::string err;
     const fs::path map = fs::path(TIEFBILD_EXAMPLES_DIR) / "pyramid.txt";
     if (Shell("unshare -m sh -c 'mount -t tmpfs none /proc'", err) != 0)
