@@ -229,11 +229,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
            changed[changed.size() - 1 - sameEnd] == added[added.size() - 1 - sameEnd]) {
         ++sameEnd;
     }
-    // What changed lies within one line of the file as it was.
-    const std::string_view gone =
-        std::string_view(added).substr(same, added.size() - same - sameEnd);
-    FUZZ_CHECK(gone.find_first_of("\r\n") == std::string_view::npos ||
-                   gone.find_first_of("\r\n") >= gone.size() - 2,
+    // What changed lies within one line of the file as it was, its line end aside.
+    std::string_view gone = std::string_view(added).substr(same, added.size() - same - sameEnd);
+    if (!gone.empty() && gone.back() == '\n') gone.remove_suffix(1);
+    if (!gone.empty() && gone.back() == '\r') gone.remove_suffix(1);
+    FUZZ_CHECK(gone.find_first_of("\r\n") == std::string_view::npos,
                "changing [" + Printable(held.first) + "] " + Printable(heldKey) +
                    " changed more than its line: " + Printable(added, 400) + " became " +
                    Printable(changed, 400));
