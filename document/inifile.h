@@ -27,7 +27,7 @@
 // file the process may not write instead of putting a new one in its place, and never writes
 // more than its Read takes. Hold locks the file against other copies of the program for one
 // write. The cap keeps every command that reads the settings cheap: Open with a file of
-// kMaxIniFileSize takes about 50 ms (tiefbild-ui-bench --only settings), and the program itself
+// kMaxIniFileSize takes about 20 ms (tiefbild-ui-bench --only settings), and the program itself
 // writes a few hundred bytes.
 #pragma once
 
