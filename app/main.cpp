@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -37,8 +38,14 @@ int main(int argc, char* argv[]) {
     if (tiefbild::platform::IsInstalledCopy(programDir)) {
         canKeep = [](const std::filesystem::path&) { return false; };
     }
-    tiefbild::document::Settings settings(tiefbild::document::SettingsFileFor(
-        programDir.toStdString(), tiefbild::document::UserConfigDir(), canKeep));
+    // Settings kept elsewhere start from those beside the program, where there are any (left
+    // there by a run as root, say).
+    const std::filesystem::path besideProgram =
+        std::filesystem::path(programDir.toStdString()) / tiefbild::document::kSettingsFileName;
+    tiefbild::document::Settings settings(
+        tiefbild::document::SettingsFileFor(programDir.toStdString(),
+                                            tiefbild::document::UserConfigDir(), canKeep),
+        tiefbild::document::DiskIniStorage(), besideProgram);
     tiefbild::platform::QtPlatform platform;
     const auto created = tiefbild::ui::MainWindow::Create(platform, settings, programDir);
     tiefbild::ui::MainWindow& window = *created;

@@ -44,11 +44,11 @@ SettingsWrite RememberRecent(Settings& settings, const std::string& path) {
         for (int i = 1; i <= kRecentCount; ++i) {
             if (SamePath(entries[i - 1], path)) position = i;
         }
-        std::vector<IniChange> changes;
-        for (int k = position - 1; k >= 1; --k) {
+        // In the list's order, so that keys new to the file are added in it.
+        std::vector<IniChange> changes = {{kSection, Key(1), path}};
+        for (int k = 1; k < position; ++k) {
             changes.push_back({kSection, Key(k + 1), entries[k - 1]});
         }
-        changes.push_back({kSection, Key(1), path});
         return changes;
     });
 }

@@ -1,11 +1,10 @@
 #include "document/settings.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QFile>
-#include <QLockFile>
 #include <cstdlib>
 #include <string>
 #include <system_error>
@@ -39,34 +38,34 @@ bool IsRegularFile(const std::filesystem::path& file) {
     return ::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// Why a lock file that is none cannot be made: the system's reason for what is in its place.
-std::string LockFailure(const std::filesystem::path& lockFile) {
-    struct stat info {};
-    int error = EEXIST;
-    if (::lstat(lockFile.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) error = EISDIR;
-    return lockFile.string() + ": " + qt_error_string(error).toStdString();
-}
-
-// How long a write waits for another copy of the program to finish its own.
-constexpr int kLockWaitMs = 5000;
-
 }  // namespace
 
 std::string CutAtNull(std::string_view s) { return std::string(s.substr(0, s.find('\0'))); }
 
-Settings::Settings(std::filesystem::path file, IniStorage& storage)
-    : m_file(std::move(file)), m_storage(storage) {}
+Settings::Settings(std::filesystem::path file, IniStorage& storage,
+                   std::filesystem::path startingPoint)
+    : m_file(std::move(file)), m_storage(storage), m_startingPoint(std::move(startingPoint)) {
+    if (m_startingPoint == m_file) m_startingPoint.clear();
+}
+
+IniFileBytes Settings::ReadFile() const {
+    IniFileBytes data = m_storage.Read(m_file);
+    if (data.status != IniFileBytes::Status::Missing || m_startingPoint.empty()) return data;
+    // One this user may not read is no starting point: the settings start empty.
+    IniFileBytes start = m_storage.Read(m_startingPoint);
+    return start.status == IniFileBytes::Status::Ok ? start : data;
+}
 
 void Settings::Take(const IniFileBytes& data) const {
     m_values = data.status == IniFileBytes::Status::Ok ? IniValues(data.bytes) : IniValues();
     m_read = true;
 }
 
-void Settings::Reload() { Take(m_storage.Read(m_file)); }
+void Settings::Reload() { Take(ReadFile()); }
 
 std::string Settings::ReadSetting(std::string_view section, std::string_view key,
                                   std::string_view def) const {
-    if (!m_read) Take(m_storage.Read(m_file));
+    if (!m_read) Take(ReadFile());
     const auto value = m_values.Value(section, key);
     const std::string_view text = value ? std::string_view(*value) : def;
     return CutAtNull(FirstChars(text, kReadBufferSize - 1));
@@ -81,28 +80,14 @@ SettingsWrite Settings::WriteSetting(std::string_view section, std::string_view 
 }
 
 SettingsWrite Settings::Update(const Changes& changes) {
-    if (m_file.has_parent_path()) {
-        std::error_code ignored;
-        std::filesystem::create_directories(m_file.parent_path(), ignored);
+    const IniHold hold = m_storage.Hold(m_file);
+    if (hold.status == IniHold::Status::Busy) return {SettingsWrite::Outcome::Locked, {}};
+    if (hold.status == IniHold::Status::Failed) {
+        return {SettingsWrite::Outcome::Failed, hold.reason};
     }
-    const std::filesystem::path lockFile = m_file.string() + ".lock";
-    if (struct stat info{}; ::lstat(lockFile.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        return {SettingsWrite::Outcome::Failed, LockFailure(lockFile)};
-    }
-    QLockFile lock(QFile::decodeName(lockFile.c_str()));
-    // Where no lock file can be made beside the settings file (a folder the program may not
-    // write), no other copy can make one either: the write goes ahead unlocked.
-    if (!lock.tryLock(kLockWaitMs) && lock.error() == QLockFile::LockFailedError) {
-        // Only a lock that names the copy holding it is one; anything else in its place (a
-        // folder, a file of other content) would block every write for ever.
-        qint64 pid = 0;
-        QString host;
-        QString application;
-        if (lock.getLockInfo(&pid, &host, &application))
-            return {SettingsWrite::Outcome::Locked, {}};
-        return {SettingsWrite::Outcome::Failed, LockFailure(lockFile)};
-    }
-    const IniFileBytes data = m_storage.Read(m_file);
+    // What another copy wrote since this one last read counts: the changes are worked out
+    // from the file as it is now, never from what was read before.
+    const IniFileBytes data = ReadFile();
     Take(data);
     if (data.status == IniFileBytes::Status::Failed) {
         return {SettingsWrite::Outcome::Failed, data.reason};
@@ -124,7 +109,9 @@ bool CanKeepSettingsIn(const std::filesystem::path& dir) {
     if (!std::filesystem::is_directory(dir, ec)) return false;
     const auto file = dir / kSettingsFileName;
     if (std::filesystem::exists(std::filesystem::symlink_status(file, ec))) {
-        return IsRegularFile(file);
+        // Asked with the rights the program runs with, as the write will be: one left there by
+        // a run as root is read only for everyone else.
+        return IsRegularFile(file) && ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0;
     }
     return ::access(dir.c_str(), W_OK | X_OK) == 0 && CanCreateFileIn(dir);
 }

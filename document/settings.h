@@ -4,19 +4,23 @@
 // Settings reads the whole file once and answers every read from what it held then, until
 // Reload() reads it again (the window does so once per command that shows settings) or a
 // write reads it afresh. A write changes only its own keys: it takes a lock beside the file
-// ("tiefbild.ini.lock"), reads the file again under it, changes those keys in what the file
-// holds now and writes the file once, so two copies of the program writing at the same time
-// never undo each other's change.
+// ("tiefbild.ini.lock"), reads the file again under it, works out its changes from what the
+// file holds now (never from what this copy read before) and writes the file once, so two
+// copies of the program writing at the same time never undo each other's change. Every byte
+// of the file that a write does not change stays as it was (inifile.h); a file that cannot be
+// read whole (too large, unreadable) is not written at all, and the write says why.
 //
 // A read behaves as the classic 512-character read buffer did: the value (or the default, when
 // the file, section or key is missing or unreadable) comes back cut to 511 characters and then
 // cut at its first NUL. Characters are counted as UTF-8 sequences, so a cut never splits one.
 // Section and key names are matched without regard to letter case.
 //
-// The file lives in the program's directory when a settings file is there (also a read-only
-// one: it is read, and writing it fails) or one can be created there; otherwise (an installed
-// copy) in "tiefbild/tiefbild.ini" under the user's configuration directory, which is created
-// on the first write. SettingsFileFor makes that choice once, at start-up.
+// The file lives in the program's directory when a settings file there can be written by this
+// user, or one can be created there; otherwise (an installed copy, or a file left beside the
+// program by a run as root) in "tiefbild/tiefbild.ini" under the user's configuration
+// directory, which is created on the first write. SettingsFileFor makes that choice once, at
+// start-up. Until the user's own file exists, the one beside the program (when there is one)
+// is read in its place, as the starting point the first write copies.
 #pragma once
 
 #include <cstddef>
@@ -52,7 +56,9 @@ struct SettingsWrite {
 
 class Settings {
 public:
-    explicit Settings(std::filesystem::path file, IniStorage& storage = DiskIniStorage());
+    // While `file` is missing, `startingPoint` (when given, and readable) is read in its place.
+    explicit Settings(std::filesystem::path file, IniStorage& storage = DiskIniStorage(),
+                      std::filesystem::path startingPoint = {});
 
     // Reads the file afresh.
     void Reload();
@@ -75,17 +81,19 @@ public:
     const std::filesystem::path& File() const { return m_file; }
 
 private:
+    IniFileBytes ReadFile() const;
     void Take(const IniFileBytes& data) const;
 
     std::filesystem::path m_file;
     IniStorage& m_storage;
+    std::filesystem::path m_startingPoint;
     mutable IniValues m_values;
     mutable bool m_read = false;
 };
 
-// True when the settings file is kept in dir: dir holds a regular "tiefbild.ini" (whatever its
-// permissions), or it holds none and a new file can really be created in it (permission bits
-// alone say nothing for root or on a read-only file system).
+// True when the settings file is kept in dir: dir holds a regular "tiefbild.ini" this user may
+// write, or it holds none and a new file can really be created in it (permission bits alone
+// say nothing for root or on a read-only file system).
 bool CanKeepSettingsIn(const std::filesystem::path& dir);
 
 // programDir / "tiefbild.ini" when canKeep(programDir), else

@@ -7,7 +7,6 @@
 tiefbild_packages=(
   cmake make g++ pkg-config
   qt6-base-dev qt6-qpa-plugins libqt6svg6 qt6-translations-l10n
-  libsimpleini-dev
   fonts-liberation2 fonts-jetbrains-mono
 )
 # Only ./test needs these: GoogleTest, PDF text for the printing tests, the desktop entry and

@@ -133,6 +133,83 @@ TEST_F(SettingsFile, SectionNamedLikeTheWritersMarkerSurvivesAWrite) {
     EXPECT_EQ(Count(Slurp(File()), "; trailing\n"), 1u);
 }
 
+// A file holding what the reader does not take (NUL bytes, lines that are no entries, line
+// ends of every kind) loses none of it when the program writes: a new key is added and nothing
+// else changes, a changed key changes its own line only, and what was read before reads the
+// same afterwards.
+TEST_F(SettingsFile, WriteKeepsEveryByteItDoesNotChange) {
+    using namespace std::string_literals;
+    const std::string files[] = {
+        "[Mine]\nnote\0x=1\n[Other]\nkeep=yes"s,
+        "\0\0\n[Other]\0\nodd=a\0b\nkeep=yes\n\0\n[Tail]\nk=v\n"s,
+        "just words\n[broken\nx=1\n=no key\n[Other]\nkeep=yes\n[Recent\n"s,
+        "[Other]\r\nkeep=yes\rx=1\r\n; the end"s,
+        "\xEF\xBB\xBF[Other]\nkeep=yes\n"s,
+        "[Recent]\n1=/x.txt\n[Other]\nkeep=yes\n[recent]\n; the second block\n"s,
+    };
+    for (const std::string& original : files) {
+        const std::string shown = ::testing::PrintToString(original);
+        Spit(File(), original);
+        Settings settings(File());
+        ASSERT_EQ(settings.ReadSetting("Other", "keep", ""), "yes") << shown;
+        const std::string recent1 = settings.ReadSetting("Recent", "1", "none");
+
+        ASSERT_TRUE(settings.WriteSetting("Recent", "2", "/new.txt")) << shown;
+        const std::string added = Slurp(File());
+        std::size_t same = 0;
+        while (same < original.size() && added[same] == original[same]) ++same;
+        const std::size_t tail = original.size() - same;
+        EXPECT_EQ(added.substr(added.size() - tail), original.substr(same)) << shown;
+        const Settings fresh(File());
+        EXPECT_EQ(fresh.ReadSetting("Recent", "2", ""), "/new.txt") << shown;
+        EXPECT_EQ(fresh.ReadSetting("Recent", "1", "none"), recent1) << shown;
+        EXPECT_EQ(fresh.ReadSetting("Other", "keep", ""), "yes") << shown;
+
+        ASSERT_TRUE(settings.WriteSetting("Other", "keep", "no")) << shown;
+        std::string expected = added;
+        const std::size_t at = expected.find("keep=yes");
+        std::size_t end = at + 8;
+        if (expected.compare(end, 2, "\r\n") == 0) {
+            end += 2;
+        } else if (end < expected.size()) {
+            end += 1;
+        }
+        expected.replace(at, end - at, "keep=no\n");
+        EXPECT_EQ(Slurp(File()), expected) << shown;
+        EXPECT_EQ(Settings(File()).ReadSetting("Other", "keep", ""), "no") << shown;
+    }
+}
+
+// Names are bytes, a NUL among them: a section or key whose name holds one is not the one whose
+// name stops there (the fuzz target's finding: writing into [Sfi] changed what [Sfi<NUL>d] read).
+TEST_F(SettingsFile, NamesHoldingANulAreNamesOfTheirOwn) {
+    using namespace std::string_literals;
+    Spit(File(), "[Sfi]d]\n[Sfi\0d]\nfreshkey = 0\n[S]\nk=2\nk\0y=3\n"s);
+    struct Read {
+        std::string section;
+        std::string key;
+        std::string value;
+    };
+    const Read reads[] = {
+        {"Sfi\0d"s, "freshkey", "0"}, {"S", "k", "2"},        {"S", "k\0y"s, "3"},
+        {"S", "k\0z"s, "none"},       {"S\0x"s, "k", "none"},
+    };
+    Settings settings(File());
+    EXPECT_EQ(settings.ReadSetting("Sfi", "FreshKey", "none"), "none");
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Read& r : reads) {
+            EXPECT_EQ(settings.ReadSetting(r.section, r.key, "none"), r.value)
+                << ::testing::PrintToString(r.section) << " " << ::testing::PrintToString(r.key)
+                << " pass " << pass;
+        }
+        if (pass == 0) {
+            ASSERT_TRUE(settings.WriteSetting("Sfi", "FreshKey", "x"));
+        }
+        settings.Reload();
+    }
+    EXPECT_EQ(settings.ReadSetting("Sfi", "FreshKey", ""), "x");
+}
+
 TEST_F(SettingsFile, ReadsLikeThe512CharacterBuffer) {
     const std::string umlaut = "\xC3\xA4";  // one character, two bytes
     auto repeat = [](const std::string& s, int n) {
@@ -295,13 +372,14 @@ TEST_F(SettingsFile, ReadsAfterAWriteAsAnotherCopyWould) {
     EXPECT_EQ(fresh.ReadSetting("Recent", "1", ""), "/a b.txt");
 }
 
-// The writer adds a blank line between sections: a file just below the size the reader takes
-// would grow beyond it and could never be read again.
+// A file just below the size the reader takes would grow beyond it with a new entry and could
+// never be read again.
 TEST_F(SettingsFile, NeverWritesAFileTooLargeToReadBack) {
     std::string bytes = "[Tiefbild]\nLanguage=0\n";
     for (int i = 0; bytes.size() < kMaxIniFileSize - 100; ++i) {
         bytes += "[S" + std::to_string(i) + "]\nk=v\n";
     }
+    bytes.resize(kMaxIniFileSize - 10, ';');
     Spit(File(), bytes);
     Settings settings(File());
     const SettingsWrite write = settings.WriteSetting("Recent", "1", "/a.txt");
@@ -388,13 +466,15 @@ public:
 };
 
 // Two copies of the program open a file at the same moment: the second one remembers its file
-// while the first is between reading the list and writing it back. Neither loses the other's.
+// while the first is between reading the list and writing it back. Neither loses the other's,
+// though the second read the list long before, at its start.
 TEST_F(SettingsFile, TwoCopiesRememberingAtOnceLoseNoRecentFile) {
     PausingDisk disk;
     Settings first(File(), disk);
     Settings second(File());
     ASSERT_TRUE(RememberRecent(first, "/old.txt"));
     ASSERT_TRUE(first.WriteSetting("Tiefbild", "Language", "0"));
+    ASSERT_EQ(ReadRecent(second)[0], "/old.txt");
 
     std::thread other;
     SettingsWrite secondWrite;
@@ -427,43 +507,56 @@ int RunUnprivileged(const std::function<int()>& body) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
 }
 
-// A read-only settings file beside the program, in a folder anyone may write: it is the
-// settings file, it is read, and where it cannot be written nothing is written anywhere, the
-// failure saying why. Root may write it, and then it keeps its mode.
-TEST_F(SettingsFile, ReadOnlySettingsFileIsReadAndNeverReplaced) {
-    const std::string original = "[Tiefbild]\nLanguage=0\n";
+// A settings file beside the program that this user may not write (left there by a run as
+// root), in a folder anyone may write: the user's settings are kept under the configuration
+// folder instead, starting from what the one beside the program holds, which stays as it was.
+// Root may write it, and then it keeps its mode.
+TEST_F(SettingsFile, SettingsBesideTheProgramThatCannotBeWrittenAreTheStartingPoint) {
+    const std::string original = "[Tiefbild]\nLanguage=0\n[Recent]\n1=/old.txt\n";
     Spit(File(), original);
-    fs::permissions(File(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const fs::perms readOnly =
+        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(File(), readOnly);
     fs::permissions(Dir(), fs::perms::all);
     const fs::path user = Dir() / "config";
-    ASSERT_EQ(SettingsFileFor(Dir(), user), File());
+    const fs::path own = user / "tiefbild" / kSettingsFileName;
+    // As the program starts, as an ordinary user.
+    const auto asUser = [&](const std::function<int(Settings&)>& body) {
+        return RunUnprivileged([&] {
+            const fs::path file = SettingsFileFor(Dir(), user);
+            if (file != own) return 10;
+            Settings settings(file, DiskIniStorage(), File());
+            return body(settings);
+        });
+    };
 
-    const int code = RunUnprivileged([&] {
-        Settings settings(File());
-        if (settings.ReadSetting("Tiefbild", "Language", "100") != "0") return 1;
-        const SettingsWrite write = settings.WriteSetting("Tiefbild", "Language", "100");
-        if (write) return 2;
-        if (write.outcome != SettingsWrite::Outcome::Failed) return 3;
-        if (write.reason != qt_error_string(EACCES).toStdString()) return 5;
-        if (RememberRecent(settings, "/a.txt")) return 4;
-        return 0;
-    });
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(asUser([](Settings& settings) {
+                  if (settings.ReadSetting("Tiefbild", "Language", "100") != "0") return 1;
+                  return RememberRecent(settings, "/a.txt") ? 0 : 2;
+              }),
+              0);
     EXPECT_EQ(Slurp(File()), original);
-    EXPECT_EQ(fs::status(File()).permissions(),
-              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(Dir())) {
-        names.push_back(entry.path().filename().string());
-    }
-    EXPECT_EQ(names, std::vector<std::string>{kSettingsFileName});
+    EXPECT_EQ(fs::status(File()).permissions(), readOnly);
+    const Settings ownSettings(own);
+    using List = std::array<std::string, kRecentCount>;
+    EXPECT_EQ(ReadRecent(ownSettings), (List{"/a.txt", "/old.txt", "", ""}));
+    EXPECT_EQ(ownSettings.ReadSetting("Tiefbild", "Language", ""), "0");
+
+    // Once the user has a file of their own, the one beside the program is not read again.
+    fs::permissions(File(), fs::perms::owner_write, fs::perm_options::add);
+    Spit(File(), "[Tiefbild]\nLanguage=100\n");
+    fs::permissions(File(), readOnly);
+    EXPECT_EQ(asUser([](Settings& settings) {
+                  return settings.ReadSetting("Tiefbild", "Language", "100") == "0" ? 0 : 1;
+              }),
+              0);
 
     if (::geteuid() == 0) {
+        ASSERT_EQ(SettingsFileFor(Dir(), user), File());
         Settings settings(File());
-        ASSERT_TRUE(settings.WriteSetting("Tiefbild", "Language", "100"));
-        EXPECT_EQ(Settings(File()).ReadSetting("Tiefbild", "Language", ""), "100");
-        EXPECT_EQ(fs::status(File()).permissions(),
-                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        ASSERT_TRUE(settings.WriteSetting("Tiefbild", "Language", "0"));
+        EXPECT_EQ(Settings(File()).ReadSetting("Tiefbild", "Language", ""), "0");
+        EXPECT_EQ(fs::status(File()).permissions(), readOnly);
     }
 }
 
@@ -535,7 +628,7 @@ TEST_F(SettingsFile, LanguageIsReadAsItWasAlwaysRead) {
     } cases[] = {
         {std::nullopt, Language::English}, {"100", Language::English}, {"0", Language::German},
         {"0.4", Language::German},         {"0.6", Language::English}, {"7abc", Language::English},
-        {"abc", Language::German},         {"99999", std::nullopt},     {"-1", Language::English},
+        {"abc", Language::German},         {"99999", std::nullopt},    {"-1", Language::English},
     };
     for (const auto& c : cases) {
         Settings settings(Dir() / "language.ini");

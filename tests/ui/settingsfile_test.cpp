@@ -10,6 +10,8 @@
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,8 +21,8 @@
 #include "document/settings.h"
 #include "tests/ui/controls.h"
 #include "tests/ui/fakeplatform.h"
-#include "ui/window.h"
 #include "ui/textbox.h"
+#include "ui/window.h"
 
 namespace tiefbild::test {
 namespace {
@@ -165,6 +167,67 @@ TEST_F(SettingsWindowTest, FileMenuShowsWhatAnotherCopyOpened) {
     LookIntoFileMenu();
     EXPECT_EQ(RecentCaption(1), QStringLiteral("&1 /elsewhere/theirs.txt"));
     EXPECT_EQ(RecentCaption(2), "&2 " + Path(QStringLiteral("mine.txt")));
+}
+
+// The disk, except that right after the first read (the window's at its start) another copy
+// of the program remembers a file of its own.
+class OtherCopyAfterStart : public document::IniStorage {
+public:
+    document::IniFileBytes Read(const std::filesystem::path& file) override {
+        document::IniFileBytes bytes = document::DiskIniStorage().Read(file);
+        if (m_reads++ == 0) {
+            document::Settings otherCopy(file);
+            EXPECT_TRUE(document::RememberRecent(otherCopy, "/elsewhere/theirs.txt"));
+        }
+        return bytes;
+    }
+    std::optional<std::string> Write(const std::filesystem::path& file,
+                                     std::string_view bytes) override {
+        return document::DiskIniStorage().Write(file, bytes);
+    }
+
+private:
+    int m_reads = 0;
+};
+
+// However the window opens a file (F6, the toolbar, the command line; not the File menu, which
+// reads the settings anew), the list it stores is worked out from the file as it is then: the
+// entry another copy added since this one started stays.
+TEST(SettingsTwoCopies, OpeningAFileKeepsWhatAnotherCopyAddedSinceTheStart) {
+    enum class Door { F6, Toolbar, CommandLine };
+    for (const Door door : {Door::F6, Door::Toolbar, Door::CommandLine}) {
+        SCOPED_TRACE(static_cast<int>(door));
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString mine = dir.filePath(QStringLiteral("mine.txt"));
+        QFile f(mine);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("12\r\n");
+        f.close();
+        const std::filesystem::path file =
+            dir.filePath(QStringLiteral("tiefbild.ini")).toStdString();
+
+        OtherCopyAfterStart disk;
+        document::Settings settings(file, disk);
+        FakePlatform platform;
+        const auto window = ui::MainWindow::Create(platform, settings, dir.path());
+        ASSERT_TRUE(window->StartUp(door == Door::CommandLine ? QStringList{mine} : QStringList{}));
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        auto& in = Find<ui::TextBox>(*window, "InBox");
+        in.setFocus();
+        platform.fileAnswers = {mine};
+        if (door == Door::F6) QTest::keyClick(&in, Qt::Key_F6);
+        if (door == Door::Toolbar)
+            QTest::mouseClick(window->Button(ui::Command::Open), Qt::LeftButton);
+        ASSERT_EQ(in.Text(), "12");
+
+        using List = std::array<std::string, document::kRecentCount>;
+        EXPECT_EQ(document::ReadRecent(document::Settings(file)),
+                  (List{mine.toStdString(), "/elsewhere/theirs.txt", "", ""}));
+        EXPECT_EQ(window->Action(ui::RecentCommand(2)).text().toStdString(),
+                  "&2 /elsewhere/theirs.txt");
+    }
 }
 
 }  // namespace
