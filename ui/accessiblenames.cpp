@@ -12,7 +12,10 @@
 
 namespace tiefbild::ui {
 
-QString PlainCaption(const QString& caption) {
+namespace {
+
+// A caption with its access key's mark taken out, "&&" kept as one "&", as a menu shows it.
+QString WithoutAccessMarks(const QString& caption) {
     QString plain;
     plain.reserve(caption.size());
     for (qsizetype i = 0; i < caption.size(); ++i) {
@@ -25,7 +28,13 @@ QString PlainCaption(const QString& caption) {
         }
         plain += caption[i];
     }
-    plain = plain.trimmed();
+    return plain;
+}
+
+}  // namespace
+
+QString PlainCaption(const QString& caption) {
+    QString plain = WithoutAccessMarks(caption).trimmed();
     if (plain.endsWith(QStringLiteral("..."))) {
         plain.chop(3);
     } else if (plain.endsWith(QChar(0x2026))) {
@@ -45,23 +54,6 @@ QString UnspacedCaption(const QString& caption) {
 }
 
 namespace {
-
-// A caption with its access key's mark taken out, "&&" kept as one "&", as a menu shows it.
-QString WithoutAccessMarks(const QString& caption) {
-    QString plain;
-    plain.reserve(caption.size());
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption[i] == QLatin1Char('&')) {
-            if (i + 1 < caption.size() && caption[i + 1] == QLatin1Char('&')) {
-                plain += QLatin1Char('&');
-                ++i;
-            }
-            continue;
-        }
-        plain += caption[i];
-    }
-    return plain;
-}
 
 // An item of a drop-down menu as a screen reader meets it, the same as the toolkit's own but for
 // its name and shortcut: a key written after a tab in the text is the shortcut, not the name.
