@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -171,6 +172,18 @@ inline std::string Shown(std::string_view text) {
 inline void PrintLine(std::FILE* stream, std::string_view line) {
     std::fwrite(line.data(), 1, line.size(), stream);
     std::fputc('\n', stream);
+}
+
+// Where an earlier save of `file`, cut off by a crash while it wrote the file in place, left the
+// file's content from before it: one line each, so that nobody believes that content lost.
+inline void TellInterruptedSaves(std::FILE* stream, std::string_view program,
+                                 const std::filesystem::path& file,
+                                 const std::vector<std::filesystem::path>& backups) {
+    for (const std::filesystem::path& backup : backups) {
+        PrintLine(stream, std::string(program) + ": an earlier save of " + Shown(file.string()) +
+                              " was cut off; the content from before it is kept in " +
+                              Shown(backup.string()));
+    }
 }
 
 }  // namespace tiefbild::cli

@@ -148,11 +148,13 @@ struct Destination {
     std::string name = "standard output";
 };
 
-Destination OpenDestination(const BuildOptions& options, std::FILE* out,
+Destination OpenDestination(const BuildOptions& options, std::FILE* out, std::FILE* err,
                             document::FileSystem& files) {
     Destination destination;
     if (!options.output.empty() && options.output != "-") {
-        destination.sink = std::make_unique<output::FileSink>(files, options.output);
+        auto sink = std::make_unique<output::FileSink>(files, options.output);
+        TellInterruptedSaves(err, kProgram, options.output, sink->Interrupted());
+        destination.sink = std::move(sink);
         destination.name = Shown(options.output);
     } else {
         destination.sink = std::make_unique<output::StreamSink>(out);
@@ -277,7 +279,7 @@ int RunBuild(const std::vector<std::string>& args, std::FILE* in, std::FILE* out
         input = opened.get();
     }
 
-    Destination destination = OpenDestination(options, out, files);
+    Destination destination = OpenDestination(options, out, err, files);
     if (destination.sink->Failure()) {
         PrintLine(err, SinkFailure(*destination.sink, destination.name));
         return kExitIo;

@@ -425,6 +425,8 @@ int RunMap(const std::vector<std::string>& args, std::FILE* in, std::FILE* out, 
         return succeeded();
     }
     // Replaced only when the whole map is on the disk; never a device or FIFO in its place.
+    TellInterruptedSaves(err, kProgram, options.outputPath,
+                         document::Disk().InterruptedSaves(options.outputPath));
     if (const auto error = document::Disk().Write(options.outputPath, map)) {
         PrintFailure(
             err, options.outputPath,

@@ -41,6 +41,7 @@ bool StreamSink::Finish() {
 
 FileSink::FileSink(document::FileSystem& files, const std::filesystem::path& path) {
     document::StartedWrite started = files.StartWrite(path);
+    m_interrupted = std::move(started.interrupted);
     if (started.error) {
         Fail(std::move(*started.error), false);
         return;

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "document/files.h"
 
@@ -63,9 +64,13 @@ public:
     FileSink(document::FileSystem& files, const std::filesystem::path& path);
     bool Write(std::string_view bytes) override;
     bool Finish() override;
+    // The backups earlier saves of this file left when a crash cut them off (see
+    // document::StartedWrite::interrupted).
+    const std::vector<std::filesystem::path>& Interrupted() const { return m_interrupted; }
 
 private:
     std::unique_ptr<document::FileWriter> m_writer;
+    std::vector<std::filesystem::path> m_interrupted;
 };
 
 // The bytes in memory, for a caller that wants them whole (the window's clipboard, tests).

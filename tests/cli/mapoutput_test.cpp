@@ -2,6 +2,8 @@
 // margin given reaches the map drawn, and pictures the reader would take wrongly are refused
 // with one line naming the file and the reason.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QBuffer>
 #include <QImage>
@@ -111,6 +113,28 @@ TEST(MapOutput, PicturesReadWronglyAreRefusedInOneLine) {
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, "tiefbild-map: " + file.string() + ": " + c.reason + "\n");
     }
+    fs::remove_all(dir);
+}
+
+// The map tool names the backup an earlier save cut off by a crash left, as the builder does.
+TEST(MapOutput, NamesTheBackupAnEarlierCutOffSaveLeft) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("tiefbild-mapbak-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0);  // its pid now belongs to no process
+    const fs::path file = dir / "hi.txt";
+    const fs::path backup = dir / (".hi.txt.tiefbild-" + std::to_string(child) + ".bak");
+    std::ofstream(backup) << "old whole";
+    const RunResult run = RunTiefbildMap({"--text", "HI", "-o", file.string()});
+    EXPECT_EQ(run.exit, 0) << run.err;
+    EXPECT_EQ(run.err, "tiefbild-map: an earlier save of " + file.string() +
+                           " was cut off; the content from before it is kept in " +
+                           backup.string() + "\n");
+    EXPECT_TRUE(fs::exists(file));
     fs::remove_all(dir);
 }
 

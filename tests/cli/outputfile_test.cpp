@@ -4,6 +4,7 @@
 // Also the two ways a map that must be known whole is read: twice from a file, held from a pipe.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -123,8 +124,8 @@ TEST_F(OutputFile, FailuresLeaveNothingBehind) {
          inside + "/folder: Is a directory"},
         {"a folder as PNG output", "--png -o '" + inside + "/folder'", small, kExitIo,
          inside + "/folder: Is a directory"},
-        {"a file where a folder should be", "--svg -o '" + inside + "/plain/x.svg'", small,
-         kExitIo, inside + "/plain/x.svg: Not a directory"},
+        {"a file where a folder should be", "--svg -o '" + inside + "/plain/x.svg'", small, kExitIo,
+         inside + "/plain/x.svg: Not a directory"},
         {"a folder that is missing", "-o '" + inside + "/missing/x.html'", small, kExitIo,
          inside + "/missing/x.html: No such file or directory"},
         {"a device", "-o /dev/null", small, kExitIo, "/dev/null: Not a regular file"},
@@ -173,8 +174,8 @@ TEST_F(OutputFile, MapFromAPipeBuildsLikeTheSameFromAFile) {
     for (const char* options : {"--seed 2 --svg", "--seed 2 --cross", "--seed 2 --svg --cross"}) {
         SCOPED_TRACE(options);
         const RunResult fromFile = Run(std::string(options) + " '" + mapFile.string() + "'", "");
-        const std::string piped = "cat '" + mapFile.string() + "' | '" +
-                                  std::string(TIEFBILD_BUILD_EXE) + "' " + options;
+        const std::string piped =
+            "cat '" + mapFile.string() + "' | '" + std::string(TIEFBILD_BUILD_EXE) + "' " + options;
         std::FILE* pipe = ::popen(piped.c_str(), "r");
         ASSERT_NE(pipe, nullptr);
         std::string fromPipe;
@@ -193,6 +194,26 @@ TEST_F(OutputFile, MapFromAPipeBuildsLikeTheSameFromAFile) {
             EXPECT_EQ(lines, 60u);
         }
     }
+}
+
+// A save in place cut off by a crash leaves the old content in a backup beside the file; the
+// next write to that file says where it is, and still writes.
+TEST_F(OutputFile, NamesTheBackupAnEarlierCutOffSaveLeft) {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0);  // its pid now belongs to no process
+    const fs::path file = m_dir / "out.txt";
+    const fs::path backup = m_dir / (".out.txt.tiefbild-" + std::to_string(child) + ".bak");
+    std::ofstream(file) << "new half";
+    std::ofstream(backup) << "old whole";
+    const RunResult run = Run("-o '" + file.string() + "'", Rows(2, "0000"));
+    EXPECT_EQ(run.exit, 0) << run.err;
+    EXPECT_EQ(run.err, "tiefbild-build: an earlier save of " + file.string() +
+                           " was cut off; the content from before it is kept in " +
+                           backup.string() + "\n");
+    EXPECT_EQ(Bytes(backup), "old whole");
+    EXPECT_NE(Bytes(file), "new half");
 }
 
 }  // namespace
