@@ -306,7 +306,9 @@ ViewingBasis ChooseReading(Evidence& evidence, const RevealOptions& options,
         }
     }
     ViewingBasis basis = ChooseSideAndViewing(evidence, options, base);
-    const bool crossed = crossedLead > 0 && options.viewing != Viewing::Parallel;
+    // This program's crossed lines copy from the left; a side the caller forces wins over the mark.
+    const bool crossed =
+        crossedLead > 0 && options.viewing != Viewing::Parallel && options.side != CopySide::Right;
     if (crossed) {
         if (options.viewing == Viewing::Either) basis = ViewingBasis::Marked;
         base.side = CopySide::Left;
